@@ -1,0 +1,4 @@
+// Tessaplay's program entry.
+int main() {
+  return 0;
+}
