@@ -1,0 +1,309 @@
+#include "platform/core/BinaryStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/FileError.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+BinaryStream::BinaryStream() = default;
+
+BinaryStream::BinaryStream(std::string bytes) : memory_(std::move(bytes)) {}
+
+BinaryStream::BinaryStream(const MemoryBlock& block) : memory_(block.Bytes()) {}
+
+BinaryStream::BinaryStream(int fd, bool readable, bool writable, int64_t size)
+    : inMemory_(false), fd_(fd), readable_(readable), writable_(writable), fileSize_(size) {}
+
+BinaryStream::~BinaryStream() {
+  Close();
+}
+
+std::shared_ptr<BinaryStream> BinaryStream::Open(const std::string& path, Access access, int32_t* errorCode) {
+  auto report = [errorCode](int32_t code) {
+    if (errorCode) *errorCode = code;
+  };
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    report(FileError::InvalidName);
+    return nullptr;
+  }
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::Read:
+      flags |= O_RDONLY;
+      break;
+    case Access::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Access::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case Access::Append:
+      flags |= O_RDWR | O_CREAT;
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    report(FileError::FromErrno(errno));
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    report(FileError::FromErrno(err));
+    return nullptr;
+  }
+  const bool writable = access != Access::Read;
+  std::shared_ptr<BinaryStream> stream(
+      new BinaryStream(fd, true, writable, static_cast<int64_t>(st.st_size)));
+  if (access == Access::Append) stream->position_ = stream->fileSize_;
+  report(FileError::NoError);
+  return stream;
+}
+
+void BinaryStream::Fail(int32_t code, bool writing) {
+  if (lastError_ == 0) lastError_ = code;
+  if (writing) writeError_ = true;
+}
+
+void BinaryStream::SetPosition(int64_t position) {
+  position_ = std::max<int64_t>(0, position);
+}
+
+int64_t BinaryStream::Length() const {
+  if (inMemory_) return static_cast<int64_t>(memory_.size());
+  const int64_t buffered = writeBuffer_.empty() ? 0 : writeStart_ + static_cast<int64_t>(writeBuffer_.size());
+  return std::max(fileSize_, buffered);
+}
+
+void BinaryStream::SetLength(int64_t length) {
+  if (length < 0) return;
+  if (!open_ || !writable_) {
+    Fail(open_ ? FileError::AccessDenied : FileError::IOError, true);
+    return;
+  }
+  if (inMemory_) {
+    memory_.resize(static_cast<size_t>(length), '\0');
+    return;
+  }
+  FlushBuffer();
+  readBuffer_.clear();
+  if (::ftruncate(fd_, length) != 0) {
+    Fail(FileError::FromErrno(errno), true);
+    return;
+  }
+  fileSize_ = length;
+}
+
+void BinaryStream::FlushBuffer() {
+  if (inMemory_ || writeBuffer_.empty()) return;
+  const char* data = writeBuffer_.data();
+  size_t left = writeBuffer_.size();
+  int64_t offset = writeStart_;
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd_, data, left, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(FileError::FromErrno(errno), true);
+      break;
+    }
+    if (n == 0) {
+      Fail(FileError::IOError, true);
+      break;
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+    offset += n;
+  }
+  fileSize_ = std::max(fileSize_, offset);
+  writeBuffer_.clear();
+}
+
+std::string BinaryStream::Read(int64_t count) {
+  std::string result;
+  if (!open_ || count <= 0) return result;
+  const int64_t available = Length() - position_;
+  if (available <= 0) return result;
+  const int64_t wanted = std::min(count, available);
+  if (inMemory_) {
+    result.assign(memory_, static_cast<size_t>(position_), static_cast<size_t>(wanted));
+    position_ += wanted;
+    return result;
+  }
+  if (!readable_) {
+    Fail(FileError::AccessDenied, false);
+    return result;
+  }
+  FlushBuffer();
+  result.reserve(static_cast<size_t>(wanted));
+  int64_t left = wanted;
+  while (left > 0) {
+    const int64_t bufferEnd = readStart_ + static_cast<int64_t>(readBuffer_.size());
+    if (position_ >= readStart_ && position_ < bufferEnd) {
+      const int64_t take = std::min(left, bufferEnd - position_);
+      result.append(readBuffer_, static_cast<size_t>(position_ - readStart_), static_cast<size_t>(take));
+      position_ += take;
+      left -= take;
+      continue;
+    }
+    readBuffer_.resize(kBufferSize);
+    ssize_t n;
+    do {
+      n = ::pread(fd_, readBuffer_.data(), kBufferSize, position_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      readBuffer_.clear();
+      if (n < 0) Fail(FileError::FromErrno(errno), false);
+      break;  // the file ended sooner than it said: give what was read
+    }
+    readBuffer_.resize(static_cast<size_t>(n));
+    readStart_ = position_;
+  }
+  return result;
+}
+
+uint64_t BinaryStream::ReadUnsigned(int width) {
+  std::string bytes = Read(width);
+  bytes.resize(static_cast<size_t>(width), '\0');
+  uint64_t value = 0;
+  for (int i = 0; i < width; ++i) {
+    const int index = littleEndian_ ? width - 1 - i : i;
+    value = (value << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(index)]);
+  }
+  return value;
+}
+
+uint8_t BinaryStream::ReadByte() {
+  return static_cast<uint8_t>(ReadUnsigned(1));
+}
+int16_t BinaryStream::ReadShort() {
+  return static_cast<int16_t>(ReadUnsigned(2));
+}
+uint16_t BinaryStream::ReadUShort() {
+  return static_cast<uint16_t>(ReadUnsigned(2));
+}
+int32_t BinaryStream::ReadLong() {
+  return static_cast<int32_t>(ReadUnsigned(4));
+}
+uint32_t BinaryStream::ReadUInt32() {
+  return static_cast<uint32_t>(ReadUnsigned(4));
+}
+int64_t BinaryStream::ReadInt64() {
+  return static_cast<int64_t>(ReadUnsigned(8));
+}
+double BinaryStream::ReadDouble() {
+  return std::bit_cast<double>(ReadUnsigned(8));
+}
+float BinaryStream::ReadSingle() {
+  return std::bit_cast<float>(static_cast<uint32_t>(ReadUnsigned(4)));
+}
+std::string BinaryStream::ReadPString() {
+  return Read(ReadByte());
+}
+
+void BinaryStream::Write(const std::string& bytes) {
+  if (!open_ || !writable_) {
+    Fail(open_ ? FileError::AccessDenied : FileError::IOError, true);
+    return;
+  }
+  if (bytes.empty()) return;
+  const int64_t n = static_cast<int64_t>(bytes.size());
+  if (inMemory_) {
+    if (position_ > static_cast<int64_t>(memory_.size()))
+      memory_.resize(static_cast<size_t>(position_), '\0');
+    if (position_ + n > static_cast<int64_t>(memory_.size()))
+      memory_.resize(static_cast<size_t>(position_ + n));
+    memory_.replace(static_cast<size_t>(position_), bytes.size(), bytes);
+    position_ += n;
+    return;
+  }
+  readBuffer_.clear();
+  if (!writeBuffer_.empty() && position_ != writeStart_ + static_cast<int64_t>(writeBuffer_.size())) {
+    FlushBuffer();
+  }
+  if (writeBuffer_.empty()) writeStart_ = position_;
+  writeBuffer_ += bytes;
+  position_ += n;
+  if (writeBuffer_.size() >= kBufferSize) FlushBuffer();
+}
+
+void BinaryStream::WriteUnsigned(int width, uint64_t value) {
+  std::string bytes(static_cast<size_t>(width), '\0');
+  for (int i = 0; i < width; ++i) {
+    const int index = littleEndian_ ? i : width - 1 - i;
+    bytes[static_cast<size_t>(index)] = static_cast<char>(value & 0xFF);
+    value >>= 8;
+  }
+  Write(bytes);
+}
+
+void BinaryStream::WriteByte(uint8_t v) {
+  WriteUnsigned(1, v);
+}
+void BinaryStream::WriteShort(int16_t v) {
+  WriteUnsigned(2, static_cast<uint16_t>(v));
+}
+void BinaryStream::WriteUShort(uint16_t v) {
+  WriteUnsigned(2, v);
+}
+void BinaryStream::WriteLong(int32_t v) {
+  WriteUnsigned(4, static_cast<uint32_t>(v));
+}
+void BinaryStream::WriteUInt32(uint32_t v) {
+  WriteUnsigned(4, v);
+}
+void BinaryStream::WriteInt64(int64_t v) {
+  WriteUnsigned(8, static_cast<uint64_t>(v));
+}
+void BinaryStream::WriteDouble(double v) {
+  WriteUnsigned(8, std::bit_cast<uint64_t>(v));
+}
+void BinaryStream::WriteSingle(float v) {
+  WriteUnsigned(4, std::bit_cast<uint32_t>(v));
+}
+void BinaryStream::WritePString(const std::string& text) {
+  const std::string kept = text.substr(0, 255);
+  WriteByte(static_cast<uint8_t>(kept.size()));
+  Write(kept);
+}
+
+void BinaryStream::Flush() {
+  if (open_) FlushBuffer();
+}
+
+bool BinaryStream::Sync() {
+  if (!open_) return false;
+  FlushBuffer();
+  if (!inMemory_ && writable_ && ::fsync(fd_) != 0) Fail(FileError::FromErrno(errno), true);
+  return !writeError_;
+}
+
+void BinaryStream::Close() {
+  if (!open_) return;
+  FlushBuffer();
+  open_ = false;
+  readBuffer_.clear();
+  if (inMemory_) return;
+  // A failing close can be the first report of lost written data (network file systems).
+  if (::close(fd_) != 0 && writable_ && errno != EINTR) Fail(FileError::FromErrno(errno), true);
+  fd_ = -1;
+}
+
+}  // namespace platform

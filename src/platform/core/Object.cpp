@@ -1,0 +1,7 @@
+#include "platform/core/Object.h"
+
+namespace platform {
+
+Object::~Object() = default;
+
+}  // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/core/Picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "platform/core/Graphics.h"
+#include "platform/core/detail/NativePicture.h"
+#include "platform/core/detail/PictureInternals.h"
+
+namespace platform {
+
+namespace {
+
+bool ValidDepth(int32_t depth) {
+  switch (depth) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ValidSize(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= Picture::kMaxSide && height <= Picture::kMaxSide &&
+         width * height <= Picture::kMaxPixels;
+}
+
+// Grey level of a mask pixel turned into opacity: black 255, white 0.
+int MaskOpacity(QRgb m) {
+  return 255 - (qRed(m) * 299 + qGreen(m) * 587 + qBlue(m) * 114) / 1000;
+}
+
+// The writer's name for a format the caller names; empty when no writer knows it.
+QByteArray WriterFormat(const std::string& format) {
+  QByteArray name = QByteArray::fromStdString(format).trimmed().toLower();
+  if (name == "jpg") name = "jpeg";
+  if (name.isEmpty() || !QImageWriter::supportedImageFormats().contains(name)) return {};
+  return name;
+}
+
+bool WriteImage(const QImage& image, QIODevice* device, const QByteArray& format, int32_t quality) {
+  QImageWriter writer(device, format);
+  if (format == "jpeg") writer.setQuality(std::clamp<int32_t>(quality, 0, 100));
+  return writer.write(image);
+}
+
+// A picture from what an image reader produced: opaque pixels, with any alpha made into the mask.
+PicturePtr PictureFromDecoded(const QImage& decoded) {
+  if (decoded.isNull() || !ValidSize(decoded.width(), decoded.height())) return nullptr;
+  // A 1-bit file is a depth-1 picture only when its two colours are black and white.
+  bool mono = decoded.depth() == 1 && !decoded.hasAlphaChannel();
+  for (QRgb entry : decoded.colorTable())
+    mono = mono && ((entry & 0xffffff) == 0 || (entry & 0xffffff) == 0xffffff);
+  return detail::PictureFromImage(decoded, mono ? 1 : 32);
+}
+
+}  // namespace
+
+// ---- Picture::Impl
+
+void Picture::Impl::EndPainting() {
+  if (graphics) graphics->Internals().End();
+}
+
+QImage Picture::Impl::DrawableImage() {
+  EndPainting();
+  if (transparent == 0 && !mask) return image;
+  QImage maskImage;
+  if (mask) maskImage = mask->Internals().Image();
+  const qint64 maskKey = mask ? maskImage.cacheKey() : -1;
+  if (!composited.isNull() && compositedKey == image.cacheKey() && compositedMaskKey == maskKey &&
+      compositedTransparent == transparent)
+    return composited;
+
+  QImage out(image.size(), QImage::Format_ARGB32);
+  const bool maskUsable = !maskImage.isNull() && maskImage.size() == image.size();
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const auto* m = maskUsable ? reinterpret_cast<const QRgb*>(maskImage.constScanLine(y)) : nullptr;
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = src[x];
+      int alpha = 255;
+      if (transparent != 0 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) alpha = 0;
+      if (m) alpha = alpha * MaskOpacity(m[x]) / 255;
+      dst[x] = qRgba(qRed(p), qGreen(p), qBlue(p), alpha);
+    }
+  }
+  composited = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  compositedKey = image.cacheKey();
+  compositedMaskKey = maskKey;
+  compositedTransparent = transparent;
+  return composited;
+}
+
+// ---- Picture
+
+Picture::Picture(int32_t width, int32_t height, int32_t depth) : impl_(std::make_unique<Impl>()) {
+  if (!ValidSize(width, height) || !ValidDepth(depth))
+    throw std::invalid_argument("picture size or depth out of range");
+  impl_->image = QImage(width, height, QImage::Format_RGB32);
+  if (impl_->image.isNull()) throw std::bad_alloc();
+  impl_->image.fill(qRgb(255, 255, 255));
+  impl_->depth = depth;
+}
+
+Picture::Picture(const Picture& other) : impl_(std::make_unique<Impl>()) {
+  Impl& o = other.Internals();
+  impl_->image = o.Image();
+  impl_->depth = o.depth;
+  impl_->transparent = o.transparent;
+  if (o.mask) impl_->mask = o.mask->Clone();
+}
+
+Picture& Picture::operator=(const Picture& other) {
+  if (this == &other) return *this;
+  Impl& o = other.Internals();
+  impl_->EndPainting();
+  impl_->image = o.Image();
+  impl_->depth = o.depth;
+  impl_->transparent = o.transparent;
+  impl_->mask = o.mask ? o.mask->Clone() : nullptr;
+  impl_->composited = QImage();
+  return *this;
+}
+
+Picture::~Picture() {
+  // The graphics points into this picture; end its drawing before the image goes.
+  if (impl_) impl_->graphics.reset();
+}
+
+int32_t Picture::Width() const {
+  return impl_->image.width();
+}
+int32_t Picture::Height() const {
+  return impl_->image.height();
+}
+int32_t Picture::Depth() const {
+  return impl_->depth;
+}
+int32_t Picture::Transparent() const {
+  return impl_->transparent;
+}
+void Picture::SetTransparent(int32_t mode) {
+  impl_->transparent = mode;
+}
+
+PicturePtr Picture::Mask() {
+  if (!impl_->mask) {
+    impl_->mask = std::make_shared<Picture>(Width(), Height(), 32);
+    impl_->mask->impl_->image.fill(qRgb(0, 0, 0));
+  }
+  return impl_->mask;
+}
+
+bool Picture::HasMask() const {
+  return impl_->mask != nullptr;
+}
+
+platform::Graphics& Picture::Graphics() {
+  if (!impl_->graphics) {
+    auto g = std::make_unique<Graphics::Impl>();
+    g->picture = impl_.get();
+    g->width = Width();
+    g->height = Height();
+    g->fontFamily = MapFontName(g->fontName);
+    impl_->graphics = std::make_unique<platform::Graphics>(std::move(g));
+  }
+  return *impl_->graphics;
+}
+
+Color Picture::Pixel(int32_t x, int32_t y) const {
+  const QImage& image = impl_->image;  // the raster painter writes straight into these pixels
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return Color{};
+  QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+  if (impl_->depth == 1) p = detail::ToMonochrome(p);
+  return Color{static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+               static_cast<uint8_t>(qBlue(p))};
+}
+
+void Picture::SetPixel(int32_t x, int32_t y, const Color& c) {
+  QImage& image = impl_->image;
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  QRgb p = qRgb(c.Red, c.Green, c.Blue);
+  if (impl_->depth == 1) p = detail::ToMonochrome(p);
+  reinterpret_cast<QRgb*>(image.scanLine(y))[x] = p;
+}
+
+PicturePtr Picture::Clone() const {
+  return std::make_shared<Picture>(*this);
+}
+
+PicturePtr Picture::Rotated(int32_t quarterTurnsClockwise) const {
+  const int32_t turns = ((quarterTurnsClockwise % 4) + 4) % 4;
+  PicturePtr result = Clone();
+  if (turns == 0) return result;
+  QTransform rotation;
+  rotation.rotate(90.0 * turns);
+  Impl& r = result->Internals();
+  r.image = r.image.transformed(rotation).convertToFormat(QImage::Format_RGB32);
+  if (r.mask) {
+    QImage& m = r.mask->Internals().image;
+    m = m.transformed(rotation).convertToFormat(QImage::Format_RGB32);
+  }
+  return result;
+}
+
+PicturePtr Picture::Scaled(int32_t width, int32_t height) const {
+  if (!ValidSize(width, height)) return nullptr;
+  PicturePtr result = Clone();
+  Impl& r = result->Internals();
+  const Qt::TransformationMode mode = impl_->depth == 1 ? Qt::FastTransformation : Qt::SmoothTransformation;
+  r.image = r.image.scaled(width, height, Qt::IgnoreAspectRatio, mode).convertToFormat(QImage::Format_RGB32);
+  if (r.image.isNull()) return nullptr;
+  if (r.mask) {
+    QImage& m = r.mask->Internals().image;
+    m = m.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+  }
+  return result;
+}
+
+PicturePtr Picture::Open(const std::string& path) {
+  if (path.empty()) return nullptr;
+  QImageReader reader(QString::fromStdString(path));
+  // The pixels as stored: a clip's turn is its own setting, and the movie side decodes stills
+  // without applying orientation tags either.
+  reader.setAutoTransform(false);
+  return PictureFromDecoded(reader.read());
+}
+
+PicturePtr Picture::FromBytes(const void* data, int64_t size) {
+  if (!data || size <= 0 || size > std::numeric_limits<int>::max()) return nullptr;
+  QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(false);
+  return PictureFromDecoded(reader.read());
+}
+
+bool Picture::Save(const std::string& path, const std::string& format, int32_t quality) const {
+  const QByteArray writerFormat = WriterFormat(format);
+  if (writerFormat.isEmpty() || path.empty()) return false;
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!WriteImage(impl_->Image(), &file, writerFormat, quality)) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+std::vector<uint8_t> Picture::ToBytes(const std::string& format, int32_t quality) const {
+  const QByteArray writerFormat = WriterFormat(format);
+  if (writerFormat.isEmpty()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!WriteImage(impl_->Image(), &buffer, writerFormat, quality)) return {};
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+PicturePtr NewPicture(int32_t width, int32_t height, int32_t depth) {
+  if (!ValidSize(width, height) || !ValidDepth(depth)) return nullptr;
+  try {
+    return std::make_shared<Picture>(width, height, depth);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// ---- native access
+
+namespace detail {
+
+QImage& NativeImage(Picture& picture) {
+  return picture.Internals().Image();
+}
+
+QImage NativeImage(const Picture& picture) {
+  return picture.Internals().Image();
+}
+
+QImage NativeDrawableImage(const Picture& picture) {
+  return picture.Internals().DrawableImage();
+}
+
+PicturePtr PictureFromImage(const QImage& image, int32_t depth) {
+  if (image.isNull() || !ValidSize(image.width(), image.height())) return nullptr;
+  if (!ValidDepth(depth)) depth = 32;
+  // Made small and then given the pixels, so that an RGB32 image is shared rather than copied.
+  auto picture = std::make_shared<Picture>(1, 1, depth);
+  Picture::Impl& p = picture->Internals();
+  if (image.hasAlphaChannel()) {
+    // Opaque colours over white, and the alpha as the mask (opaque black, see-through white).
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QImage rgb(argb.size(), QImage::Format_RGB32);
+    QImage mask(argb.size(), QImage::Format_RGB32);
+    if (rgb.isNull() || mask.isNull()) return nullptr;
+    bool anyTransparent = false;
+    for (int y = 0; y < argb.height(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      auto* dst = reinterpret_cast<QRgb*>(rgb.scanLine(y));
+      auto* m = reinterpret_cast<QRgb*>(mask.scanLine(y));
+      for (int x = 0; x < argb.width(); ++x) {
+        const int a = qAlpha(src[x]);
+        auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        dst[x] = qRgb(over(qRed(src[x])), over(qGreen(src[x])), over(qBlue(src[x])));
+        m[x] = qRgb(255 - a, 255 - a, 255 - a);
+        anyTransparent = anyTransparent || a != 255;
+      }
+    }
+    p.image = rgb;
+    if (anyTransparent) picture->Mask()->Internals().image = mask;
+  } else {
+    p.image = image.convertToFormat(QImage::Format_RGB32);
+    if (p.image.isNull()) return nullptr;
+  }
+  if (depth == 1) MakeMonochrome(p.image);
+  return picture;
+}
+
+}  // namespace detail
+
+}  // namespace platform
