@@ -1,0 +1,106 @@
+// Opening a movie file: the first open probes the file with FFmpeg, a second open of the same,
+// unchanged file takes the cached probe result and costs no probe ("probes/open" counter).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/FolderItem.h"
+#include "platform/media/MediaProbe.h"
+#include "platform/media/MovieFile.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a program with an argument list (no shell); true when it exits with 0.
+bool Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A 2-second MJPEG movie with stereo sound, made once in a private temporary folder.
+class Fixture {
+ public:
+  Fixture() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaplay-bench-probe-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    folder_ = pattern;
+    path_ = folder_ + "/movie.mov";
+    const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
+    if (!Run({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg",
+              "-hide_banner",
+              "-nostdin",
+              "-loglevel",
+              "error",
+              "-f",
+              "lavfi",
+              "-i",
+              "testsrc=size=320x240:rate=25:duration=2",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=frequency=440:sample_rate=44100:duration=2",
+              "-ac",
+              "2",
+              "-c:v",
+              "mjpeg",
+              "-c:a",
+              "pcm_s16le",
+              "-y",
+              path_}))
+      throw std::runtime_error("ffmpeg could not make the movie");
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  platform::FolderItemPtr File() const { return platform::FolderItem::FromPath(path_); }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+Fixture& SharedFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_OpenMovieFirstTime(benchmark::State& state) {
+  const auto file = SharedFixture().File();
+  const int64_t before = platform::ProbeCountForTesting();
+  for (auto _ : state) {
+    platform::ClearProbeCache();  // every open is a first open
+    benchmark::DoNotOptimize(platform::OpenAsMovie(file));
+  }
+  state.counters["probes/open"] = static_cast<double>(platform::ProbeCountForTesting() - before) /
+                                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OpenMovieFirstTime)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenMovieAgain(benchmark::State& state) {
+  const auto file = SharedFixture().File();
+  platform::ClearProbeCache();
+  if (!platform::OpenAsMovie(file)) state.SkipWithError("the movie does not open");
+  const int64_t before = platform::ProbeCountForTesting();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::OpenAsMovie(file));
+  state.counters["probes/open"] = static_cast<double>(platform::ProbeCountForTesting() - before) /
+                                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OpenMovieAgain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

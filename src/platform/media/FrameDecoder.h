@@ -1,0 +1,40 @@
+#pragma once
+// Pictures and sample timing of a file's video stream at a time.
+//
+// Times are seconds on the file's own timeline, the one MediaInfo speaks: 0 is where the file
+// starts, and a stream's first frame is at its MediaStreamInfo::start. A frame "covers" t from its
+// presentation time up to the next frame's. A still picture is one frame covering
+// [0, kStillPictureDuration).
+//
+// Decoders and the per-stream sample tables are kept between calls (a few open files, the most
+// recently used), so stepping forward through a stream decodes each frame once. Safe to call from
+// several threads.
+#include <cstdint>
+#include <memory>
+
+#include "platform/media/MediaInfo.h"
+
+namespace platform {
+
+class Picture;
+using PicturePtr = std::shared_ptr<Picture>;
+
+// The frame of the video stream that covers `seconds`, as a 32-bit picture of the stream's size.
+// Before the first frame gives the first frame; at or past the end, the last. nullptr when the
+// stream is not video, or the file cannot be read or decoded.
+PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds);
+
+// The video sample that covers `t`: its start and duration in seconds, from the stream's packet
+// timestamps. Before the first sample, the first sample (its start is then later than t). False at
+// or after the end of the last sample, for a stream that is not video, or when the file cannot be
+// read.
+bool VideoSampleAt(const MediaInfo& info, int32_t streamIndex, double t, double& sampleStart,
+                   double& sampleDuration);
+
+// Number of video samples in the stream (0 when unknown or unreadable).
+int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex);
+
+// Closes the kept decoders and forgets the sample tables (tests; files about to be replaced).
+void ResetFrameDecoders();
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Probing media files: what a file holds, read once per file version and shared. The cache is keyed
+// by path, size and modification time, so a file that changes on disk is probed again.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/media/MediaInfo.h"
+
+namespace platform {
+
+// The probe result of a file, or nullptr when the media library cannot read it.
+std::shared_ptr<const MediaInfo> ProbeMedia(const std::string& path);
+
+// How many probes actually read a file since the program started (cache hits do not count).
+int64_t ProbeCountForTesting();
+
+// Forgets every cached probe result.
+void ClearProbeCache();
+
+}  // namespace platform
