@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -41,13 +42,13 @@ void SendMouse(platform::ListBox& list, QEvent::Type type, int32_t x, int32_t y,
   QApplication::sendEvent(viewport, &event);
 }
 
-bool SendDrop(platform::ListBox& list, QMimeData* data, int32_t x, int32_t y) {
+bool SendDrop(platform::ListBox& list, QMimeData* data, int32_t x, int32_t y,
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
   std::unique_ptr<QMimeData> owned(data);
   QAbstractScrollArea* view = View(list);
   if (!view) return false;
   QWidget* viewport = view->viewport();
   const QPointF at = viewport->mapFrom(view, QPoint(x, y));
-  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
   QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &enter);
   if (!enter.isAccepted()) return false;
@@ -81,6 +82,17 @@ void ListClick(platform::ListBox& list, int32_t x, int32_t y, int32_t modifiers,
   else
     ListPress(list, x, y, modifiers);
   ListRelease(list, x, y, modifiers);
+}
+
+void ListContextClick(platform::ListBox& list, int32_t x, int32_t y) {
+  ListPress(list, x, y, kNoModifier, /*rightButton=*/true);
+  QAbstractScrollArea* view = View(list);
+  if (!view) return;
+  QWidget* viewport = view->viewport();
+  const QPoint local = viewport->mapFrom(view, QPoint(x, y));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+  QApplication::sendEvent(viewport, &event);
+  SendMouse(list, QEvent::MouseButtonRelease, x, y, Qt::RightButton, Qt::NoButton, kNoModifier);
 }
 
 void ListCellPoint(platform::ListBox& list, int32_t row, int32_t column, int32_t& x, int32_t& y) {
@@ -149,13 +161,14 @@ bool DesktopDrop(platform::ListBox& list, const platform::DragItem& item, int32_
 }
 
 bool FileManagerDrop(platform::ListBox& list, const std::vector<std::string>& paths, int32_t x, int32_t y,
-                     const std::string& text) {
+                     const std::string& text, bool moveOnly) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
   for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
   if (!urls.isEmpty()) data->setUrls(urls);
   if (!text.empty()) data->setText(QString::fromStdString(text));
-  return SendDrop(list, data, x, y);
+  return SendDrop(list, data, x, y,
+                  moveOnly ? Qt::DropActions(Qt::MoveAction) : Qt::CopyAction | Qt::MoveAction);
 }
 
 }  // namespace tessatest

@@ -23,6 +23,8 @@ void ListRelease(platform::ListBox& list, int32_t x, int32_t y, int32_t modifier
 // Press and release; with `doubleClick` the second click of a double click.
 void ListClick(platform::ListBox& list, int32_t x, int32_t y, int32_t modifiers = kNoModifier,
                bool doubleClick = false);
+// A right click: the button goes down, then the desktop asks for the contextual menu.
+void ListContextClick(platform::ListBox& list, int32_t x, int32_t y);
 // A point inside a row (a few pixels right of the left edge of `column`, in the row's middle), in
 // list coordinates; the row must be scrolled into view.
 void ListCellPoint(platform::ListBox& list, int32_t row, int32_t column, int32_t& x, int32_t& y);
@@ -39,8 +41,9 @@ platform::PicturePtr GrabList(platform::ListBox& list);
 // Returns whether the list accepted the drop.
 bool DesktopDrop(platform::ListBox& list, const platform::DragItem& item, int32_t x, int32_t y,
                  bool fromOtherProcess = false);
-// Drops files (and optionally a text) as a file manager would: file URLs and plain text only.
+// Drops files (and optionally a text) as a file manager would: file URLs and plain text only,
+// offering a copy or a move (or, with `moveOnly`, only a move).
 bool FileManagerDrop(platform::ListBox& list, const std::vector<std::string>& paths, int32_t x, int32_t y,
-                     const std::string& text = std::string());
+                     const std::string& text = std::string(), bool moveOnly = false);
 
 }  // namespace tessatest

@@ -1,0 +1,56 @@
+#include "platform/ui/BusyGuard.h"
+
+#include <map>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+namespace platform {
+
+namespace {
+std::map<std::string, int32_t>& RunningCommands() {
+  static auto* running = new std::map<std::string, int32_t>;
+  return *running;
+}
+}  // namespace
+
+BusyGuard::BusyGuard(Window& window) : window_(&window), acquired_(true) {
+  ++window.Private().busyCount;
+}
+
+BusyGuard::BusyGuard(Window& window, const std::string& command) : command_(command) {
+  if (IsRunning(command)) return;
+  acquired_ = true;
+  ++RunningCommands()[command];
+  window_ = &window;
+  ++window.Private().busyCount;
+}
+
+BusyGuard::BusyGuard(const std::string& command) : command_(command) {
+  if (IsRunning(command)) return;
+  acquired_ = true;
+  ++RunningCommands()[command];
+}
+
+BusyGuard::~BusyGuard() {
+  if (!acquired_) return;
+  if (!command_.empty()) {
+    auto it = RunningCommands().find(command_);
+    if (it != RunningCommands().end() && --it->second <= 0) RunningCommands().erase(it);
+  }
+  if (window_) {
+    Window::Impl& impl = window_->Private();
+    if (--impl.busyCount == 0 && impl.closePending) {
+      // The close asked for while the operation ran happens now that it is over. Close never
+      // deletes the window (its release is deferred), so this is safe inside the window's handler.
+      impl.closePending = false;
+      window_->Close();
+    }
+  }
+}
+
+bool BusyGuard::IsRunning(const std::string& command) {
+  return RunningCommands().count(command) > 0;
+}
+
+}  // namespace platform

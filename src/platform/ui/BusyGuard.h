@@ -1,0 +1,38 @@
+#pragma once
+// Marks a window busy for the lifetime of the guard, while a long operation yields to the event
+// loop: a close requested meanwhile is deferred and carried out when the last guard ends. Given a
+// command name, the guard also refuses a second start of a command that is still running: check
+// Acquired() (or the bool conversion) and return at once when it is false.
+//
+//   BusyGuard guard(*this, "MakeReelMovie");
+//   if (!guard) return;
+#include <string>
+
+namespace platform {
+
+class Window;
+
+class BusyGuard {
+ public:
+  explicit BusyGuard(Window& window);
+  BusyGuard(Window& window, const std::string& command);
+  // A guard over an application-wide command, not tied to a window.
+  explicit BusyGuard(const std::string& command);
+  ~BusyGuard();
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+  // False when the command was already running; the guard then holds nothing.
+  bool Acquired() const { return acquired_; }
+  explicit operator bool() const { return acquired_; }
+
+  // True while a guard holds this command name.
+  static bool IsRunning(const std::string& command);
+
+ private:
+  Window* window_ = nullptr;
+  std::string command_;
+  bool acquired_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+// Private state shared by the platform's window, control and application code. Only the platform
+// UI library's own .cpp files include this.
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ContainerControl.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Window.h"
+
+class QEventLoop;
+class QApplication;
+
+namespace platform {
+
+class WindowFrame;
+
+struct Window::Impl {
+  platform::Window* self = nullptr;
+  WindowKind kind = WindowKind::Document;
+  int32_t handle = 0;
+  QPointer<WindowFrame> frame;
+  QPointer<QWidget> content;
+  QPointer<QWidget> menuBarWidget;
+  std::vector<Control*> controls;
+  std::string title;
+  int32_t minWidth = 64, minHeight = 32, maxWidth = 0, maxHeight = 0;
+  bool resizable = true;
+  bool modified = false;
+  bool opened = false;
+  bool opening = false;
+  bool controlsCreated = false;
+  bool closed = false;
+  bool closing = false;
+  bool closePending = false;
+  bool everShown = false;
+  int32_t busyCount = 0;
+  platform::MenuBar* menuBar = nullptr;
+  std::map<std::string, std::function<bool()>> menuHandlers;
+  std::vector<QEventLoop*> modalLoops;
+  QPointer<QWidget> sheetParent;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  void ApplySizeLimits();
+  int32_t MenuHeight() const;
+  void QuitModalLoops();
+  void AttachMenuBar();
+  void FinishClose();
+  void RunModal(platform::Window* parent);
+};
+
+struct Control::Impl {
+  Control* self = nullptr;
+  platform::Window* window = nullptr;
+  std::weak_ptr<bool> windowAlive;
+  ContainerControl* container = nullptr;
+  QPointer<QWidget> widget;
+  QObject* filter = nullptr;
+  std::string name;
+  int32_t index = -1;
+  int32_t left = 0, top = 0, width = 80, height = 22;
+  bool visible = true, enabled = true;
+  std::string helpTag;
+  std::string font;
+  double textSize = 0;
+  bool bold = false, italic = false, underline = false;
+  bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
+  bool opened = false;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  uint64_t sequence = 0;
+
+  QWidget* ParentContent() const;
+  void ApplyFont();
+  void ApplyAll();
+  // Follows a resize of the parent's content by (dx, dy).
+  void ParentResized(int32_t dx, int32_t dy);
+};
+
+struct ContainerControl::ContainerImpl {
+  std::vector<Control*> controls;
+  QPointer<QWidget> content;
+  QObject* filter = nullptr;
+};
+
+// Opens a control and, for containers, their children first.
+void OpenControlTree(Control& control);
+// Applies edge locks of `controls` after their parent grew by (dx, dy).
+void FollowParentResize(const std::vector<Control*>& controls, int32_t dx, int32_t dy);
+// Watches a content widget's resizes and moves/stretches its locked controls.
+QObject* InstallLockFollower(QWidget* content, std::function<const std::vector<Control*>&()> controls,
+                             std::function<void()> resized);
+
+// The application's window registry (kept by Application::Impl).
+void RegisterWindow(platform::Window* window);
+void UnregisterWindow(platform::Window* window);
+void BringWindowToFront(platform::Window* window);
+void KeepWindowAlive(platform::Window* window);
+void ReleaseWindowLater(platform::Window* window);
+std::vector<platform::Window*> OpenWindowsInOrder();
+
+// Where the menu code registered its menu bar builder (SetMenuBarAttacher).
+std::function<void(platform::Window&, platform::MenuBar*)>& MenuBarAttacherSlot();
+
+}  // namespace platform

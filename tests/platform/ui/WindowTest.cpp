@@ -1,0 +1,377 @@
+// Windows: modal showing, deferred closing, the registry, shared instances and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/Native.h"
+#include "support/UiScript.h"
+
+using namespace platform;
+
+namespace {
+
+// Lets the event loop run until deferred work (releases, single shots) is done.
+void Settle() {
+  for (int i = 0; i < 5; ++i) YieldToEventLoop();
+}
+
+// Records the events of a window in order.
+class RecordingWindow : public Window {
+ public:
+  explicit RecordingWindow(WindowKind kind = WindowKind::Document) : Window(kind) {}
+  std::vector<std::string> events;
+  bool refuseClose = false;
+  void Event_Open() override { events.push_back("Open"); }
+  void Event_Close() override { events.push_back("Close"); }
+  bool Event_CancelClose(bool quitting) override {
+    events.push_back(quitting ? "CancelClose(quit)" : "CancelClose");
+    return refuseClose;
+  }
+  bool Event_KeyDown(const std::string& key) override {
+    keys.push_back(key);
+    return true;
+  }
+  std::vector<std::string> keys;
+};
+
+TEST(WindowModal, ShowModalAndShowModalWithinReturnOnceTheWindowGoes) {
+  struct Case {
+    const char* name;
+    bool sheet;
+    bool hideInsteadOfClose;
+  };
+  const Case cases[] = {
+      {"modal closed", false, false},
+      {"modal hidden", false, true},
+      {"sheet closed", true, false},
+      {"sheet hidden", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parent = NewWindow<RecordingWindow>();
+    parent->Show();
+    auto dialog = NewWindow<RecordingWindow>(c.sheet ? WindowKind::Sheet : WindowKind::MovableModal);
+    Timer closer;
+    bool wasModal = false;
+    closer.OnAction = [&] {
+      wasModal = dialog->IsModal() && dialog->Visible();
+      if (c.hideInsteadOfClose)
+        dialog->Hide();
+      else
+        dialog->Close();
+    };
+    closer.SetPeriod(10);
+    closer.SetRunMode(Timer::Mode::Single);
+    if (c.sheet)
+      dialog->ShowModalWithin(*parent);
+    else
+      dialog->ShowModal();
+    EXPECT_TRUE(wasModal) << "the timer fired inside the modal loop";
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_EQ(dialog->IsClosed(), !c.hideInsteadOfClose);
+    EXPECT_FALSE(parent->IsClosed());
+    dialog->Close();
+    parent->Close();
+    Settle();
+  }
+}
+
+TEST(WindowModal, ScriptedModalWindowIsActedOnInsideItsLoop) {
+  tessatest::DialogScript script;
+  auto dialog = NewWindow<RecordingWindow>(WindowKind::MovableModal);
+  dialog->SetTitle("Output size");
+  bool sawVisible = false;
+  Interaction::AnswerWindow(
+      [&](const DialogRequest& request) {
+        EXPECT_EQ(request.ModalWindow, dialog.get());
+        sawVisible = dialog->Visible();
+        dialog->Hide();
+      },
+      "Output size");
+  dialog->ShowModal();
+  EXPECT_TRUE(sawVisible);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_FALSE(dialog->IsClosed()) << "hiding ends the modal showing without closing";
+  dialog->Close();
+}
+
+TEST(WindowModal, AnswerThatLeavesTheWindowOpenIsReportedAndTheCallReturns) {
+  auto dialog = NewWindow<RecordingWindow>(WindowKind::MovableModal);
+  {
+    tessatest::DialogScript script;
+    Interaction::AnswerWindow([](const DialogRequest&) {});
+    dialog->ShowModal();
+    const std::vector<std::string> errors = Interaction::TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("still open"), std::string::npos);
+  }
+  EXPECT_FALSE(dialog->Visible());
+  dialog->Close();
+}
+
+TEST(WindowClose, CloseDuringAYieldingLoopWaitsForTheLoopToEnd) {
+  auto window = NewWindow<RecordingWindow>();
+  window->Show();
+  std::vector<std::string> order;
+  {
+    BusyGuard guard(*window);
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1) EXPECT_FALSE(window->Close()) << "a busy window defers its close";
+      YieldToEventLoop();
+      EXPECT_FALSE(window->IsClosed());
+      EXPECT_TRUE(window->Visible());
+    }
+    order = window->events;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Open"}));
+  EXPECT_TRUE(window->IsClosed()) << "the deferred close ran when the guard ended";
+  EXPECT_EQ(window->events, (std::vector<std::string>{"Open", "CancelClose", "Close"}));
+}
+
+TEST(WindowClose, RefusedCloseKeepsTheWindow) {
+  auto window = NewWindow<RecordingWindow>();
+  window->Show();
+  window->refuseClose = true;
+  EXPECT_FALSE(window->Close());
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_TRUE(window->Visible());
+  window->refuseClose = false;
+  EXPECT_TRUE(window->Close());
+  EXPECT_FALSE(window->Visible());
+}
+
+TEST(WindowClose, ClosedWindowIsReleasedFromTheEventLoopNotInsideItsHandler) {
+  std::weak_ptr<RecordingWindow> weak;
+  {
+    auto window = NewWindow<RecordingWindow>();
+    window->Show();
+    weak = window;
+  }
+  ASSERT_FALSE(weak.expired()) << "a shown window is kept alive by the application";
+  auto closer = weak.lock();
+  bool aliveAfterClose = false;
+  closer->OnClose = [&] {};
+  RunEvent([&] {
+    closer->Close();
+    closer.reset();
+    YieldToEventLoop();  // a handler that yields still has its window
+    aliveAfterClose = !weak.expired();
+  });
+  EXPECT_TRUE(aliveAfterClose);
+  Settle();
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(BusyGuard, RunningCommandRefusesASecondStart) {
+  auto window = NewWindow<RecordingWindow>();
+  int starts = 0;
+  std::function<void(int)> command = [&](int depth) {
+    BusyGuard guard(*window, "MakeReelMovie");
+    if (!guard) return;
+    ++starts;
+    if (depth < 2) command(depth + 1);  // as when a yield lets the same menu choice run again
+  };
+  command(0);
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(BusyGuard::IsRunning("MakeReelMovie"));
+  command(0);
+  EXPECT_EQ(starts, 2) << "the command starts again once the first run ended";
+  BusyGuard other(*window, "Export");
+  EXPECT_TRUE(other.Acquired()) << "other commands are not blocked";
+}
+
+TEST(WindowKeys, KeyDownReceivesTheFrameworkCharacterCodes) {
+  struct Case {
+    Qt::Key key;
+    QString text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Left, QString(), std::string(1, char(28))},
+      {Qt::Key_Right, QString(), std::string(1, char(29))},
+      {Qt::Key_Up, QString(), std::string(1, char(30))},
+      {Qt::Key_Down, QString(), std::string(1, char(31))},
+      {Qt::Key_Space, QStringLiteral(" "), std::string(1, char(32))},
+      {Qt::Key_Return, QStringLiteral("\r"), std::string(1, char(13))},
+      {Qt::Key_Escape, QString(), std::string(1, char(27))},
+      {Qt::Key_Backspace, QString(), std::string(1, char(8))},
+      {Qt::Key_Delete, QString(), std::string(1, char(127))},
+      {Qt::Key_A, QStringLiteral("a"), "a"},
+      {Qt::Key_A, QStringLiteral("\u00e4"), "\u00e4"},
+  };
+  auto window = NewWindow<RecordingWindow>();
+  window->Show();
+  for (const Case& c : cases) {
+    window->keys.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+    QApplication::sendEvent(NativeWindow(*window), &press);
+    ASSERT_EQ(window->keys.size(), 1u);
+    EXPECT_EQ(window->keys[0], c.expected);
+  }
+  UserCancelled();  // the Esc above
+  window->Close();
+}
+
+TEST(WindowRegistry, CreationOrderAndFrontWindow) {
+  const int32_t before = App().WindowCount();
+  auto a = NewWindow<RecordingWindow>();
+  auto b = NewWindow<RecordingWindow>();
+  auto c = NewWindow<RecordingWindow>();
+  ASSERT_EQ(App().WindowCount(), before + 3);
+  EXPECT_EQ(App().WindowAt(before), a);
+  EXPECT_EQ(App().WindowAt(before + 1), b);
+  EXPECT_EQ(App().WindowAt(before + 2), c);
+  EXPECT_EQ(App().WindowAt(before + 3), nullptr);
+  EXPECT_EQ(App().WindowAt(-1), nullptr);
+
+  EXPECT_LT(a->Handle(), b->Handle());
+  EXPECT_LT(b->Handle(), c->Handle());
+
+  c->Show();
+  a->Show();
+  b->Show();
+  EXPECT_EQ(App().FrontWindow(), b);
+  a->Activate();
+  EXPECT_EQ(App().FrontWindow(), a);
+  a->Hide();
+  EXPECT_EQ(App().FrontWindow(), b) << "a hidden window is not in front";
+
+  b->Close();
+  EXPECT_EQ(App().WindowCount(), before + 2);
+  EXPECT_EQ(App().WindowAt(before + 1), c) << "order closes up";
+  EXPECT_EQ(App().FrontWindow(), c);
+  a->Close();
+  c->Close();
+  EXPECT_EQ(App().WindowCount(), before);
+  Settle();
+}
+
+class ProgressLikeWindow : public Window {
+ public:
+  ProgressLikeWindow() { SetTitle("Progress"); }
+};
+
+TEST(WindowRegistry, SharedInstanceIsFreshAfterClose) {
+  std::shared_ptr<ProgressLikeWindow> first = SharedWindow<ProgressLikeWindow>();
+  first->Show();
+  EXPECT_EQ(SharedWindow<ProgressLikeWindow>(), first);
+  first->SetTitle("Importing");
+  first->Close();
+  std::shared_ptr<ProgressLikeWindow> second = SharedWindow<ProgressLikeWindow>();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->IsClosed());
+  EXPECT_EQ(second->Title(), "Progress");
+  std::weak_ptr<ProgressLikeWindow> old = first;
+  first.reset();
+  Settle();
+  EXPECT_TRUE(old.expired());
+  second->Close();
+  Settle();
+}
+
+class SelfShowingWindow : public Window {
+ public:
+  SelfShowingWindow() { Show(); }
+};
+
+TEST(WindowLifeCycle, WindowShownByItsConstructorStaysAliveWhileVisible) {
+  std::weak_ptr<SelfShowingWindow> weak = NewWindow<SelfShowingWindow>();
+  ASSERT_FALSE(weak.expired());
+  EXPECT_TRUE(weak.lock()->Visible());
+  weak.lock()->Close();
+  Settle();
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(WindowLifeCycle, OpenRunsOnceAndShowsNothing) {
+  auto window = NewWindow<RecordingWindow>();
+  OpenWindow(window);
+  EXPECT_FALSE(window->Visible());
+  window->Show();
+  window->Hide();
+  window->Show();
+  EXPECT_EQ(window->events, (std::vector<std::string>{"Open"}));
+  window->Close();
+  window->Show();
+  EXPECT_FALSE(window->Visible()) << "a closed window never shows again";
+}
+
+TEST(WindowProperties, SizeLimitsResizableAndModifiedMark) {
+  auto window = NewWindow<RecordingWindow>();
+  window->SetBounds(50, 60, 400, 300);
+  EXPECT_EQ(window->Width(), 400);
+  EXPECT_EQ(window->Height(), 300);
+  window->SetMinWidth(200);
+  window->SetMinHeight(150);
+  window->Show();
+  window->SetWidth(100);
+  QApplication::processEvents();
+  EXPECT_EQ(window->Width(), 200) << "the minimum width holds";
+  window->SetResizable(false);
+  EXPECT_EQ(NativeWindow(*window)->minimumWidth(), NativeWindow(*window)->maximumWidth());
+  window->SetResizable(true);
+  EXPECT_NE(NativeWindow(*window)->minimumWidth(), NativeWindow(*window)->maximumWidth());
+
+  window->SetBounds(0, 0, 300, 200);
+  window->CenterOnScreen();
+  EXPECT_EQ(window->Left(), Screen::AvailableLeft() + (Screen::AvailableWidth() - 300) / 2);
+  EXPECT_EQ(window->Width(), 300);
+
+  window->SetTitle("Movie [*] One");
+  window->SetModified(true);
+  EXPECT_TRUE(window->Modified());
+  EXPECT_TRUE(NativeWindow(*window)->isWindowModified());
+  EXPECT_EQ(window->Title(), "Movie [*] One") << "a literal [*] in a title stays";
+  window->Close();
+}
+
+TEST(WindowMenus, ContentKeepsItsSizeWhenAMenuBarComesAndGoes) {
+  // The menu code owns the strip above the content once the window is up; it is set here after
+  // showing, as that code does.
+  auto window = NewWindow<RecordingWindow>();
+  window->SetBounds(100, 100, 400, 300);
+  window->Show();
+  auto* bar = new QWidget;
+  bar->setFixedHeight(24);
+  SetMenuBarWidget(*window, bar);
+  QApplication::processEvents();
+  EXPECT_EQ(window->Width(), 400);
+  EXPECT_EQ(window->Height(), 300);
+  EXPECT_EQ(ContentWidget(*window)->y(), 24);
+  EXPECT_EQ(NativeWindow(*window)->height(), 324);
+  SetMenuBarWidget(*window, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(window->Height(), 300);
+  EXPECT_EQ(NativeWindow(*window)->height(), 300);
+  window->Close();
+}
+
+TEST(WindowMenus, HandlersBoundByItemName) {
+  auto window = NewWindow<RecordingWindow>();
+  int saves = 0;
+  window->AddMenuHandler("FileSave", [&] {
+    ++saves;
+    return true;
+  });
+  window->AddMenuHandler("FileClose", [] { return false; });
+  EXPECT_TRUE(window->HandleMenuItem("FileSave"));
+  EXPECT_FALSE(window->HandleMenuItem("FileClose"));
+  EXPECT_FALSE(window->HandleMenuItem("EditUndo"));
+  EXPECT_TRUE(window->HasMenuHandler("FileSave"));
+  EXPECT_FALSE(window->HasMenuHandler("EditUndo"));
+  EXPECT_EQ(saves, 1);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "support/MenuDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QWidget>
+
+#include "platform/ui/detail/MenuNative.h"
+#include "platform/ui/detail/Native.h"
+
+namespace tessatest {
+
+namespace {
+
+// Qt's menu text as the user reads it: "&" marks the mnemonic, "&&" is an ampersand.
+std::string Readable(const QString& text) {
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+        shown += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    shown += text[i];
+  }
+  return shown.toStdString();
+}
+
+int QtKey(const std::string& name) {
+  if (name.size() == 1) return std::toupper(static_cast<unsigned char>(name[0]));
+  if (name[0] == 'F' && name.size() <= 3) return Qt::Key_F1 + std::stoi(name.substr(1)) - 1;
+  static const struct {
+    const char* name;
+    int key;
+  } kKeys[] = {{"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+               {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+               {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+               {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+               {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
+               {"Tab", Qt::Key_Tab},       {"Space", Qt::Key_Space},
+               {"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
+               {"Delete", Qt::Key_Delete}};
+  for (const auto& k : kKeys)
+    if (name == k.name) return k.key;
+  return 0;
+}
+
+}  // namespace
+
+ShownMenuItem ShownInMenuBar(platform::Window& window, const platform::MenuItem& item) {
+  ShownMenuItem shown;
+  QAction* action = platform::detail::MenuActionFor(window, item);
+  if (!action) return shown;
+  shown.Shown = true;
+  shown.Separator = action->isSeparator();
+  const QString text = action->text();
+  const int tab = text.indexOf(QLatin1Char('\t'));
+  shown.Text = Readable(tab < 0 ? text : text.left(tab));
+  if (tab >= 0) shown.Shortcut = text.mid(tab + 1).toStdString();
+  shown.Enabled = action->isEnabled();
+  shown.Checked = action->isCheckable() && action->isChecked();
+  shown.Submenu = action->menu() != nullptr;
+  shown.HasIcon = !action->icon().isNull();
+  return shown;
+}
+
+std::vector<std::string> MenuBarTitles(platform::Window& window) {
+  std::vector<std::string> titles;
+  if (QMenuBar* bar = platform::detail::MenuBarWidget(window))
+    for (QAction* action : bar->actions()) titles.push_back(Readable(action->text()));
+  return titles;
+}
+
+bool ClickMenuItem(platform::Window& window, const platform::MenuItem& item) {
+  platform::detail::OpenMenusFor(window, item);
+  QAction* action = platform::detail::MenuActionFor(window, item);
+  if (!action || !action->isEnabled() || action->menu()) return false;
+  action->trigger();
+  return true;
+}
+
+void PressKeys(platform::Window& window, const std::string& keys) {
+  const platform::MenuShortcut s = platform::MenuShortcut::Parse(keys);
+  const int key = QtKey(s.Key);
+  if (!key) return;
+  Qt::KeyboardModifiers mods;
+  if (s.Command) mods |= Qt::ControlModifier;
+  if (s.Shift) mods |= Qt::ShiftModifier;
+  if (s.Option) mods |= Qt::AltModifier;
+  if (s.Control) mods |= Qt::MetaModifier;
+  QString text;
+  if (s.Key.size() == 1 && !s.Command && !s.Control) {
+    const QChar c = QLatin1Char(s.Key[0]);
+    text = s.Shift ? QString(c.toUpper()) : QString(c.toLower());
+  }
+  QWidget* frame = platform::NativeWindow(window);
+  QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame;
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(target, &release);
+}
+
+int32_t TopStripHeight(platform::Window& window) {
+  QWidget* frame = platform::NativeWindow(window);
+  QWidget* content = platform::ContentWidget(window);
+  return content->mapTo(frame, QPoint(0, 0)).y();
+}
+
+ShownToolButton ShownInToolbar(platform::Toolbar& toolbar, const platform::ToolButton& button) {
+  ShownToolButton shown;
+  QAction* action = platform::detail::ToolActionFor(toolbar, button);
+  if (!action) return shown;
+  shown.Shown = true;
+  shown.Separator = action->isSeparator();
+  shown.Caption = Readable(action->text());
+  // Without a help tag the button shows no tip at all (not Qt's caption fallback).
+  if (!action->property("platform_no_tip").toBool()) shown.HelpTag = action->toolTip().toStdString();
+  shown.Enabled = action->isEnabled();
+  shown.HasIcon = !action->icon().isNull();
+  return shown;
+}
+
+bool ClickToolButton(platform::Toolbar& toolbar, const platform::ToolButton& button) {
+  QWidget* widget = platform::detail::ToolButtonWidget(toolbar, button);
+  if (!widget) return false;
+  const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  return true;
+}
+
+}  // namespace tessatest

@@ -1,0 +1,51 @@
+#pragma once
+// Drives menus and toolbars in tests as the user would: what a window's menu bar and a toolbar show,
+// opening menus and clicking items, pressing shortcut keys, clicking tool buttons.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
+
+namespace tessatest {
+
+// How a window's native menu bar shows one item.
+struct ShownMenuItem {
+  bool Shown = false;    // the item is in the window's menu bar
+  std::string Text;      // as the user reads it (mnemonic marks gone, "&&" shown as "&")
+  std::string Shortcut;  // the shortcut column, as shown ("Ctrl+Shift+S"); empty for none
+  bool Enabled = false;
+  bool Checked = false;
+  bool Separator = false;
+  bool Submenu = false;
+  bool HasIcon = false;
+};
+ShownMenuItem ShownInMenuBar(platform::Window& window, const platform::MenuItem& item);
+// The titles of the window's menus, in order, as the user reads them; empty without a menu bar.
+std::vector<std::string> MenuBarTitles(platform::Window& window);
+// Opens the menus that lead to `item` (their enabling pass runs) and clicks it. Returns false when
+// the item is not shown or is disabled when the menus open (nothing is chosen then).
+bool ClickMenuItem(platform::Window& window, const platform::MenuItem& item);
+// Presses a key combination ("Cmd+Shift+S", "Shift+I", "Return") in the window, at its focused
+// control or the window itself, as the desktop delivers it.
+void PressKeys(platform::Window& window, const std::string& keys);
+// Height of the strip above the content (menu bar and toolbar); 0 when nothing shows there.
+int32_t TopStripHeight(platform::Window& window);
+
+// How a toolbar shows one button.
+struct ShownToolButton {
+  bool Shown = false;
+  std::string Caption;
+  std::string HelpTag;
+  bool Enabled = false;
+  bool Separator = false;
+  bool HasIcon = false;
+};
+ShownToolButton ShownInToolbar(platform::Toolbar& toolbar, const platform::ToolButton& button);
+// Clicks the button with the mouse (a disabled button ignores the click). Returns false when the
+// button does not show.
+bool ClickToolButton(platform::Toolbar& toolbar, const platform::ToolButton& button);
+
+}  // namespace tessatest
