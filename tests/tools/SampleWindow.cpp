@@ -18,6 +18,7 @@
 #include "platform/ui/EditField.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/ImageWell.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopupMenu.h"
@@ -129,9 +130,10 @@ class SampleWindow : public platform::Window {
         tabs(*this),
         tabField(Page(0)),
         tabCheck(Page(1)),
-        canvas(*this) {
+        canvas(*this),
+        list(*this) {
     SetTitle("Sample controls");
-    SetBounds(80, 80, 640, 480);
+    SetBounds(80, 80, 640, 560);
 
     caption.SetBounds(10, 10, 300, 20);
     caption.SetText("Static text: one of each control");
@@ -222,6 +224,21 @@ class SampleWindow : public platform::Window {
       g.SetTextSize(12);
       g.DrawString("Canvas painted through Graphics", 12, g.Height() / 2 + 4);
     };
+
+    list.SetBounds(10, 336, 616, 214);
+    list.SetColumnCount(3);
+    list.SetColumnWidths("24,*,90");
+    list.SetColumnType(0, ListBox::TypeCheckbox);
+    list.SetHasHeading(true);
+    list.SetHeading(1, "Clip");
+    list.SetHeading(2, "Length");
+    list.SetSelectionType(ListBox::SelectionMultiple);
+    for (int32_t row = 0; row < 5000; ++row) {
+      list.AddRow("", "Clip " + std::to_string(row + 1), std::to_string(5 + row % 55) + " s");
+      list.SetCellCheck(row, 0, row % 3 != 0);
+    }
+    list.SetSelected(1, true);
+    list.SetSelected(2, true);
   }
 
   ContainerControl& Page(int32_t i) {
@@ -249,6 +266,7 @@ class SampleWindow : public platform::Window {
   EditField tabField;
   CheckBox tabCheck;
   Canvas canvas;
+  ListBox list;
   platform::Toolbar tools{*this};
 };
 
