@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever Tessaplay needs to build, test and run that is not
 # already present. Does nothing when everything is installed. Runs as root or through sudo.
+# With --fuzz, also what the fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libxml2-utils
 )
+# The fuzz targets need clang with its sanitizer and libFuzzer runtimes (scripts/fuzz-*.sh only).
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

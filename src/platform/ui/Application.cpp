@@ -27,7 +27,6 @@ namespace platform {
 namespace {
 
 Application* instance = nullptr;
-std::unique_ptr<Application> implicitInstance;
 
 // The windows of the process, independent of which Application object is current.
 struct WindowRegistry {
@@ -404,7 +403,10 @@ void Application::Event_EnableMenuItems() {
 }
 
 Application& App() {
-  if (!instance) implicitInstance = std::make_unique<Application>();
+  // An application object made on demand (a program or tool that never made its own) lives until
+  // the process ends: destroying it, and the Qt application it made, among the program's static
+  // destructors would run after Qt's own statics are gone.
+  if (!instance) new Application();
   return *instance;
 }
 

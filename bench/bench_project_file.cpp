@@ -1,0 +1,142 @@
+// Saving and opening a project of 2,000 clips with posters (84 x 63, the clip list's size) in a real
+// project window, offscreen: the save writes the whole file through a temporary file; the open reads
+// it, binds every clip to its media file and fills the clip list. Target: each under 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/FileTypes.h"
+#include "model/ReelClass.h"
+#include "model/SpotClass.h"
+#include "model/TitleSettingsClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Picture.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Interaction.h"
+#include "project_window/wndProject.h"
+#include "services/Globals.h"
+
+namespace {
+
+constexpr int32_t kClips = 2000;
+
+// A private home for the preferences and documents the program writes, and the offscreen platform.
+const std::string& BenchFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/tessaplay-bench-project-XXXXXX";
+    const std::string made = mkdtemp(pattern) ? pattern : "/tmp";
+    setenv("HOME", made.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::App();
+    FileTypes::_Initialize();
+    // Nobody answers dialogs here; a request is answered with Cancel.
+    platform::Interaction::BeginScript();
+    return made;
+  }();
+  return folder;
+}
+
+platform::PicturePtr PosterFor(int32_t i) {
+  platform::PicturePtr poster = platform::NewPicture(84, 63, 32);
+  for (int32_t x = 0; x < 84; ++x)
+    for (int32_t y = 0; y < 63; ++y)
+      poster->SetPixel(x, y, platform::Color{uint8_t(x * 3), uint8_t(y * 4), uint8_t(i)});
+  return poster;
+}
+
+// A project of picture clips (bound to one existing picture file) and title cards, each with its
+// own poster, all in one library.
+std::shared_ptr<wndProject> MakeProject() {
+  const std::string media = BenchFolder() + "/still.png";
+  static const bool written = PosterFor(7)->Save(media, "PNG");
+  (void)written;
+  std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+  w->OpenProject(nullptr);
+  const std::string info = platform::FolderItem::FromPath(media)->GetSaveInfo();
+  for (int32_t i = 0; i < kClips; ++i) {
+    auto clip = std::make_shared<SpotClass>();
+    clip->ID = std::to_string(100000 + i);
+    clip->spottitle = "Clip " + std::to_string(i);
+    clip->keywords = "bench";
+    if (i % 4 == 3) {
+      clip->mediatype = SpotClass::kTitle;
+      clip->titles = std::make_shared<TitleSettingsClass>();
+    } else {
+      clip->mediatype = SpotClass::kPicture;
+      clip->path = info;
+      clip->filename = "still.png";
+      clip->width = 84;
+      clip->height = 63;
+      clip->moviespecs = "84X63";
+      clip->length = 4.0;
+    }
+    clip->posterpic = PosterFor(i);
+    w->spots->SetValue(clip->ID, clip);
+    w->libs[0]->spotid.push_back(clip->ID);
+  }
+  w->UpdateSpotLibraryListbox();
+  return w;
+}
+
+// A project is saved without a dialog once its file exists.
+void SaveTo(wndProject& w, const std::string& path) {
+  platform::FolderItemPtr file = platform::FolderItem::FromPath(path);
+  if (!file->Exists()) file->CreateBinaryFile()->Close();
+  w.projectsaveinfo = file->GetSaveInfo();
+}
+
+void Dispose(const std::shared_ptr<wndProject>& w) {
+  w->SetProjectDirty(false);
+  w->Close();
+  platform::YieldToEventLoop();
+}
+
+void BM_SaveProject(benchmark::State& state) {
+  std::shared_ptr<wndProject> w = MakeProject();
+  SaveTo(*w, BenchFolder() + "/Save.tpj");
+  for (auto _ : state) {
+    w->SetProjectDirty(true);
+    if (!w->SaveProject(false)) state.SkipWithError("the save failed");
+  }
+  state.SetLabel(
+      std::to_string(platform::FolderItem::FromPath(BenchFolder() + "/Save.tpj")->Length() / 1024) + " KB");
+  Dispose(w);
+}
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenProject(benchmark::State& state) {
+  const std::string path = BenchFolder() + "/Open.tpj";
+  {
+    std::shared_ptr<wndProject> source = MakeProject();
+    SaveTo(*source, path);
+    if (!source->SaveProject(false)) {
+      state.SkipWithError("the project could not be written");
+      return;
+    }
+    Dispose(source);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+    state.ResumeTiming();
+    w->OpenProject(platform::FolderItem::FromPath(path));
+    state.PauseTiming();
+    const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
+    Dispose(w);
+    if (!opened) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

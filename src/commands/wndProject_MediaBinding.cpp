@@ -1,0 +1,105 @@
+// Binding clips to their media files: finding a clip's file, counting the clips whose file is
+// missing, and relinking them from a folder the user picks.
+#include <string>
+#include <vector>
+
+#include "assembly/MyQT.h"
+#include "model/SpotClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Picture.h"
+#include "platform/core/Text.h"
+#include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "project_window/wndProject.h"
+#include "services/Globals.h"
+#include "services/Language.h"
+#include "services/Prefs.h"
+
+namespace {
+
+// The clips of `spots` in dictionary order, taken before a loop that lets events run.
+std::vector<SpotClassPtr> ClipsOf(const platform::DictionaryPtr& spots) {
+  std::vector<SpotClassPtr> clips;
+  if (!spots) return clips;
+  for (const platform::Variant& value : spots->Values())
+    if (SpotClassPtr clip = value.ObjectValue<SpotClass>()) clips.push_back(clip);
+  return clips;
+}
+
+constexpr int32_t kPrefThumbnailOffset = 22;
+
+}  // namespace
+
+void wndProject::AttachMedia(const SpotClassPtr& spot) {
+  const double thumbnailTime = platform::Val(Prefs::GetAppPrefStr(kPrefThumbnailOffset, "0"));
+  if (!spot) return;
+  if (spot->mediatype == SpotClass::kSilence || spot->mediatype == SpotClass::kTitle) {
+    spot->offline = false;
+    return;
+  }
+
+  platform::FolderItemPtr file = platform::GetFolderItem(spot->path);
+  if (file && file->Directory()) {
+    // A folder stands for the file of the clip's name inside it.
+    platform::FolderItemPtr child = file->Child(spot->filename);
+    if (child && child->Exists()) spot->path = child->GetSaveInfo();
+    file = child;
+  }
+  if (!file || !file->Exists() || file->Directory()) {
+    spot->offline = true;
+    return;
+  }
+
+  spot->offline = false;
+  const double created = platform::CreationDateMBS(file);
+  spot->ddate = created > 0 ? created : platform::ModificationDateMBS(file);
+  spot->filesize = file->Length();
+  if (spot->spottitle.empty()) spot->spottitle = file->DisplayName();
+  if (spot->totallength != 0) return;
+  if (spot->mediatype != SpotClass::kMovie && spot->mediatype != SpotClass::kSound) return;
+  // An empty file is no movie; nor is a device or a pipe that a damaged or hostile project names,
+  // whose reading would never end.
+  if (spot->filesize <= 0) return;
+
+  platform::MoviePtr movie = platform::OpenAsMovie(file);
+  if (!movie) return;
+  spot->height = movie->MovieHeight();
+  spot->width = movie->MovieWidth();
+  spot->moviespecs = MyQT::MyQT_GetMovieSpecs(movie);
+  spot->totallength = platform::DurationMBS(movie);
+  if (spot->height >= 1 && !spot->posterpic) {
+    platform::PicturePtr frame = platform::MoviePictureMBS(movie, thumbnailTime);
+    spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
+  }
+}
+
+int32_t wndProject::OfflineSpotCount() {
+  int32_t count = 0;
+  for (const SpotClassPtr& clip : ClipsOf(spots)) {
+    if (clip->offline) ++count;
+    platform::YieldToEventLoop();
+  }
+  return count;
+}
+
+void wndProject::ReconnectClips() {
+  platform::SelectFolderDialog dialog;
+  dialog.SetPromptText(Language::LNG_ASK_RECONNECT());
+  platform::FolderItemPtr folder = dialog.ShowModalWithin(*this);
+  if (folder && folder->Directory()) {
+    const std::string folderInfo = folder->GetSaveInfo();
+    for (const SpotClassPtr& clip : ClipsOf(spots)) {
+      if (clip->offline) {
+        const std::string oldPath = clip->path;
+        clip->path = folderInfo;
+        AttachMedia(clip);
+        // A failed attempt leaves the clip as it was.
+        if (clip->offline) clip->path = oldPath;
+      }
+      platform::YieldToEventLoop();
+    }
+  }
+  UpdateSpotLibraryListbox();
+  SetProjectDirty(true);
+}

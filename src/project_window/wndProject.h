@@ -1,0 +1,313 @@
+#pragma once
+// The project window. One window object is one open project: its fields are the project in
+// memory and its clip list is the program order. The class is large because the project is; its
+// member definitions live in the folders of the subsystems that own each concern, in files named
+// wndProject_<topic>.cpp (the project file in model/, movie building in assembly/, commands in
+// commands/ ...). Keep this header an index of what a project holds and can do: work that has
+// state of its own belongs in a class of its own that the method here creates and runs.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Dictionary.h"
+#include "platform/core/FolderItem.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+class Canvas;
+class Control;
+class DragItem;
+class EditableMovie;
+class Graphics;
+class GroupBox;
+class ListBox;
+class MemoryBlock;
+class MenuItem;
+class QTSoundTrack;
+class StaticText;
+class Timer;
+class ToolButton;
+}  // namespace platform
+
+class SpotClass;
+class ReelClass;
+class TitleSettingsClass;
+class UndoEngineClass;
+class UndoableEventClass;
+class wndVO;
+class ccSearch;
+class LittleVSlider;
+class PillTextDisplay;
+class Toolbar1;
+
+using SpotClassPtr = std::shared_ptr<SpotClass>;
+using ReelClassPtr = std::shared_ptr<ReelClass>;
+using TitleSettingsClassPtr = std::shared_ptr<TitleSettingsClass>;
+
+class wndProject : public platform::Window {
+ public:
+  wndProject();
+  ~wndProject() override;
+
+  // ---- The project in memory, in declaration order, with their initial values --------------------
+  platform::DictionaryPtr spots;  // clip ID (text) -> SpotClassPtr; made when the window opens
+  SpotClassPtr OFNewSpot;
+  std::vector<ReelClassPtr> reels;
+  std::string CurReelID;
+  ReelClassPtr OFNewReel;
+  bool ProjectDirty = false;  // written only through SetProjectDirty
+  std::string projectsaveinfo;
+  std::vector<ReelClassPtr> libs;
+  std::string CurLibID;
+  ReelClassPtr OFNewLib;
+  bool Editing = false;
+  platform::Control* focuscontrol = nullptr;
+  std::string ProjName;
+  int32_t outwidth = 0;
+  int32_t outheight = 0;
+  int32_t PosterWidth = 84;
+  int32_t PosterHeight = 63;
+  std::string RenderFolderSaveInfo;
+  bool HasMixer = false;
+  std::vector<int32_t> TrackVolume = std::vector<int32_t>(5, 0);
+  std::vector<std::shared_ptr<platform::QTSoundTrack>> PreviewSoundTrack =
+      std::vector<std::shared_ptr<platform::QTSoundTrack>>(5);
+  std::string SearchTerm;
+  bool changing = false;
+  std::vector<int32_t> LiveSndTrackID;
+  double LiveTrackMixerVol = 1.0;
+  std::shared_ptr<platform::EditableMovie> PreviewMovie;
+  std::vector<double> LiveSndClipVol;
+  std::shared_ptr<UndoEngineClass> undo;
+  std::vector<double> proginpoints;
+  platform::FolderItemPtr PreviewTempFile;
+  bool AskedAspect = false;
+  int32_t AspectFittingStyle = 3;
+  int32_t AspectFittingIndex = 0;
+  int32_t DownstreamLetterboxAspect = 0;
+  platform::Color DownstreamLetterBoxColor;
+  double aspectratio = 1.33;
+  std::string PreferredDisplayWidthSetting;
+  std::string LastChapterText;
+  int32_t myindex = -1;
+  int32_t LBLibRowHeight = 60;
+  TitleSettingsClassPtr AutoTitleSettings;
+  int32_t AutoTitleField = 0;
+  TitleSettingsClassPtr LastTitleSettings;
+  bool ResetViewerSize = false;
+  bool AudioOnlyMode = false;
+  TitleSettingsClassPtr OFNewTitles;
+  platform::FolderItemPtr AuxAudioFile;
+  std::string lastnarrfilename;
+  bool LastNarrAdjustClipLen = false;
+  std::shared_ptr<wndVO> OpenNarWIndow;
+  bool mFCPSaveFile = false;
+  bool mFCPInacvtiveClips = true;
+  std::string CaptureFolderSaveInfo;
+  std::string ExportFolderSaveInfo;
+  bool AspectWindowOpen = false;
+  double buflen = 0;
+
+  // ---- Operations ----------------------------------------------------------------------------------
+  // Each later step adds its operations here, grouped by the subsystem that defines them.
+
+  // ---- Project model: IDs, default library and reel, lookups (model/wndProject_Lookups.cpp) ------
+  // Lookups report absence by an empty result (nullptr, -1, false), never by an error. A list row
+  // whose tag names no clip of `spots` has no clip. A negative row given to lb2spot stands for the
+  // list's selected row.
+  std::string GetNewSpotID();     // the microsecond clock as decimal text, unused among `spots` keys
+  std::string GetNewLibID();      // ... unused among the ids of `libs`
+  std::string GetNewReelID();     // ... unused among the ids of `reels`
+  ReelClassPtr GetDefaultLib();   // a new library "Library 1", dated now; not added to `libs`
+  ReelClassPtr GetDefaultReel();  // a new reel "Reel1", dated now; not added to `reels`
+  int32_t FindLibID(const std::string& id) const;
+  int32_t FindReelID(const std::string& id) const;
+  ReelClassPtr ID2Lib(const std::string& id) const;
+  ReelClassPtr ID2Reel(const std::string& id) const;
+  SpotClassPtr ID2Spot(const std::string& id) const;
+  platform::FolderItemPtr id2file(const std::string& id) const;
+  SpotClassPtr lb2spot(const platform::ListBox* list, int32_t row) const;
+  // The media file of a row's clip; nullptr for a row out of range (-1 included), a still picture
+  // or a file that does not resolve.
+  platform::FolderItemPtr lb2file(const platform::ListBox* list, int32_t row) const;
+  // The media type of a row's clip; with a negative row and several rows selected, the type all the
+  // selected rows' clips share, or -1.
+  int32_t lb2mediatype(const platform::ListBox* list, int32_t row) const;
+  int32_t ID2LbIndex(const platform::ListBox* list, const std::string& id) const;
+  // The clips of the selected rows of lbLibSpots, keyed by clip ID.
+  platform::DictionaryPtr SelectedLibSpots() const;
+  // The clip is the buffer clip or is on a reel. False for an ID that names no clip.
+  bool SpotIsInUse(const std::string& id) const;
+  int32_t GetShowCount() const;  // checked rows of lbLibSpots
+  bool NoVideoSelected() const;  // no checked row's clip has a picture
+
+  // ---- Movie assembly: the buffer clip (assembly/wndProject_BufferClip.cpp) ----------------------
+  // The first clip of `spots` (dictionary order) marked as buffer and shown; nullptr when none.
+  SpotClassPtr GetBufferMovieSpot();
+  // flag true: marks the clip with this ID and clears every other mark; false: clears its mark only.
+  void SetBufferMovie(const std::string& id, bool flag);
+  void ClearBufferMovie();
+
+  // ---- Project window: construction, controls, lifecycle, layout, list refresh, totals, search,
+  // ---- mixer (project_window/wndProject*.cpp) ----------------------------------------------------
+  // Makes a project window and runs its opening (Event_Open sets up an empty project and shows the
+  // window). The caller then opens a project into it (OpenProject).
+  static std::shared_ptr<wndProject> NewProjectWindow();
+
+  bool MultiAspect = false;  // the clips differ in size (the output-aspect question)
+
+  // Controls, made by _CreateControls0 in this order; they live as long as the window.
+  std::unique_ptr<platform::ListBox> lbLibSpots;  // the clip list: tag = clip ID, check = show
+  std::array<std::unique_ptr<platform::StaticText>, 3> statDragPrompt;  // over the empty list
+  std::unique_ptr<ccSearch> ccSearch1;
+  std::unique_ptr<platform::GroupBox> mixgroup;              // the mixer; shown while HasMixer
+  std::array<std::unique_ptr<LittleVSlider>, 4> lvTrackVol;  // extra sound tracks 0..3
+  std::unique_ptr<platform::Canvas> Canvas2;                 // mixer icons under the sliders
+  std::unique_ptr<platform::Canvas> Canvas1;
+  std::unique_ptr<platform::Canvas> Canvas3;
+  std::unique_ptr<platform::Canvas> Canvas4;
+  std::unique_ptr<platform::Canvas> Canvas5;
+  std::unique_ptr<platform::StaticText> StaticText2;  // "2" at the second effects icon
+  std::unique_ptr<LittleVSlider> sliLive;             // the clips' own sound
+  std::unique_ptr<platform::StaticText> StaticText1;  // "1" at the first effects icon
+  std::unique_ptr<platform::ListBox> lbReelSpots;     // the current reel's clips; never shown
+  std::unique_ptr<PillTextDisplay> ptdLibTotalTime;   // clip count and running time
+  std::unique_ptr<Toolbar1> Toolbar11;
+  std::unique_ptr<platform::Timer> ReorderRowTimer;  // fires once, 50 ms after it is armed
+
+  // Construction: the frame, then the controls (Layout, CreateControls, _CreateControls0).
+  void Layout();
+  void CreateControls() override;
+  void _CreateControls0();
+
+  // Window events.
+  void Event_Open() override;
+  // Asks to save a changed project; true keeps the window open.
+  bool Event_CancelClose(bool appQuitting) override;
+  void Event_Close() override;
+  void Event_Activate() override;
+  void Event_Resized() override;
+  void Event_Resizing() override;
+  bool Event_KeyDown(const std::string& key) override;
+
+  // Layout and title.
+  void Resize();
+  void UpdateTitle();
+  // Marks the project changed or not, with the window's modified mark and the menus' enabling.
+  void SetProjectDirty(bool dirty);
+  // Parts of a library/reel layout the window never shows; they do nothing.
+  void UpdateReelSpotList();
+  void UpdateReelPopup();
+  void UpdateLibPopup();
+
+  // The clip list against the model: refill from the current library (search term applied), write
+  // the rows back, the reel list likewise, its use counts, the totals and the drag prompts.
+  void UpdateSpotLibraryListbox();
+  void FlushLibSpotList();
+  void FlushReelSpotList();
+  void UpdateReelUseCounts();
+  // Running time in seconds of the checked rows; shows it with the clip count, sets each row clip's
+  // EditModeIndication and refreshes the title.
+  double GetLibTotalTime();
+  void UpdateWindowIndicators();
+  void ReorderRowTimer_Action();
+
+  // Search field and mixer sliders.
+  void ccSearch1_textchanged(const std::string& text);
+  void lvTrackVol_ValueChanged(int32_t index);
+  void sliLive_ValueChanged();
+  // Puts every mixer slider where its level (TrackVolume, LiveTrackMixerVol) stands, rounded,
+  // without changing the levels or marking the project changed. A project read from a file sets
+  // the levels and then calls this, so a level survives any number of saves and openings.
+  void PlaceMixerSliders();
+  bool PlacingMixerSliders = false;  // set while PlaceMixerSliders moves the sliders
+
+  // The clip list's events (bound by _CreateControls0).
+  void lbLibSpots_Open();
+  void lbLibSpots_DoubleClick();
+  bool lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
+  void lbLibSpots_DropObject(platform::DragItem& item, int32_t action);
+  bool lbLibSpots_KeyDown(const std::string& key);
+  void lbLibSpots_Change();
+  void lbLibSpots_CellAction(int32_t row, int32_t column);
+  bool lbLibSpots_CellBackgroundPaint(platform::Graphics& g, int32_t row, int32_t column);
+  void lbLibSpots_GotFocus();
+  bool lbLibSpots_DragRow(platform::DragItem& drag, int32_t row);
+  void lbLibSpots_EnableMenuItems();
+  bool lbLibSpots_ConstructContextualMenu(platform::MenuItem& base, int32_t x, int32_t y);
+  bool lbLibSpots_CellClick(int32_t row, int32_t column, int32_t x, int32_t y);
+  bool lbLibSpots_DragReorderRows(int32_t newPosition, int32_t parentRow);
+  void lbLibSpots_MouseMove(int32_t x, int32_t y);
+
+  // Child windows of this project (project_window/wndProject_ChildWindows.cpp): each closes this
+  // project's open windows of one kind and leaves other projects' alone.
+  void CloseOpenEditors();
+  void CloseOpenViewers();
+  void CloseOpenTrimWindows();
+  void CloseOpenCaptureWindows();
+  void CloseOpenNarrationWindows();
+
+  // ---- Commands reached from the window (commands/) ----------------------------------------------
+  void Toolbar11_Action(platform::ToolButton& item);  // commands/wndProject_Toolbar.cpp
+  void DoTrim(platform::ListBox* list);               // commands/wndProject_Editors.cpp
+
+  // ---- Movie assembly: preview state and live volumes (assembly/wndProject_Preview.cpp) ----------
+  // Drops the preview movie and deletes its temporary files.
+  void ClearPreview();
+  // Marks the viewer's preview of this project out of date (true) or current (false).
+  void SetViewerDirty(bool flag);
+  void SetTrackVolume(int32_t track, int32_t volume);
+  // Applies LiveTrackMixerVol to the clip sound tracks of the preview movie and of `movie`.
+  void SetPreviewMovieLiveSoundVolumes(const std::shared_ptr<platform::EditableMovie>& movie);
+
+  // ---- Project model: the project file (model/wndProject_ProjectFile.cpp) ------------------------
+  bool Initialized = false;  // set once a project file has been read into the window
+  // Makes this window a new untitled project (no file, or a file that does not exist) or fills it
+  // from a project file, then registers it as an open project. A file that cannot be read, is not a
+  // project file or is damaged shows its message, opens nothing and closes the window unregistered.
+  void OpenProject(const platform::FolderItemPtr& file);
+  // Applies one atom (code first, then the payload) to the project being read.
+  void OpenProject_ProcessAtom(const platform::MemoryBlock& atom);
+  // Writes the project to its file, through the save dialog for Save As, for a project never saved
+  // and for one opened from the sibling product's file (a plain save would lose its reels). The old
+  // file is replaced only when every write succeeded. True when the project was written (it is then
+  // clean); false when the user cancelled or the write failed ("Write Error"; still changed).
+  bool SaveProject(bool saveAs);
+  bool _FileSave_Action();    // SaveProject(false)
+  bool _FileSaveAs_Action();  // SaveProject(true)
+
+  // ---- Clip intake: binding clips to their media files (commands/wndProject_MediaBinding.cpp) ---
+  // Finds the clip's file (a folder in `path` is searched for `filename`), sets `offline`, and
+  // refreshes from the file its date, size and an empty label; a movie or sound whose total length
+  // is not known yet is opened for its size, description, length and poster. No message.
+  void AttachMedia(const SpotClassPtr& spot);
+  int32_t OfflineSpotCount();  // clips of `spots` whose media file was not found
+  // Asks for a folder holding the missing files and rebinds every offline clip to the file of its
+  // name there; then refills the list and marks the project changed (also when cancelled).
+  void ReconnectClips();
+
+  // ---- Project model: undo snapshots (model/wndProject_Undo.cpp) ---------------------------------
+  // Each records the part of the project a command is about to change, tagged with the command's
+  // menu text. A full snapshot holds every clip and the list's rows and selection; `push` false
+  // only builds it (the full replay takes the current state that way).
+  std::shared_ptr<UndoableEventClass> UndoSaveFull(const std::string& tag, bool push);
+  // The clip of every selected row, with its row.
+  void UndoSaveSelectedClipEdits(const std::string& tag);
+  // The rows' order, selection and check marks.
+  void UndoSaveList(const std::string& tag);
+  // Append one element per row of `list` (clip ID, selected, check mark) to the array.
+  void GetListBoxIdArray(const platform::ListBox* list, std::vector<std::string>& ids) const;
+  void GetListBoxSelArray(const platform::ListBox* list, std::vector<bool>& selected) const;
+  void GetListBoxShowArray(const platform::ListBox* list, std::vector<bool>& checked) const;
+
+  // ---- Commands: Undo and Redo (commands/wndProject_UndoRedo.cpp) ---------------------------------
+  // Run the engine's undo or redo; a step that ran marks the project changed and the preview out of
+  // date. Both answer false (the choice goes on to no other handler either way).
+  bool _EditUndo_Action();
+  bool _EditRedo_Action();
+};
+
+using wndProjectPtr = std::shared_ptr<wndProject>;

@@ -1,0 +1,36 @@
+// The project's child windows. A child is owned by no list of the project: it answers getparent
+// with the project window that opened it, and the project closes its children of one kind by
+// walking the application's open windows from the last to the first. Kinds of child window that
+// do not exist yet have nothing to close.
+#include "capture/wndVO.h"
+#include "platform/ui/Application.h"
+#include "project_window/wndProject.h"
+
+namespace {
+
+// Closes every open window of class T whose getparent is `project`, from the last window to the
+// first, yielding to the event loop once per closed window.
+template <class T>
+void CloseChildren(const wndProject* project) {
+  for (int32_t i = platform::App().WindowCount() - 1; i >= 0; --i) {
+    platform::WindowPtr window = platform::App().WindowAt(i);
+    auto child = std::dynamic_pointer_cast<T>(window);
+    if (!child || child->getparent() != project) continue;
+    child->Close();
+    platform::YieldToEventLoop();
+  }
+}
+
+}  // namespace
+
+void wndProject::CloseOpenEditors() {}
+
+void wndProject::CloseOpenViewers() {}
+
+void wndProject::CloseOpenTrimWindows() {}
+
+void wndProject::CloseOpenCaptureWindows() {}
+
+void wndProject::CloseOpenNarrationWindows() {
+  CloseChildren<wndVO>(this);
+}
