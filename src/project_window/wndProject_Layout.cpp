@@ -51,7 +51,10 @@ void wndProject::UpdateTitle() {
   std::string title = ProjName;
   const bool audioOnly = GetShowCount() >= 1 && NoVideoSelected();
   if (audioOnly) title += " [Audio Only Mode]";
+  const bool renamed = title != Title();
   SetTitle(title);
+  // The Window menu lists projects by title, so a listed project's new title rebuilds it.
+  if (renamed && myindex >= 0) Globals::UpdateOpenWindowMenu();
   mixgroup->SetEnabled(!audioOnly);
   // Entering sound-only mode takes the mixer away; leaving it does not bring it back.
   if (audioOnly && !AudioOnlyMode && HasMixer) {

@@ -135,6 +135,15 @@ TEST_F(OpenProjectsTest, EntryFollowsItsProjectsTitle) {
   EXPECT_TRUE(windowMenu_->Item(0)->Enabled());
 }
 
+TEST_F(OpenProjectsTest, RetitlingAProjectRebuildsTheMenuAtOnce) {
+  auto a = Open("Untitled");
+  auto b = Open("Untitled 1");
+  b->ProjName = "Holiday";
+  b->UpdateTitle();
+  EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"Untitled", "Holiday"}));
+  EXPECT_EQ(b->myindex, 1);
+}
+
 TEST_F(OpenProjectsTest, ChoosingAnEntryBringsItsProjectForward) {
   auto a = Open("A");
   auto b = Open("B");
