@@ -252,9 +252,11 @@ struct EditField::State {
 
 namespace {
 
-class LineWidget : public QLineEdit {
+// A Qt text widget whose keys go to the field's KeyDown first; a true answer swallows the key.
+template <class Base>
+class KeyFilteredWidget : public Base {
  public:
-  explicit LineWidget(EditField::State* state) : state_(state) {}
+  explicit KeyFilteredWidget(EditField::State* state) : state_(state) {}
   void Detach() { state_ = nullptr; }
 
  protected:
@@ -263,26 +265,19 @@ class LineWidget : public QLineEdit {
       e->accept();
       return;
     }
-    QLineEdit::keyPressEvent(e);
+    Base::keyPressEvent(e);
   }
 
- private:
   EditField::State* state_;
 };
 
-class MultiWidget : public QTextEdit {
+using LineWidget = KeyFilteredWidget<QLineEdit>;
+
+class MultiWidget : public KeyFilteredWidget<QTextEdit> {
  public:
-  explicit MultiWidget(EditField::State* state) : state_(state) {}
-  void Detach() { state_ = nullptr; }
+  using KeyFilteredWidget<QTextEdit>::KeyFilteredWidget;
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (state_ && state_->KeyDown(e)) {
-      e->accept();
-      return;
-    }
-    QTextEdit::keyPressEvent(e);
-  }
   bool canInsertFromMimeData(const QMimeData* source) const override {
     return source->hasText() || QTextEdit::canInsertFromMimeData(source);
   }
@@ -294,9 +289,6 @@ class MultiWidget : public QTextEdit {
     }
     QTextEdit::insertFromMimeData(source);
   }
-
- private:
-  EditField::State* state_;
 };
 
 Qt::Alignment QtAlignment(TextAlignment a) {
