@@ -63,12 +63,7 @@ DragItem::DragItem() : DragItem(0, 0, 0, 0) {}
 
 DragItem::DragItem(int32_t left, int32_t top, int32_t width, int32_t height)
     : impl_(std::make_unique<Impl>()) {
-  DragEntry entry;
-  entry.left = left;
-  entry.top = top;
-  entry.width = width;
-  entry.height = height;
-  impl_->items.push_back(std::move(entry));
+  AddItem(left, top, width, height);
 }
 
 DragItem::DragItem(const DragItem& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
