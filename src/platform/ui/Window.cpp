@@ -169,6 +169,8 @@ Window::Window(WindowKind kind) : impl_(std::make_unique<Impl>()) {
   impl_->kind = kind;
   impl_->handle = nextHandle++;
   impl_->frame = new WindowFrame(this);
+  // The title always holds the place of the modified mark, also before a title is given.
+  impl_->frame->setWindowTitle(QStringLiteral("[*]"));
   auto* layout = new QVBoxLayout(impl_->frame);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
