@@ -1,12 +1,17 @@
-// Tessaplay's program entry: starts the application object and its event loop. Until the project
-// windows exist, a small application window keeps the program reachable; files named on the command
-// line arrive as document requests. Ctrl+Q or closing the window quits.
+// Tessaplay's program entry: builds the file types, makes the application object with its menu
+// bar and menu handlers, and runs the event loop (whose first event opens the preferences and the
+// start-up project); at the end releases what start-up made. Files named on the command line
+// arrive as document requests.
+//
+// While no project window is open, a small application window keeps the menu bar reachable; closing
+// it quits.
 #include <memory>
 
-#include "platform/core/Keyboard.h"
-#include "platform/core/Text.h"
+#include "app/App.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "services/Globals.h"
 
 namespace {
 
@@ -14,16 +19,8 @@ class ApplicationWindow : public platform::Window {
  public:
   ApplicationWindow() {
     SetTitle("Tessaplay");
-    SetBounds(120, 120, 360, 120);
+    SetBounds(120, 120, 420, 60);
     SetResizable(false);
-  }
-
-  bool Event_KeyDown(const std::string& key) override {
-    if (platform::Keyboard::CommandKey() && platform::TextEquals(key, "q")) {
-      platform::App().Quit();
-      return true;
-    }
-    return false;
   }
 
   void Event_Close() override {
@@ -34,12 +31,34 @@ class ApplicationWindow : public platform::Window {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::Application app(argc, argv);
-  app.SetVersion(0, 1, 0, platform::Stage::Development);
-  std::shared_ptr<ApplicationWindow> window;
-  app.OnOpen = [&window] {
-    window = platform::NewWindow<ApplicationWindow>();
-    window->Show();
+  _InitFileTypes();
+  std::unique_ptr<App> app = _NewAppInstance(argc, argv);
+  app->SetVersion(0, 1, 0, platform::Stage::Development);
+  _ApplicationAddMenuHandlers(*app);
+
+  // Shown exactly while no project window is open.
+  std::shared_ptr<ApplicationWindow> keeper;
+  platform::Timer watch;
+  watch.SetPeriod(250);
+  watch.OnAction = [&keeper] {
+    // Not during start-up (the agreement's modal loop runs timers too).
+    if (!platform::App().IsOpened() || platform::App().Quitting()) return;
+    const bool none = Globals::OpenProjects.empty();
+    if (none && (!keeper || keeper->IsClosed())) keeper = platform::NewWindow<ApplicationWindow>();
+    if (keeper && !keeper->IsClosed() && keeper->Visible() != none) {
+      if (none)
+        keeper->Show();
+      else
+        keeper->Hide();
+    }
   };
-  return app.Run();
+  watch.SetRunMode(platform::Timer::Mode::Multiple);
+  const int32_t code = app->Run();
+
+  watch.SetRunMode(platform::Timer::Mode::Off);
+  Globals::OpenProjects.clear();
+  keeper = nullptr;
+  app.reset();  // the windows go with it, while the Qt application still exists
+  _ReleaseAppState();
+  return code;
 }

@@ -79,6 +79,7 @@ std::shared_ptr<wndProject> wndProject::NewProjectWindow() {
 wndProject::wndProject() : platform::Window(platform::WindowKind::Document) {
   Layout();
   CreateControls();
+  AddMenuHandlers();
 }
 
 wndProject::~wndProject() = default;

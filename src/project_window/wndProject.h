@@ -308,6 +308,13 @@ class wndProject : public platform::Window {
   // date. Both answer false (the choice goes on to no other handler either way).
   bool _EditUndo_Action();
   bool _EditRedo_Action();
+
+  // ---- Commands: menu binding and enabling (commands/wndProject_AddMenuHandlers.cpp) -------------
+  // Binds the window's menu commands to their item names; run once, by the constructor.
+  void AddMenuHandlers();
+  // The window's part of the menu enabling pass: File > Save while the project has unsaved changes,
+  // Undo and Redo with the engine's texts while it has a step to take.
+  void Event_EnableMenuItems() override;
 };
 
 using wndProjectPtr = std::shared_ptr<wndProject>;

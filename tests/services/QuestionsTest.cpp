@@ -93,14 +93,9 @@ TEST_F(EULATest, AcceptingStoresTheVersionAndWritesThePreferences) {
   std::vector<std::string> captions;
   AnswerAgreement(Press::OK, &title, &captions);
   Globals::ShowEULA(true);
-  if (LicenseAgreement().empty()) {
-    // Without an agreement text the bare window shows, with the pair's own captions.
-    EXPECT_EQ(title, "wndDisplay");
-    EXPECT_EQ(captions, (std::vector<std::string>{Language::LNG_OK(), Language::LNG_CANCEL()}));
-  } else {
-    EXPECT_EQ(title, Language::LNG_LICENSEAGREEMENT());
-    EXPECT_EQ(captions, (std::vector<std::string>{Language::LNG_ACCEPT(), Language::LNG_DECLINE()}));
-  }
+  EXPECT_FALSE(LicenseAgreement().empty()) << "the agreement text is compiled in";
+  EXPECT_EQ(title, Language::LNG_LICENSEAGREEMENT());
+  EXPECT_EQ(captions, (std::vector<std::string>{Language::LNG_ACCEPT(), Language::LNG_DECLINE()}));
   EXPECT_EQ(Prefs::GetAppPrefStr(20, "0000"), "0200");
   EXPECT_TRUE(std::filesystem::exists(prefstest::PrefFilePath()));
   EXPECT_FALSE(platform::App().Quitting());
