@@ -3,6 +3,7 @@
 // alpha, whole-picture checks and a Graphics made over a painter as the UI library makes one for a
 // control's paint event.
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,20 @@
 #include "platform/core/Picture.h"
 
 namespace tessatest {
+
+// Colours the pixel checks of the picture and drawing tests use.
+inline const platform::Color kWhite{255, 255, 255};
+inline const platform::Color kBlack{0, 0, 0};
+inline const platform::Color kRed{255, 0, 0};
+inline const platform::Color kGreen{0, 255, 0};
+inline const platform::Color kBlue{0, 0, 255};
+inline const platform::Color kYellow{255, 255, 0};
+
+// True when each component of `a` is within `tolerance` of `b`'s (lossy formats, smoothing).
+inline bool Near(const platform::Color& a, const platform::Color& b, int tolerance) {
+  return std::abs(a.Red - b.Red) <= tolerance && std::abs(a.Green - b.Green) <= tolerance &&
+         std::abs(a.Blue - b.Blue) <= tolerance;
+}
 
 // True when Qt can find the file, compiled-in resources (":/...") included.
 bool FileExistsForQt(const std::string& path);

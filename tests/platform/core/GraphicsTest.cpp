@@ -17,17 +17,13 @@ using platform::RGB;
 
 namespace {
 
-const Color kWhite = RGB(255, 255, 255);
-const Color kBlack = RGB(0, 0, 0);
-const Color kRed = RGB(255, 0, 0);
-const Color kGreen = RGB(0, 255, 0);
-const Color kBlue = RGB(0, 0, 255);
-const Color kYellow = RGB(255, 255, 0);
-
-bool Near(const Color& a, const Color& b, int tolerance) {
-  return std::abs(a.Red - b.Red) <= tolerance && std::abs(a.Green - b.Green) <= tolerance &&
-         std::abs(a.Blue - b.Blue) <= tolerance;
-}
+using tessatest::kBlack;
+using tessatest::kBlue;
+using tessatest::kGreen;
+using tessatest::kRed;
+using tessatest::kWhite;
+using tessatest::kYellow;
+using tessatest::Near;
 
 // Rows (top..bottom, inclusive) that hold any pixel other than white; -1, -1 when none.
 std::pair<int, int> InkedRows(const PicturePtr& pic) {
