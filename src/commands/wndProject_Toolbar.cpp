@@ -1,6 +1,7 @@
 // The toolbar's clicks, by the clicked button's name. So far the save button saves the project and
 // the mixer button shows or hides the mixer, lays the window out again and marks the project
 // changed; the other buttons come with their commands.
+#include "platform/core/System.h"
 #include "platform/ui/Toolbar.h"
 #include "project_window/wndProject.h"
 
@@ -11,5 +12,7 @@ void wndProject::Toolbar11_Action(platform::ToolButton& item) {
     HasMixer = !HasMixer;
     Resize();
     SetProjectDirty(true);
+  } else {
+    platform::Beep();
   }
 }

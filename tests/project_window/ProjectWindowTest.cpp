@@ -11,6 +11,7 @@
 #include "model/TitleSettingsClass.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/System.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DragItem.h"
@@ -319,6 +320,20 @@ TEST(ProjectWindowLayout, MixerButtonShowsAndHidesTheMixer) {
   EXPECT_FALSE(w->mixgroup->Visible());
   EXPECT_EQ(w->lbLibSpots->Height(), 537);
   w->SetProjectDirty(false);
+  w->Close();
+}
+
+// A button whose command does not exist yet refuses with a beep rather than doing nothing at all.
+TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetBeep) {
+  auto w = wndProject::NewProjectWindow();
+  Toolbar1& bar = *w->Toolbar11;
+  for (const platform::ToolButtonPtr& button :
+       {bar.toolCapture, bar.toolTitles, bar.toolVO, bar.toolPreview, bar.toolExport}) {
+    const int32_t beeps = platform::BeepCount();
+    ASSERT_TRUE(tessatest::ClickToolButton(bar, *button));
+    EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
+  }
+  EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }
 
