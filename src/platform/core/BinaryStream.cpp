@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/core/FileError.h"
+#include "platform/core/detail/ByteOrder.h"
 
 namespace platform {
 
@@ -182,12 +183,7 @@ std::string BinaryStream::Read(int64_t count) {
 uint64_t BinaryStream::ReadUnsigned(int width) {
   std::string bytes = Read(width);
   bytes.resize(static_cast<size_t>(width), '\0');
-  uint64_t value = 0;
-  for (int i = 0; i < width; ++i) {
-    const int index = littleEndian_ ? width - 1 - i : i;
-    value = (value << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(index)]);
-  }
-  return value;
+  return detail::UnpackUnsigned(reinterpret_cast<const uint8_t*>(bytes.data()), width, littleEndian_);
 }
 
 uint8_t BinaryStream::ReadByte() {
@@ -246,11 +242,7 @@ void BinaryStream::Write(const std::string& bytes) {
 
 void BinaryStream::WriteUnsigned(int width, uint64_t value) {
   std::string bytes(static_cast<size_t>(width), '\0');
-  for (int i = 0; i < width; ++i) {
-    const int index = littleEndian_ ? i : width - 1 - i;
-    bytes[static_cast<size_t>(index)] = static_cast<char>(value & 0xFF);
-    value >>= 8;
-  }
+  detail::PackUnsigned(reinterpret_cast<uint8_t*>(bytes.data()), width, littleEndian_, value);
   Write(bytes);
 }
 

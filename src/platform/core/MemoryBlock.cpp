@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/core/detail/ByteOrder.h"
+
 namespace platform {
 
 MemoryBlock::MemoryBlock(int64_t size) {
@@ -27,23 +29,12 @@ bool MemoryBlock::InRange(int64_t offset, int64_t length) const {
 
 uint64_t MemoryBlock::ReadUnsigned(int64_t offset, int width) const {
   if (!InRange(offset, width)) return 0;
-  uint64_t value = 0;
-  const uint8_t* p = bytes_.data() + offset;
-  for (int i = 0; i < width; ++i) {
-    const int index = littleEndian_ ? width - 1 - i : i;
-    value = (value << 8) | p[index];
-  }
-  return value;
+  return detail::UnpackUnsigned(bytes_.data() + offset, width, littleEndian_);
 }
 
 void MemoryBlock::WriteUnsigned(int64_t offset, int width, uint64_t value) {
   if (!InRange(offset, width)) return;
-  uint8_t* p = bytes_.data() + offset;
-  for (int i = 0; i < width; ++i) {
-    const int index = littleEndian_ ? i : width - 1 - i;
-    p[index] = static_cast<uint8_t>(value & 0xFF);
-    value >>= 8;
-  }
+  detail::PackUnsigned(bytes_.data() + offset, width, littleEndian_, value);
 }
 
 uint8_t MemoryBlock::Byte(int64_t offset) const {
