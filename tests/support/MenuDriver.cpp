@@ -32,25 +32,6 @@ std::string Readable(const QString& text) {
   return shown.toStdString();
 }
 
-int QtKey(const std::string& name) {
-  if (name.size() == 1) return std::toupper(static_cast<unsigned char>(name[0]));
-  if (name[0] == 'F' && name.size() <= 3) return Qt::Key_F1 + std::stoi(name.substr(1)) - 1;
-  static const struct {
-    const char* name;
-    int key;
-  } kKeys[] = {{"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
-               {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
-               {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
-               {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
-               {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
-               {"Tab", Qt::Key_Tab},       {"Space", Qt::Key_Space},
-               {"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
-               {"Delete", Qt::Key_Delete}};
-  for (const auto& k : kKeys)
-    if (name == k.name) return k.key;
-  return 0;
-}
-
 }  // namespace
 
 ShownMenuItem ShownInMenuBar(platform::Window& window, const platform::MenuItem& item) {
@@ -87,13 +68,9 @@ bool ClickMenuItem(platform::Window& window, const platform::MenuItem& item) {
 
 void PressKeys(platform::Window& window, const std::string& keys) {
   const platform::MenuShortcut s = platform::MenuShortcut::Parse(keys);
-  const int key = QtKey(s.Key);
+  const int key = platform::detail::QtKeyOf(s.Key);
   if (!key) return;
-  Qt::KeyboardModifiers mods;
-  if (s.Command) mods |= Qt::ControlModifier;
-  if (s.Shift) mods |= Qt::ShiftModifier;
-  if (s.Option) mods |= Qt::AltModifier;
-  if (s.Control) mods |= Qt::MetaModifier;
+  const Qt::KeyboardModifiers mods = platform::detail::QtModifiersOf(s);
   QString text;
   if (s.Key.size() == 1 && !s.Command && !s.Control) {
     const QChar c = QLatin1Char(s.Key[0]);

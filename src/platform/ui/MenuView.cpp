@@ -28,10 +28,9 @@
 
 namespace platform {
 
-namespace {
+namespace detail {
 
-// ---------------------------------------------------------------------------------------------
-// Keys
+namespace {
 
 struct NamedKey {
   const char* name;
@@ -50,6 +49,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Help", Qt::Key_Help},
 };
 
+}  // namespace
+
 // The Qt key of a shortcut's key name; 0 when there is none.
 int QtKeyOf(const std::string& name) {
   if (name.empty()) return 0;
@@ -64,6 +65,22 @@ int QtKeyOf(const std::string& name) {
     if (name == k.name) return k.key;
   return 0;
 }
+
+Qt::KeyboardModifiers QtModifiersOf(const MenuShortcut& s) {
+  Qt::KeyboardModifiers mods;
+  if (s.Command) mods |= Qt::ControlModifier;
+  if (s.Shift) mods |= Qt::ShiftModifier;
+  if (s.Option) mods |= Qt::AltModifier;
+  if (s.Control) mods |= Qt::MetaModifier;
+  return mods;
+}
+
+}  // namespace detail
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Keys
 
 // The shortcut a key press makes; empty for a lone modifier or a key no shortcut names.
 MenuShortcut ShortcutOf(const QKeyEvent& event) {
@@ -82,7 +99,7 @@ MenuShortcut ShortcutOf(const QKeyEvent& event) {
     s.Key = "F" + std::to_string(key - Qt::Key_F1 + 1);
     return s;
   }
-  for (const NamedKey& k : kNamedKeys)
+  for (const detail::NamedKey& k : detail::kNamedKeys)
     if (key == k.key) {
       s.Key = k.name;
       return s;
@@ -95,13 +112,9 @@ MenuShortcut ShortcutOf(const QKeyEvent& event) {
 }
 
 QString ShortcutDisplay(const MenuShortcut& s) {
-  const int key = QtKeyOf(s.Key);
+  const int key = detail::QtKeyOf(s.Key);
   if (!key) return QString::fromStdString(s.ToString());
-  Qt::KeyboardModifiers mods;
-  if (s.Command) mods |= Qt::ControlModifier;
-  if (s.Shift) mods |= Qt::ShiftModifier;
-  if (s.Option) mods |= Qt::AltModifier;
-  if (s.Control) mods |= Qt::MetaModifier;
+  const Qt::KeyboardModifiers mods = detail::QtModifiersOf(s);
   return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key))).toString(QKeySequence::NativeText);
 }
 

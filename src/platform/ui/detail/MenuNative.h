@@ -2,6 +2,9 @@
 // Native side of the menus and the toolbar: how the model tells the native menus of every window
 // about its changes, and access to the native widgets for the platform's own code and test support.
 #include <cstdint>
+#include <string>
+
+#include <QtCore/qnamespace.h>
 
 class QAction;
 class QMenuBar;
@@ -12,6 +15,7 @@ namespace platform {
 
 class MenuBar;
 class MenuItem;
+struct MenuShortcut;
 class ToolButton;
 class Toolbar;
 class Window;
@@ -34,6 +38,11 @@ MenuBar* MenuBarInCharge(Window& window);
 
 // The group index handed to index handlers during a dispatch (-1 outside one).
 int32_t CurrentMenuIndex();
+
+// The Qt key of a shortcut's key name ("S", "F5", "Left"...); 0 when there is none.
+int QtKeyOf(const std::string& name);
+// The Qt modifiers a shortcut holds (Command is Ctrl, Option is Alt, Control is Meta).
+Qt::KeyboardModifiers QtModifiersOf(const MenuShortcut& shortcut);
 
 // The native menu bar a window shows (nullptr for none), and the action that shows `item` in it
 // (nullptr when the item does not show there).
