@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Color.h"
 #include "platform/core/Graphics.h"
 #include "platform/ui/Application.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr int32_t kRows = 5000;
 constexpr int32_t kVisibleRows = 40;
 constexpr int32_t kRowHeight = 20;
-
-void StartApplication() {
-  static bool started = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::App();  // makes the Qt application on first use
-    return true;
-  }();
-  (void)started;
-}
 
 class ListWindow : public platform::Window {
  public:
@@ -49,7 +41,7 @@ void AddRows(platform::ListBox& list) {
 }
 
 void BM_ListBoxAddRows(benchmark::State& state) {
-  StartApplication();
+  tessabench::StartOffscreenApplication();
   auto window = std::make_shared<ListWindow>();
   window->Show();
   platform::YieldToEventLoop();
@@ -66,7 +58,7 @@ BENCHMARK(BM_ListBoxAddRows)->Unit(benchmark::kMillisecond);
 
 // state.range(0): 0 repaints the same rows, 1 scrolls by a page before each repaint.
 void BM_ListBoxRepaintVisibleRows(benchmark::State& state) {
-  StartApplication();
+  tessabench::StartOffscreenApplication();
   auto window = std::make_shared<ListWindow>();
   platform::ListBox& list = window->list;
   AddRows(list);

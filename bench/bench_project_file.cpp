@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "model/FileTypes.h"
 #include "model/ReelClass.h"
 #include "model/SpotClass.h"
@@ -27,14 +28,7 @@ constexpr int32_t kClips = 2000;
 // A private home for the preferences and documents the program writes, and the offscreen platform.
 const std::string& BenchFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/tessaplay-bench-project-XXXXXX";
-    const std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-    setenv("HOME", made.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::App();
+    const std::string made = tessabench::StartOffscreenApplication();
     FileTypes::_Initialize();
     // Nobody answers dialogs here; a request is answered with Cancel.
     platform::Interaction::BeginScript();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "model/ReelClass.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
@@ -22,18 +23,9 @@ namespace {
 
 constexpr int32_t kClips = 2000;
 
-void StartApplication() {
-  static bool started = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::App();  // makes the Qt application on first use
-    return true;
-  }();
-  (void)started;
-}
-
 // A project window holding kClips listed clips, each with a poster of the list's size.
 std::shared_ptr<wndProject> ProjectOfClips() {
-  StartApplication();
+  tessabench::StartOffscreenApplication();
   std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
   ReelClassPtr library = w->GetDefaultLib();
   w->libs.push_back(library);
