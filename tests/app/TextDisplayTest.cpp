@@ -60,7 +60,9 @@ TEST(TextDisplay, LineMarkupSetsStyles) {
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(lines[i].text, expected[i].text) << i;
     EXPECT_EQ(lines[i].bold, expected[i].bold) << i;
-    if (!expected[i].text.empty()) EXPECT_EQ(lines[i].size, expected[i].size) << i;
+    if (!expected[i].text.empty()) {
+      EXPECT_EQ(lines[i].size, expected[i].size) << i;
+    }
   }
   w->Close();
 }
@@ -77,7 +79,7 @@ TEST(TextDisplay, LineEndsOfEveryKindMakeOneLine) {
 
 TEST(TextDisplay, KeysNeverReachTheField) {
   auto w = wndTextDisplay();
-  for (const std::string key : {std::string("a"), std::string(1, char(8)), std::string(1, char(28))})
+  for (const std::string& key : {std::string("a"), std::string(1, char(8)), std::string(1, char(28))})
     EXPECT_TRUE(w->EditField1_KeyDown(key));
   w->Close();
 }

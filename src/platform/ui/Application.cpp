@@ -66,7 +66,6 @@ struct Application::Impl {
   platform::MouseCursor cursor = platform::MouseCursor::Arrow;
   bool cursorOverridden = false;
   platform::MenuBar* menuBar = nullptr;
-  std::map<std::string, std::function<bool()>> menuHandlers;
   std::string failureMessage = "An unexpected error occurred: %1";
   int32_t failureCount = 0;
   std::string lastFailure;
@@ -315,25 +314,6 @@ void Application::SetMenuBar(platform::MenuBar* bar) {
     Window::Impl& wi = w->Private();
     if ((wi.opened || wi.opening) && !wi.closed && !wi.menuBar) wi.AttachMenuBar();
   }
-}
-
-void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  impl_->menuHandlers[itemName] = std::move(handler);
-}
-void Application::RemoveMenuHandler(const std::string& itemName) {
-  impl_->menuHandlers.erase(itemName);
-}
-bool Application::HasMenuHandler(const std::string& itemName) const {
-  auto it = impl_->menuHandlers.find(itemName);
-  return it != impl_->menuHandlers.end() && it->second;
-}
-bool Application::HandleMenuItem(const std::string& itemName) {
-  auto it = impl_->menuHandlers.find(itemName);
-  if (it == impl_->menuHandlers.end() || !it->second) return false;
-  std::function<bool()> handler = it->second;
-  bool handled = false;
-  RunEvent([&] { handled = handler(); });
-  return handled;
 }
 
 bool Application::RunEvent(const std::function<void()>& handler) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/MenuHandlers.h"
+
 namespace platform {
 
 class FolderItem;
@@ -25,7 +27,8 @@ enum class MouseCursor { Arrow, Wait, Hand, IBeam, Cross, SplitterHorizontal, Sp
 // Release stage of the build (StageCode).
 enum class Stage : int32_t { Development = 0, Alpha = 1, Beta = 2, Final = 3 };
 
-class Application {
+// Its menu handlers (MenuHandlers) are tried after the front window's.
+class Application : public MenuHandlers {
  public:
   // `argc`/`argv` are used only when no Qt application exists yet; their file arguments become
   // document requests (see AddArguments).
@@ -81,15 +84,6 @@ class Application {
   // The menu bar shown by document windows that do not name their own.
   platform::MenuBar* MenuBar() const;
   void SetMenuBar(platform::MenuBar* bar);
-
-  // Application-level menu handlers, tried after the front window's.
-  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
-  void RemoveMenuHandler(const std::string& itemName);
-  bool HasMenuHandler(const std::string& itemName) const;
-  bool HandleMenuItem(const std::string& itemName);
-  // Item groups: the handler receives the chosen member's Index (defined with the menus).
-  void AddMenuHandler(const std::string& itemName, std::function<bool(int32_t index)> handler);
-  bool HandleMenuItem(const std::string& itemName, int32_t index);
 
   // Runs one event handler: an exception it throws is caught, written to stderr and shown as the
   // failure message (through Interaction). Returns false when the handler threw.

@@ -74,7 +74,15 @@ int32_t CurrentMenuIndex() {
 // ---------------------------------------------------------------------------------------------
 // Handlers of item groups (declared with the windows and the application)
 
-void Window::AddMenuHandler(const std::string& itemName, std::function<bool(int32_t index)> handler) {
+void MenuHandlers::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  if (!handler) {
+    RemoveMenuHandler(itemName);
+    return;
+  }
+  handlers_[itemName] = std::move(handler);
+}
+
+void MenuHandlers::AddMenuHandler(const std::string& itemName, std::function<bool(int32_t index)> handler) {
   if (!handler) {
     RemoveMenuHandler(itemName);
     return;
@@ -83,21 +91,24 @@ void Window::AddMenuHandler(const std::string& itemName, std::function<bool(int3
                  std::function<bool()>([h = std::move(handler)] { return h(detail::CurrentMenuIndex()); }));
 }
 
-bool Window::HandleMenuItem(const std::string& itemName, int32_t index) {
-  IndexScope scope(index);
-  return HandleMenuItem(itemName);
+void MenuHandlers::RemoveMenuHandler(const std::string& itemName) {
+  handlers_.erase(itemName);
 }
 
-void Application::AddMenuHandler(const std::string& itemName, std::function<bool(int32_t index)> handler) {
-  if (!handler) {
-    RemoveMenuHandler(itemName);
-    return;
-  }
-  AddMenuHandler(itemName,
-                 std::function<bool()>([h = std::move(handler)] { return h(detail::CurrentMenuIndex()); }));
+bool MenuHandlers::HasMenuHandler(const std::string& itemName) const {
+  return handlers_.count(itemName) > 0;
 }
 
-bool Application::HandleMenuItem(const std::string& itemName, int32_t index) {
+bool MenuHandlers::HandleMenuItem(const std::string& itemName) {
+  auto it = handlers_.find(itemName);
+  if (it == handlers_.end()) return false;
+  std::function<bool()> handler = it->second;  // the handler may rebind itself
+  bool handled = false;
+  App().RunEvent([&] { handled = handler(); });
+  return handled;
+}
+
+bool MenuHandlers::HandleMenuItem(const std::string& itemName, int32_t index) {
   IndexScope scope(index);
   return HandleMenuItem(itemName);
 }

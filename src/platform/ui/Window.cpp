@@ -571,25 +571,6 @@ void Window::SetMenuBar(platform::MenuBar* bar) {
   if (impl_->opened || impl_->opening) impl_->AttachMenuBar();
 }
 
-void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  impl_->menuHandlers[itemName] = std::move(handler);
-}
-void Window::RemoveMenuHandler(const std::string& itemName) {
-  impl_->menuHandlers.erase(itemName);
-}
-bool Window::HasMenuHandler(const std::string& itemName) const {
-  auto it = impl_->menuHandlers.find(itemName);
-  return it != impl_->menuHandlers.end() && it->second;
-}
-bool Window::HandleMenuItem(const std::string& itemName) {
-  auto it = impl_->menuHandlers.find(itemName);
-  if (it == impl_->menuHandlers.end() || !it->second) return false;
-  std::function<bool()> handler = it->second;  // the handler may rebind itself
-  bool handled = false;
-  App().RunEvent([&] { handled = handler(); });
-  return handled;
-}
-
 bool Window::Busy() const {
   return impl_->busyCount > 0;
 }

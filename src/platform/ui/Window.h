@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/MenuHandlers.h"
+
 namespace platform {
 
 class Control;
@@ -37,7 +39,8 @@ enum class WindowKind {
   PlainModal     // application-modal box without decorations
 };
 
-class Window : public std::enable_shared_from_this<Window> {
+// Menu handlers bound by item name come from MenuHandlers.
+class Window : public std::enable_shared_from_this<Window>, public MenuHandlers {
  public:
   explicit Window(WindowKind kind = WindowKind::Document);
   virtual ~Window();
@@ -121,17 +124,6 @@ class Window : public std::enable_shared_from_this<Window> {
   // The menu bar this window shows; nullptr uses the application's for document windows.
   platform::MenuBar* MenuBar() const;
   void SetMenuBar(platform::MenuBar* bar);
-
-  // Menu handlers bound by item name; the handler returns true when it handled the choice.
-  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
-  void RemoveMenuHandler(const std::string& itemName);
-  bool HasMenuHandler(const std::string& itemName) const;
-  // Runs the handler bound to `itemName` (through the exception boundary); false when there is
-  // none or it did not handle the choice.
-  bool HandleMenuItem(const std::string& itemName);
-  // Item groups: the handler receives the chosen member's Index (defined with the menus).
-  void AddMenuHandler(const std::string& itemName, std::function<bool(int32_t index)> handler);
-  bool HandleMenuItem(const std::string& itemName, int32_t index);
 
   // Set while a long operation runs on this window (see BusyGuard); a close is then deferred.
   bool Busy() const;

@@ -128,7 +128,9 @@ TEST(WindowClose, CloseDuringAYieldingLoopWaitsForTheLoopToEnd) {
   {
     BusyGuard guard(*window);
     for (int i = 0; i < 3; ++i) {
-      if (i == 1) EXPECT_FALSE(window->Close()) << "a busy window defers its close";
+      if (i == 1) {
+        EXPECT_FALSE(window->Close()) << "a busy window defers its close";
+      }
       YieldToEventLoop();
       EXPECT_FALSE(window->IsClosed());
       EXPECT_TRUE(window->Visible());

@@ -46,7 +46,6 @@ struct Window::Impl {
   bool everShown = false;
   int32_t busyCount = 0;
   platform::MenuBar* menuBar = nullptr;
-  std::map<std::string, std::function<bool()>> menuHandlers;
   std::vector<QEventLoop*> modalLoops;
   QPointer<QWidget> sheetParent;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
