@@ -14,15 +14,12 @@ std::deque<FileType>& Registry() {
   return registry;
 }
 
-std::string Trimmed(const std::string& s) {
-  return Trim(s);
-}
 }  // namespace
 
 std::vector<std::string> FileType::ExtensionList() const {
   std::vector<std::string> list;
   for (const std::string& part : Split(Extensions, ";")) {
-    std::string ext = LowerText(Trimmed(part));
+    std::string ext = LowerText(Trim(part));
     if (ext.empty()) continue;
     if (ext[0] != '.') ext.insert(ext.begin(), '.');
     list.push_back(ext);
@@ -52,7 +49,7 @@ std::vector<std::string> FilterExtensions(const std::string& filter) {
     if (std::find(result.begin(), result.end(), ext) == result.end()) result.push_back(ext);
   };
   for (const std::string& part : Split(filter, ";")) {
-    const std::string name = Trimmed(part);
+    const std::string name = Trim(part);
     if (name.empty()) continue;
     if (const FileType* type = FindFileType(name)) {
       for (const std::string& ext : type->ExtensionList()) add(ext);

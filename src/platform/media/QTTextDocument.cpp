@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 namespace {
@@ -15,19 +17,6 @@ size_t SkipLead(const std::string& text) {
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   return at;
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
 }
 
 bool AllDigits(const std::string& s, size_t maxDigits) {
@@ -84,7 +73,7 @@ std::string SampleText(const std::string& raw) {
 bool QTTextDocument::HasHeader(const std::string& text) {
   const size_t at = SkipLead(text);
   const std::string header = kHeader;
-  return text.size() >= at + header.size() && Lower(text.substr(at, header.size())) == header;
+  return text.size() >= at + header.size() && LowerText(text.substr(at, header.size())) == header;
 }
 
 bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
@@ -119,13 +108,13 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
       if (close != std::string::npos) {
         const std::string body = text.substr(i + 1, close - i - 1);
         const size_t colon = body.find(':');
-        const std::string name = Lower(Trim(body.substr(0, colon)));
+        const std::string name = LowerText(Trim(body.substr(0, colon)));
         const std::string value = colon == std::string::npos ? std::string() : Trim(body.substr(colon + 1));
         if (name == "timescale") {
           const long long scale = std::strtoll(value.c_str(), nullptr, 10);
           timeScale = scale > 0 && scale < 1000000000 ? scale : 0;
         } else if (name == "timestamps") {
-          relative = Lower(value) == "relative";
+          relative = LowerText(value) == "relative";
         } else if (name == "language") {
           result.language = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
         } else if (name == "textbox") {

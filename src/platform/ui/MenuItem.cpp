@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/detail/MenuNative.h"
@@ -14,19 +15,6 @@ namespace platform {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The canonical name of a key word, or empty when the word names no key.
 std::string KeyName(const std::string& word) {
   if (word.size() == 1) {
@@ -34,7 +22,7 @@ std::string KeyName(const std::string& word) {
     if (std::isspace(c) || c < 0x20 || c >= 0x7F) return "";
     return std::string(1, static_cast<char>(std::toupper(c)));
   }
-  const std::string w = Lower(word);
+  const std::string w = LowerText(word);
   if (w.size() >= 2 && w.size() <= 3 && w[0] == 'f' && std::isdigit(static_cast<unsigned char>(w[1]))) {
     const int n = std::stoi(w.substr(1));
     if (n >= 1 && n <= 24) return "F" + std::to_string(n);
@@ -83,7 +71,7 @@ MenuShortcut MenuShortcut::Parse(const std::string& text) {
   }
   if (key.empty()) return MenuShortcut{};
   for (const std::string& part : parts) {
-    const std::string w = Lower(part);
+    const std::string w = LowerText(part);
     if (w == "cmd" || w == "command")
       result.Command = true;
     else if (w == "shift")
