@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 // Total seconds are counted on the local wall clock: every calendar day has 86400 seconds and the
@@ -242,11 +244,7 @@ int32_t MonthFromName(const std::string& word) {
   for (size_t i = 0; i < kMonthNames.size(); ++i) {
     const std::string name = kMonthNames[i];
     if (word.size() > name.size()) continue;
-    bool match = true;
-    for (size_t k = 0; k < word.size() && match; ++k) {
-      match = std::tolower(static_cast<unsigned char>(word[k])) ==
-              std::tolower(static_cast<unsigned char>(name[k]));
-    }
+    const bool match = TextEquals(word, name.substr(0, word.size()));
     // Either the whole name or its first three letters ("Sept" is also taken).
     if (match && (word.size() == name.size() || word.size() <= 4)) return static_cast<int32_t>(i) + 1;
   }
