@@ -9,6 +9,7 @@
 void wndProject::AddMenuHandlers() {
   AddMenuHandler("FileSave", [this] { return _FileSave_Action(); });
   AddMenuHandler("FileSaveAs", [this] { return _FileSaveAs_Action(); });
+  AddMenuHandler("FileImport", [this] { return _FileImport_Action(); });
   AddMenuHandler("EditUndo", [this] { return _EditUndo_Action(); });
   AddMenuHandler("EditRedo", [this] { return _EditRedo_Action(); });
 }

@@ -26,6 +26,7 @@ class GroupBox;
 class ListBox;
 class MemoryBlock;
 class MenuItem;
+class Picture;
 class QTSoundTrack;
 class StaticText;
 class Timer;
@@ -42,6 +43,7 @@ class ccSearch;
 class LittleVSlider;
 class PillTextDisplay;
 class Toolbar1;
+class wndProgress;
 
 using SpotClassPtr = std::shared_ptr<SpotClass>;
 using ReelClassPtr = std::shared_ptr<ReelClass>;
@@ -288,6 +290,55 @@ class wndProject : public platform::Window {
   // Asks for a folder holding the missing files and rebinds every offline clip to the file of its
   // name there; then refills the list and marks the project changed (also when cancelled).
   void ReconnectClips();
+
+  // ---- Clip intake: import of files and folders (commands/wndProject_Import.cpp) ----------------
+  // File > Import: asks for files and folders (several at once; a folder is walked as
+  // ExpandFolderItemArray says), then imports them at the row selected before the dialog opened
+  // (-1 appends) under a progress window of its own. One full undo snapshot "Importing" is taken
+  // once files are chosen, and the running total is refreshed at the end. Answers false.
+  bool _FileImport_Action();
+  // The visible files reached from the items, folders walked at any depth (hidden files dropped,
+  // hidden folders walked, links followed; a folder met again inside itself lists as empty), ordered
+  // by mode: 0 the walk's order, 1 display name (the platform's case-insensitive comparison),
+  // 2 date (creation, else modification; oldest first), 3 size (smallest first), any other value
+  // as 0. The sort is stable: files with equal keys keep the walk's order.
+  std::vector<platform::FolderItemPtr> ExpandFolderItemArray(
+      const std::vector<platform::FolderItemPtr>& items, int32_t mode);
+  // Makes one clip of every entry (absent entries are passed over) at `row` (-1 appends), with the
+  // progress window when one is given; Esc or Ctrl+. before a file stops the import and closes the
+  // window, and the clips made so far stay.
+  void ImportFolderitemArray(const std::vector<platform::FolderItemPtr>& items, int32_t row,
+                             const std::shared_ptr<class wndProgress>& progress);
+  // Files (hidden ones too) that the walk of ExpandFolderItemArray reaches from the items.
+  int32_t CountFiles(const std::vector<platform::FolderItemPtr>& items);
+  // Makes a clip of one picture, movie or sound file, inserts its row at `row` (-1 appends), selects
+  // it and writes the list back. labels: entry 0 the label (trimmed; the file's name when empty),
+  // entry 1 the chapter marker. The new clip's ID; empty when the file gave no clip (no message).
+  std::string ImportSpot(const platform::FolderItemPtr& file, int32_t row,
+                         const std::shared_ptr<class wndProgress>& progress,
+                         const std::vector<std::string>& labels);
+
+  // ---- Clip intake: scaled picture copies, capture and render folders ----------------------------
+  // (commands/wndProject_MediaFolders.cpp)
+  // Writes the picture, fitted into width x height (below 1: 640 x 480) on black and turned, as a
+  // JPEG "tp_<root>_<W>x<H>[r<turns>].jpg" into the capture folder. An existing file of that name is
+  // replaced only when it is `ownCopy` (the save info of the clip's present copy); another file of
+  // that name is kept and the copy takes the next free name "tp_<root>-2_...". nullptr when no
+  // picture was given, no capture folder is available or the write failed.
+  platform::FolderItemPtr CreateScaledPictureFile(const std::shared_ptr<platform::Picture>& pic,
+                                                  const std::string& filename, int32_t width, int32_t height,
+                                                  int32_t quarterTurns,
+                                                  const std::string& ownCopy = std::string());
+  // The application's capture folder (preference 33; first use makes Documents/Tessaplay/Capture),
+  // asking for one when the remembered folder is missing or not writable; nullptr when the user
+  // declines. Remembered in the preferences in memory only.
+  platform::FolderItemPtr CaptureFolder();
+  // The folder dialog for the capture folder, opened at `start`; the chosen folder is remembered.
+  platform::FolderItemPtr BrowseCaptureFolder(const platform::FolderItemPtr& start);
+  // The project's render folder (RenderFolderSaveInfo), asking when it is unset or not writable. A
+  // folder this run of the program has not seen chosen (one read from a project file) is offered in
+  // the dialog once before it is used. Setting it does not mark the project changed.
+  platform::FolderItemPtr RenderFolder();
 
   // ---- Project model: undo snapshots (model/wndProject_Undo.cpp) ---------------------------------
   // Each records the part of the project a command is about to change, tagged with the command's

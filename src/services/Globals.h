@@ -287,4 +287,16 @@ int32_t firstmiditrack(const std::shared_ptr<platform::Movie>& movie);
 // matching, and a code that matches no name comes back exactly as given.
 std::string GetCodecName(const std::string& code);
 
+// ---- Bytes as hexadecimal text (commands/PicOrientationClass.cpp) ---------------------------------
+
+}  // namespace Globals
+namespace platform {
+class BinaryStream;
+}  // namespace platform
+namespace Globals {
+
+// Reads up to `count` bytes and gives them as two upper-case hex digits each, in the order read
+// ("FFD8"); a read past the end gives only the bytes that were there.
+std::string ReadHexBytes(platform::BinaryStream& stream, int32_t count);
+
 }  // namespace Globals

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/PictureFileInfo.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/QTTextDocument.h"
 
@@ -154,9 +155,7 @@ EditableMoviePtr CreateMovie(const FolderItemPtr& file) {
 }
 
 bool IsPictureFileMBS(const FolderItemPtr& file) {
-  if (!file) return false;
-  const MediaInfoPtr info = ProbeMedia(file->NativePath());
-  return info && info->isStillPicture;
+  return file && ReadPictureFileInfo(file->NativePath()).IsPicture;
 }
 
 double CreationDateMBS(const FolderItemPtr& file) {

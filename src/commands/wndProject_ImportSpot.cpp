@@ -1,0 +1,124 @@
+// A clip made of one media file: a still picture, a movie or a sound, with its description, label,
+// chapter marker, upright turn and poster, inserted into the clip list.
+#include <string>
+#include <vector>
+
+#include "assembly/MyQT.h"
+#include "commands/PicOrientationClass.h"
+#include "model/SpotClass.h"
+#include "platform/core/Picture.h"
+#include "platform/core/Text.h"
+#include "platform/media/MovieFile.h"
+#include "platform/ui/ListBox.h"
+#include "project_window/wndProject.h"
+#include "services/Extensions.h"
+#include "services/Globals.h"
+#include "services/Language.h"
+#include "services/Prefs.h"
+#include "services/wndProgress.h"
+
+namespace {
+
+constexpr int32_t kPrefAutoChapters = 19;
+constexpr int32_t kPrefAutoChapterTrimExtensions = 21;
+constexpr int32_t kPrefThumbnailOffset = 22;
+
+// The progress window names the file being read and moves on one step.
+void ReportFile(const std::shared_ptr<class wndProgress>& progress, const platform::FolderItemPtr& file) {
+  if (!progress) return;
+  progress->statMsg1.SetText(Language::LNG_IMPORTING() + " " + file->DisplayName());
+  progress->statMsg1.Refresh();
+  progress->progInc(1);
+  progress->UpdateNow();
+}
+
+}  // namespace
+
+std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t row,
+                                   const std::shared_ptr<class wndProgress>& progress,
+                                   const std::vector<std::string>& labels) {
+  // Text that is no number gives 0: the poster comes from the start.
+  const double posterOffset = platform::Val(Prefs::GetAppPrefStr(kPrefThumbnailOffset, "0"));
+  if (progress) progress->Show();
+  if (!file || !spots) return std::string();
+
+  platform::PicturePtr picture;
+  platform::MoviePtr movie;
+  int32_t rotation = 0;
+  if (platform::IsPictureFileMBS(file)) {
+    picture = file->OpenAsPicture();
+    ReportFile(progress, file);
+    PicOrientationClass orientation;
+    rotation = PicOrientationClass::QuarterTurns(orientation.GetOrientation(file));
+  } else {
+    // Only plain files can be movies: a device or a pipe would be read for ever.
+    if (!file->Directory() && file->Length() > 0) movie = platform::OpenAsMovie(file);
+    if (movie) ReportFile(progress, file);
+  }
+  if (!picture && !movie) return std::string();
+
+  auto spot = std::make_shared<SpotClass>();
+  spot->ID = GetNewSpotID();
+  spot->path = file->GetSaveInfo();
+  spot->filesize = file->Length();
+  spot->filename = file->DisplayName();
+  const double created = platform::CreationDateMBS(file);
+  spot->ddate = created > 0 ? created : platform::ModificationDateMBS(file);
+  spot->rotation = rotation;
+
+  const std::string label = labels.empty() ? std::string() : platform::Trim(labels[0]);
+  spot->spottitle = label.empty() ? file->DisplayName() : label;
+  if (Prefs::GetAppPrefBool(kPrefAutoChapters, false)) {
+    spot->chapmarker = Prefs::GetAppPrefBool(kPrefAutoChapterTrimExtensions, false)
+                           ? Extensions::fileroot(spot->spottitle)
+                           : spot->spottitle;
+  }
+  // A given chapter field wins, even when it is empty.
+  if (labels.size() > 1) spot->chapmarker = labels[1];
+
+  if (picture) {
+    spot->mediatype = SpotClass::kPicture;
+    spot->width = picture->Width();
+    spot->height = picture->Height();
+    spot->moviespecs = platform::Str(spot->width) + "X" + platform::Str(spot->height);
+    spot->intime = 0;
+    spot->length = Globals::DefaultSlideDuration;
+    spot->posterpic = Globals::FrameToPoster(picture, PosterWidth, PosterHeight, spot->rotation, false);
+  } else {
+    spot->width = movie->BaseMovieWidth();
+    spot->height = movie->BaseMovieHeight();
+    spot->mediatype = spot->height == 0 ? SpotClass::kSound : SpotClass::kMovie;
+    spot->moviespecs = MyQT::MyQT_GetMovieSpecs(movie);
+    const double duration = platform::DurationMBS(movie);
+    spot->length = duration;
+    spot->totallength = duration;
+    spot->volume = platform::VolumeMBS(movie);
+    if (spot->mediatype == SpotClass::kMovie) {
+      const double t = posterOffset < duration ? posterOffset : duration;
+      if (platform::PicturePtr frame = platform::MoviePictureMBS(movie, t))
+        spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
+    }
+  }
+
+  if (progress && spot->posterpic) {
+    progress->Canvas1.SetBackdrop(spot->posterpic);
+    progress->Canvas1.UpdateNow();
+  }
+
+  spots->SetValue(spot->ID, spot);
+  if (row >= 0)
+    lbLibSpots->InsertRow(row, "");
+  else
+    lbLibSpots->AddRow("");
+  const int32_t newRow = lbLibSpots->LastIndex();
+  lbLibSpots->SetCellTag(newRow, 0, spot->ID);
+  lbLibSpots->SetCellCheck(newRow, 0, spot->show);
+  lbLibSpots->InvalidateCell(newRow, 0);
+  lbLibSpots->SetSelected(newRow, true);
+
+  FlushLibSpotList();
+  SetProjectDirty(true);
+  SetViewerDirty(true);
+  UpdateTitle();
+  return spot->ID;
+}
