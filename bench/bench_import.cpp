@@ -1,0 +1,192 @@
+// Media intake speed and memory:
+//  - BM_Import100Files: File > Import's road (folder walk, then a clip of each file with its probe,
+//    description, orientation and poster, under a progress window) over 100 generated files
+//    (movies, sounds, pictures). The counter "x_ffprobe" is the import's time divided by the summed
+//    time of `ffprobe -v error -show_format -show_streams` on the same files; the target is <= 1.5.
+//  - BM_PictureTestHugeSparsePng: IsPictureFileMBS on a 2 GiB sparse file that starts like a PNG;
+//    "peak_rss_MB" is how much the call raised the process's peak memory. Targets: well under
+//    0.1 s per call, less than 64 MB.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "model/ReelClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/media/MediaProbe.h"
+#include "platform/media/MovieFile.h"
+#include "project_window/wndProject.h"
+#include "services/wndProgress.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with an argument list (no shell), its output thrown away; true when it exits with 0.
+bool Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Tool(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  return value && *value ? value : fallback;
+}
+
+// 100 distinct files: 40 movies, 30 sounds, 30 pictures, each made by ffmpeg with its own colour or
+// tone so no two are alike.
+class Fixture {
+ public:
+  Fixture() {
+    tessabench::StartOffscreenApplication();
+    std::string pattern = "/tmp/tessaplay-bench-import-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    folder_ = pattern;
+    const std::string ffmpeg = Tool("TESSAPLAY_FFMPEG", "ffmpeg");
+    for (int i = 0; i < 100; ++i) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", (i * 37) % 256, (i * 91) % 256, (i * 53) % 256);
+      const std::string tone =
+          "sine=frequency=" + std::to_string(200 + 10 * i) + ":sample_rate=44100:duration=2";
+      std::vector<std::string> args = {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+      std::string path;
+      if (i % 10 < 4) {
+        path = folder_ + "/movie" + std::to_string(i) + ".mov";
+        args.insert(args.end(),
+                    {"-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=320x240:r=25:d=2", "-f",
+                     "lavfi", "-i", tone, "-ac", "2", "-c:v", "mjpeg", "-c:a", "pcm_s16le", "-shortest"});
+      } else if (i % 10 < 7) {
+        path = folder_ + "/sound" + std::to_string(i) + ".aiff";
+        args.insert(args.end(), {"-f", "lavfi", "-i", tone});
+      } else {
+        path = folder_ + "/picture" + std::to_string(i) + ".png";
+        args.insert(args.end(), {"-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=640x480:d=1",
+                                 "-frames:v", "1"});
+      }
+      args.push_back(path);
+      if (!Run(args)) throw std::runtime_error("ffmpeg could not make " + path);
+      files_.push_back(path);
+    }
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  const std::string& Folder() const { return folder_; }
+  const std::vector<std::string>& Files() const { return files_; }
+
+  // Seconds that ffprobe takes over all files, run one after another.
+  double FfprobeSeconds() const {
+    const std::string ffprobe = Tool("TESSAPLAY_FFPROBE", "ffprobe");
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& file : files_)
+      if (!Run({ffprobe, "-v", "error", "-show_format", "-show_streams", file}))
+        throw std::runtime_error("ffprobe failed on " + file);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
+Fixture& SharedFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+std::shared_ptr<wndProject> NewProject() {
+  auto w = wndProject::NewProjectWindow();
+  ReelClassPtr library = w->GetDefaultLib();
+  w->libs.push_back(library);
+  w->CurLibID = library->id;
+  ReelClassPtr reel = w->GetDefaultReel();
+  w->reels.push_back(reel);
+  w->CurReelID = reel->id;
+  return w;
+}
+
+void BM_Import100Files(benchmark::State& state) {
+  Fixture& fixture = SharedFixture();
+  double ffprobe = fixture.FfprobeSeconds();
+  double imported = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::ClearProbeCache();  // every file is read for the first time, as on a real import
+    auto w = NewProject();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    auto progress = platform::NewWindow<class wndProgress>();
+    w->ImportFolderitemArray(w->ExpandFolderItemArray({platform::FolderItem::FromPath(fixture.Folder())}, 2),
+                             -1, progress);
+    progress->progclose();
+    imported += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    if (w->spots->Count() != 100) state.SkipWithError("not every file became a clip");
+    w->SetProjectDirty(false);
+    w->Close();
+    state.ResumeTiming();
+  }
+  const double perImport = imported / static_cast<double>(state.iterations());
+  state.counters["import_s"] = perImport;
+  state.counters["ffprobe_sum_s"] = ffprobe;
+  state.counters["x_ffprobe"] = perImport / ffprobe;
+}
+BENCHMARK(BM_Import100Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The process's peak resident memory in kB since the last reset.
+int64_t PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+void ResetPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_PictureTestHugeSparsePng(benchmark::State& state) {
+  tessabench::StartOffscreenApplication();
+  const std::string path = SharedFixture().Folder() + "/huge.png";
+  {
+    std::ifstream in(SharedFixture().Folder() + "/picture7.png", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+  }
+  fs::resize_file(path, (uintmax_t(1) << 31) + 4096);
+  const auto file = platform::FolderItem::FromPath(path);
+  ResetPeakRss();
+  const int64_t before = PeakRssKb();
+  bool picture = true;
+  for (auto _ : state) picture = picture && platform::IsPictureFileMBS(file);
+  state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb() - before) / 1024.0;
+  if (!picture) state.SkipWithError("not taken for a picture");
+  fs::remove(path);
+}
+BENCHMARK(BM_PictureTestHugeSparsePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
