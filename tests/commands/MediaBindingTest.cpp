@@ -115,6 +115,43 @@ TEST_F(MediaBinding, EachKindOfClipIsBoundAsItNeeds) {
   w->AttachMedia(nullptr);  // nothing happens
 }
 
+TEST_F(MediaBinding, EmptyLabelLargeFileAndPosterTime) {
+  // A movie grown sparse past 2 GiB keeps its exact size; an empty label takes the file's name.
+  const std::string big = folder + "/big.mov";
+  std::filesystem::copy_file(Fixture(MediaFixture::RedGreenMov), big);
+  const int64_t size = (int64_t(1) << 31) + 512;
+  std::filesystem::resize_file(big, static_cast<uintmax_t>(size));
+  Prefs::SaveAppPref(22, "10");  // past the end: the last frame, green
+  SpotClassPtr clip = Clip("big", SpotClass::kMovie, SaveInfo(big));
+  w->AttachMedia(clip);
+  Prefs::SaveAppPref(22, "0");
+  EXPECT_FALSE(clip->offline);
+  EXPECT_EQ(clip->filesize, size);
+  EXPECT_EQ(clip->spottitle, "big.mov");
+  EXPECT_NEAR(clip->totallength, 2.0, 0.05);
+  ASSERT_NE(clip->posterpic, nullptr);
+  const platform::Color centre = clip->posterpic->Pixel(clip->posterpic->Width() / 2, clip->posterpic->Height() / 2);
+  EXPECT_GT(centre.Green, 90);
+  EXPECT_LT(centre.Red, 60);
+}
+
+TEST(MovieSpecs, SampleRatesInKilohertz) {
+  const std::pair<int, std::string> cases[] = {{11025, "11.025"}, {8000, "8"}, {48000, "48"}, {22050, "22.05"}};
+  for (const auto& [rate, text] : cases) {
+    const std::string path = tessatest::MediaFixtureFolder() + "/rate" + std::to_string(rate) + ".aiff";
+    std::string out, err;
+    ASSERT_EQ(tessatest::RunProgram(tessatest::FfmpegPath(),
+                                    {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "sine=frequency=300:sample_rate=" + std::to_string(rate) + ":duration=1", path},
+                                    &out, &err),
+              0)
+        << err;
+    EXPECT_EQ(MyQT::MyQT_GetMovieSpecs(platform::OpenAsMovie(platform::FolderItem::FromPath(path))),
+              Language::LNG_MONO() + " 16bit " + text + "khz Integer")
+        << rate;
+  }
+}
+
 TEST_F(MediaBinding, FolderInPathFindsTheFileOfTheClipsName) {
   const platform::FolderItemPtr media = platform::FolderItem::FromPath(Fixture(MediaFixture::Png));
   const std::string mediaFolder = media->Parent()->GetSaveInfo();

@@ -10,6 +10,7 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/core/SpecialFolder.h"
+#include "platform/core/System.h"
 #include "platform/ui/Interaction.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Language.h"
@@ -65,6 +66,18 @@ TEST_F(MediaFolders, FirstUseMakesTheDefaultCaptureFolderWithoutADialog) {
   EXPECT_TRUE(platform::Interaction::History().empty());
   // Remembered: the same folder again, still without a dialog.
   EXPECT_EQ(w->CaptureFolder()->AbsolutePath(), expected);
+}
+
+TEST_F(MediaFolders, DefaultCaptureFolderCarriesTheLocalisedName) {
+  platform::System::SetLocalizedStrings([](const std::string& key, std::string& text) {
+    if (key != "Language.LNG_CAPTURE") return false;
+    text = "Aufnahme";
+    return true;
+  });
+  platform::FolderItemPtr capture = w->CaptureFolder();
+  platform::System::SetLocalizedStrings(nullptr);
+  ASSERT_NE(capture, nullptr);
+  EXPECT_EQ(capture->AbsolutePath(), documents + "/Tessaplay/Aufnahme");
 }
 
 TEST_F(MediaFolders, UnusableCaptureFolderAsks) {

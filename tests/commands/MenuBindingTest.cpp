@@ -20,7 +20,7 @@ class MenuBindingTest : public pwtest::ProjectWindowFixture {
 };
 
 TEST_F(MenuBindingTest, WindowBindsItsFileAndEditCommands) {
-  for (const char* name : {"FileSave", "FileSaveAs", "EditUndo", "EditRedo"}) {
+  for (const char* name : {"FileSave", "FileSaveAs", "FileImport", "EditUndo", "EditRedo"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(w->HasMenuHandler(name));
     EXPECT_TRUE(MenuBar1::Instance().FindItem(name)) << "the bound item exists";
