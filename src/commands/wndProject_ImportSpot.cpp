@@ -23,9 +23,10 @@ constexpr int32_t kPrefAutoChapters = 19;
 constexpr int32_t kPrefAutoChapterTrimExtensions = 21;
 constexpr int32_t kPrefThumbnailOffset = 22;
 
-// The progress window names the file being read and moves on one step.
+// The progress window names the file being read and moves on one step. A window the user closed
+// is left alone; the import goes on.
 void ReportFile(const std::shared_ptr<class wndProgress>& progress, const platform::FolderItemPtr& file) {
-  if (!progress) return;
+  if (!progress || progress->IsClosed()) return;
   progress->statMsg1.SetText(Language::LNG_IMPORTING() + " " + file->DisplayName());
   progress->statMsg1.Refresh();
   progress->progInc(1);
@@ -100,7 +101,7 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
     }
   }
 
-  if (progress && spot->posterpic) {
+  if (progress && !progress->IsClosed() && spot->posterpic) {
     progress->Canvas1.SetBackdrop(spot->posterpic);
     progress->Canvas1.UpdateNow();
   }

@@ -292,7 +292,8 @@ class wndProject : public platform::Window {
   void ReconnectClips();
 
   // ---- Clip intake: import of files and folders (commands/wndProject_Import.cpp) ----------------
-  // File > Import: asks for files and folders (several at once; a folder is walked as
+  // File > Import: asks for files (several at once, any type, starting in Documents; the desktop's
+  // file dialog chooses files only, and any folder among the chosen items is walked as
   // ExpandFolderItemArray says), then imports them at the row selected before the dialog opened
   // (-1 appends) under a progress window of its own. One full undo snapshot "Importing" is taken
   // once files are chosen, and the running total is refreshed at the end. Answers false.

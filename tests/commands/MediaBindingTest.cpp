@@ -130,20 +130,23 @@ TEST_F(MediaBinding, EmptyLabelLargeFileAndPosterTime) {
   EXPECT_EQ(clip->spottitle, "big.mov");
   EXPECT_NEAR(clip->totallength, 2.0, 0.05);
   ASSERT_NE(clip->posterpic, nullptr);
-  const platform::Color centre = clip->posterpic->Pixel(clip->posterpic->Width() / 2, clip->posterpic->Height() / 2);
+  const platform::Color centre =
+      clip->posterpic->Pixel(clip->posterpic->Width() / 2, clip->posterpic->Height() / 2);
   EXPECT_GT(centre.Green, 90);
   EXPECT_LT(centre.Red, 60);
 }
 
 TEST(MovieSpecs, SampleRatesInKilohertz) {
-  const std::pair<int, std::string> cases[] = {{11025, "11.025"}, {8000, "8"}, {48000, "48"}, {22050, "22.05"}};
+  const std::pair<int, std::string> cases[] = {
+      {11025, "11.025"}, {8000, "8"}, {48000, "48"}, {22050, "22.05"}};
   for (const auto& [rate, text] : cases) {
     const std::string path = tessatest::MediaFixtureFolder() + "/rate" + std::to_string(rate) + ".aiff";
     std::string out, err;
-    ASSERT_EQ(tessatest::RunProgram(tessatest::FfmpegPath(),
-                                    {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                     "sine=frequency=300:sample_rate=" + std::to_string(rate) + ":duration=1", path},
-                                    &out, &err),
+    ASSERT_EQ(tessatest::RunProgram(
+                  tessatest::FfmpegPath(),
+                  {"-v", "error", "-y", "-f", "lavfi", "-i",
+                   "sine=frequency=300:sample_rate=" + std::to_string(rate) + ":duration=1", path},
+                  &out, &err),
               0)
         << err;
     EXPECT_EQ(MyQT::MyQT_GetMovieSpecs(platform::OpenAsMovie(platform::FolderItem::FromPath(path))),
