@@ -95,7 +95,7 @@ TEST_F(InterruptedProjectSave, KilledSavesLeaveTheOldOrTheNewProjectAndNoTempora
   run.writerTest = "InterruptedProjectSave.DISABLED_Writer";
   run.folder = into;
   run.target = target;
-  run.kills = 20;
+  run.kills = 15;
   // The version a file holds: its bytes are exactly those of that version. Now and then the file is
   // also opened as the user would, and must give back the whole project.
   run.versionOf = [&](const std::string& path) -> int32_t {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kRecords = 3000;
+constexpr int32_t kRecords = 1000;  // of 300 bytes: a file of about 320 KB
 const char* const kVersionKey = "SaveVersion";
 
 std::string Marker(int32_t version) {
@@ -46,7 +46,7 @@ class InterruptedPrefsSave : public prefstest::PrefsTest {
     Prefs::apppref->SetValue(kVersionKey, Marker(version));
     for (int32_t i = 0; i < kRecords; ++i)
       Prefs::apppref->SetValue("Setting" + std::to_string(i),
-                               std::string(100, static_cast<char>('a' + i % 26)));
+                               std::string(300, static_cast<char>('a' + i % 26)));
   }
 };
 
@@ -97,7 +97,7 @@ TEST_F(InterruptedPrefsSave, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaries)
         Prefs::OpenAppPrefFile();
         EXPECT_EQ(Prefs::apppref->Count(), kRecords + 1);
         EXPECT_EQ(Prefs::apppref->Value(kVersionKey).StringValue(), Marker(version));
-        EXPECT_EQ(Prefs::apppref->Value("Setting2999").StringValue(), std::string(100, 'a' + 2999 % 26));
+        EXPECT_EQ(Prefs::apppref->Value("Setting999").StringValue(), std::string(300, 'a' + 999 % 26));
       }
       return version;
     };

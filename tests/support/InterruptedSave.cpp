@@ -181,13 +181,15 @@ void RunInterruptedSaves(const InterruptedSaves& run) {
     ASSERT_EQ(message.kind, kReady);
   };
   // One save left to finish: the file is that version afterwards and nothing stands beside it.
-  Clock::duration longest{};
+  Clock::duration completedTime{};
+  int32_t completed = 0;
   auto completeSave = [&] {
     const int32_t version = saved + 1;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(writer->Request(version));
     ASSERT_TRUE(writer->Next(message, start + std::chrono::seconds(60), watch)) << "the save did not end";
-    longest = std::max(longest, Clock::now() - start);
+    completedTime += Clock::now() - start;
+    ++completed;
     ASSERT_EQ(message.kind, kSaved);
     ASSERT_EQ(message.version, version);
     EXPECT_EQ(beside(), 0u) << "left beside the target after a completed save";
@@ -205,11 +207,12 @@ void RunInterruptedSaves(const InterruptedSaves& run) {
 
   int32_t inTheMiddle = 0;
   int32_t leftBehind = 0;  // kills that left a temporary for the next save to clear
-  for (int32_t round = 0; inTheMiddle < run.kills && round < run.kills * 4; ++round) {
+  for (int32_t round = 0; inTheMiddle < run.kills && round < run.kills * 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const int32_t version = saved + 1;
+    // A moment within about the time a save takes (saves vary: some end before theirs comes).
     const auto delay = std::chrono::duration_cast<Clock::duration>(
-        longest * std::uniform_real_distribution<double>(0.0, 1.1)(random));
+        completedTime / completed * std::uniform_real_distribution<double>(0.0, 1.2)(random));
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(writer->Request(version));
     if (writer->Next(message, start + delay, watch)) {

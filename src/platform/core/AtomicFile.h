@@ -26,6 +26,8 @@
 // the program may hold the pid. A temporary of a live writer (another copy saving in the same folder),
 // of another machine (a shared folder), of a process whose start time cannot be read, or any file that
 // does not match the pattern exactly (a link, a folder, another target's temporary) is left alone.
+// Copies in separate pid namespaces (containers) that share a machine name and a folder count as one
+// machine, so there one copy may take another's live temporary for abandoned (that save then fails).
 #include <cstdint>
 #include <string>
 
