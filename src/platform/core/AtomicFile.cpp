@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -145,15 +146,8 @@ bool WriterIsGone(const Writer& w, const std::string& host) {
   return start && *start != w.start;
 }
 
-}  // namespace
-
-std::string AtomicFile::WriterTag(int64_t pid) {
-  if (pid <= 0 || pid > INT_MAX) return {};
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return {};
-  return std::to_string(pid) + "-" + std::to_string(ProcessStartTime(pid).value_or(0)) + "-" + HostTag();
-}
-
-void AtomicFile::RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) const {
+// Removes the files of `folder` named `prefix` and a writer's tail whose writer is gone.
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const int fd = ::dirfd(dir);
@@ -168,6 +162,14 @@ void AtomicFile::RemoveAbandonedTemporaries(const std::string& folder, const std
     if (WriterIsGone(*writer, host)) ::unlinkat(fd, entry->d_name, 0);  // best effort
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+std::string AtomicFile::WriterTag(int64_t pid) {
+  if (pid <= 0 || pid > INT_MAX) return {};
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return {};
+  return std::to_string(pid) + "-" + std::to_string(ProcessStartTime(pid).value_or(0)) + "-" + HostTag();
 }
 
 AtomicFile::AtomicFile(const FolderItem& target) : AtomicFile(target.AbsolutePath()) {}

@@ -66,7 +66,6 @@ class AtomicFile {
 
  private:
   void Fail(int32_t code);
-  void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) const;
 
   std::string target_;
   std::string temporary_;
