@@ -1,13 +1,20 @@
 #include "platform/core/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/FileError.h"
@@ -33,7 +40,137 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+uint32_t Fnv1a(std::string_view bytes) {
+  uint32_t h = 2166136261u;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+std::string Hex8(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// This machine, as the temporaries' names carry it.
+std::string HostTag() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  return Hex8(Fnv1a(name));
+}
+
+// A process's start time in clock ticks after boot (field 22 of /proc/<pid>/stat); nullopt when it
+// cannot be read.
+std::optional<uint64_t> ProcessStartTime(int64_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return std::nullopt;
+  // The command name (field 2) may hold spaces and parentheses: the fields go on after the last ')'.
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos) return std::nullopt;
+  ++at;
+  std::string_view rest(stat);
+  for (int field = 3; field <= 22; ++field) {
+    while (at < rest.size() && rest[at] == ' ') ++at;
+    const size_t end = std::min(rest.find(' ', at), rest.size());
+    if (at >= end) return std::nullopt;
+    if (field == 22) {
+      uint64_t start = 0;
+      const auto [ptr, ec] = std::from_chars(rest.data() + at, rest.data() + end, start);
+      if (ec != std::errc() || ptr != rest.data() + end) return std::nullopt;
+      return start;
+    }
+    at = end;
+  }
+  return std::nullopt;
+}
+
+// The part of a temporary's name that stands for its target: the name itself, or for a long name its
+// start (cut at a character boundary) and a hash of the whole, so that the temporary's name fits.
+std::string TargetKey(const std::string& name) {
+  constexpr size_t kLimit = 180;
+  constexpr size_t kKept = kLimit - 9;  // "~" and eight hex digits follow
+  if (name.size() <= kLimit) return name;
+  size_t cut = kKept;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "~" + Hex8(Fnv1a(name));
+}
+
+struct Writer {
+  int64_t pid = 0;
+  uint64_t start = 0;
+  std::string_view host;
+};
+
+// Reads a decimal number of at most `maxDigits` digits without a leading zero (but "0" itself) from
+// the front of `text`, up to the next '-'.
+template <class T>
+bool TakeNumber(std::string_view& text, size_t maxDigits, T& value) {
+  const size_t end = text.find('-');
+  if (end == std::string_view::npos || end == 0 || end > maxDigits || (text[0] == '0' && end > 1))
+    return false;
+  for (size_t i = 0; i < end; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, value);
+  if (ec != std::errc() || ptr != text.data() + end) return false;
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+// The writer of a temporary whose name, after "." <key> ".tp-", is `tail`; nullopt unless the tail is
+// exactly "<pid>-<start>-<host>-<random>.tmp".
+std::optional<Writer> ParseTemporaryTail(std::string_view tail) {
+  Writer w;
+  if (!TakeNumber(tail, 10, w.pid) || w.pid <= 0 || w.pid > INT_MAX) return std::nullopt;
+  if (!TakeNumber(tail, 20, w.start)) return std::nullopt;
+  constexpr std::string_view kEnd = ".tmp";
+  if (tail.size() != 8 + 1 + 6 + kEnd.size() || tail[8] != '-' || tail.substr(15) != kEnd)
+    return std::nullopt;
+  for (const char c : tail.substr(0, 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  for (const char c : tail.substr(9, 6))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
+  w.host = tail.substr(0, 8);
+  return w;
+}
+
+// Whether the writer of a temporary is certainly gone. Anything uncertain counts as alive: a file left
+// behind costs only space, a file taken from a live writer costs its save.
+bool WriterIsGone(const Writer& w, const std::string& host) {
+  if (w.host != host) return false;  // another machine's process: nothing here can tell
+  if (::kill(static_cast<pid_t>(w.pid), 0) != 0 && errno == ESRCH) return true;
+  // Some process holds the pid (perhaps another user's: EPERM). It is the writer unless it started at
+  // another time.
+  if (w.start == 0) return false;  // written where start times could not be read
+  const std::optional<uint64_t> start = ProcessStartTime(w.pid);
+  return start && *start != w.start;
+}
+
+// Removes the files of `folder` named `prefix` and a writer's tail whose writer is gone.
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int fd = ::dirfd(dir);
+  const std::string host = HostTag();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::optional<Writer> writer = ParseTemporaryTail(name.substr(prefix.size()));
+    if (!writer) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (WriterIsGone(*writer, host)) ::unlinkat(fd, entry->d_name, 0);  // best effort
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
+
+std::string AtomicFile::WriterTag(int64_t pid) {
+  if (pid <= 0 || pid > INT_MAX) return {};
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return {};
+  return std::to_string(pid) + "-" + std::to_string(ProcessStartTime(pid).value_or(0)) + "-" + HostTag();
+}
 
 AtomicFile::AtomicFile(const FolderItem& target) : AtomicFile(target.AbsolutePath()) {}
 
@@ -77,11 +214,14 @@ bool AtomicFile::Open() {
     Fail(FileError::DestDoesNotExist);
     return false;
   }
-  // Hidden, next to the target (so the rename stays on one volume), short enough for any name.
-  std::string pattern = folder->Child("." + target->Name().substr(0, 200) + ".XXXXXX")->AbsolutePath();
+  // Hidden, next to the target (so the rename stays on one volume), named as the header says.
+  const std::string prefix = "." + TargetKey(target->Name()) + ".tp-";
+  RemoveAbandonedTemporaries(folder->AbsolutePath(), prefix);
+  const std::string tag = WriterTag(::getpid());
+  std::string pattern = folder->Child(prefix + tag + "-XXXXXX.tmp")->AbsolutePath();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
   if (fd < 0) {
     Fail(FileError::FromErrno(errno));
     return false;

@@ -9,6 +9,25 @@
 //   if (!save.Commit()) { report save.LastErrorCode() }
 //
 // Writers that need a path (an encoder) write to TemporaryPath() and Commit or Discard afterwards.
+//
+// A save that never finishes (power loss, kill -9, a crash) cannot remove its temporary file, so the
+// temporary's name says whose it is:
+//
+//   .<target name>.tp-<pid>-<start>-<host>-<random>.tmp
+//
+// <pid> is the writing process, <start> its start time (clock ticks after boot, /proc/<pid>/stat), <host>
+// eight hex digits of a hash of the machine's name, <random> six letters or digits. A target name longer
+// than 180 bytes is cut at a character boundary and ends in "~" and eight hex digits of its hash, so the
+// name stays within the file system's limit and still belongs to one target. Before it makes its own
+// temporary, Open removes the temporaries of the same target whose writer is gone: written on this
+// machine by a process that no longer exists, or whose pid now belongs to a process started at another
+// time (a pid reused after the writer died, or after a reboot). The start time is what tells a reused
+// pid from the writer itself; checking that the process is this program would not, as a second copy of
+// the program may hold the pid. A temporary of a live writer (another copy saving in the same folder),
+// of another machine (a shared folder), of a process whose start time cannot be read, or any file that
+// does not match the pattern exactly (a link, a folder, another target's temporary) is left alone.
+// Copies in separate pid namespaces (containers) that share a machine name and a folder count as one
+// machine, so there one copy may take another's live temporary for abandoned (that save then fails).
 #include <cstdint>
 #include <string>
 
@@ -40,6 +59,10 @@ class AtomicFile {
   bool Committed() const { return committed_; }
   int32_t LastErrorCode() const { return lastError_; }
   const std::string& TargetPath() const { return target_; }
+
+  // "<pid>-<start>-<host>" of a running process of this machine, as its temporaries carry it; empty
+  // when there is no such process.
+  static std::string WriterTag(int64_t pid);
 
  private:
   void Fail(int32_t code);

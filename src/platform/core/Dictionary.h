@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -30,7 +29,7 @@ class Dictionary : public Object {
   bool Remove(const Variant& key);
   void Clear();
 
-  int32_t Count() const { return static_cast<int32_t>(index_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(count_); }
   // The key at 0-based position i in insertion order; nil when i is out of range.
   Variant Key(int32_t i) const;
   std::vector<Variant> Keys() const;
@@ -40,12 +39,26 @@ class Dictionary : public Object {
   struct Entry {
     Variant key;
     Variant value;
+    size_t hash = 0;  // of the key, mixed (see Dictionary.cpp)
     bool live = true;
   };
+  // One place of the index: the key's hash and the entry's position, or kEmpty.
+  struct Slot {
+    size_t hash = 0;
+    uint32_t entry = kEmpty;
+  };
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  size_t FindSlot(const Variant& key, size_t hash) const;  // the key's slot, or SIZE_MAX
+  void Place(size_t hash, uint32_t entry) const;
+  void Rebuild(size_t capacity) const;
   void Compact() const;
 
   mutable std::vector<Entry> entries_;
-  mutable std::unordered_map<Variant, size_t> index_;  // key -> position in entries_
+  // The index: open addressing with linear probing over a power-of-two table at most half full,
+  // so that a lookup reads one or two adjacent slots and then the entry, and allocates nothing.
+  mutable std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;

@@ -4,10 +4,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -27,7 +29,7 @@ struct CodePoint {
 // byte of the text belongs to exactly one character and slicing never loses data. Such a byte gets a
 // value from the low-surrogate range (0xDC00 + byte, at least 0xDC80), which no valid character has, so it
 // never matches a real character when texts are compared.
-CodePoint DecodeAt(const std::string& s, size_t i) {
+CodePoint DecodeAt(std::string_view s, size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) return {b0, i, 1};
   size_t need = 0;
@@ -67,6 +69,82 @@ char32_t Fold(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   return QChar::toCaseFolded(c);
 }
+
+// Eight bytes of a text as one word, the first byte lowest whatever the machine's byte order, so that a
+// word and the same bytes taken one at a time feed a hash alike.
+uint64_t LoadWord(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Lower-cases the ASCII letters of a word of eight ASCII bytes (Fold on each byte, all at once). No byte
+// is 0x80 or above, so the sums below never carry into the next byte.
+uint64_t FoldAsciiWord(uint64_t w) {
+  const uint64_t atLeastA = w + (0x80 - 'A') * kEveryByte;
+  const uint64_t aboveZ = w + (0x80 - 'Z' - 1) * kEveryByte;
+  const uint64_t upper = atLeastA & ~aboveZ & kHighBits;
+  return w | (upper >> 2);  // 0x80 >> 2 is the 0x20 between 'A' and 'a'
+}
+
+// Hashes the case-folded characters of a text as a stream of bytes: a folded character below 0x80 is one
+// byte (so "K" and the Kelvin sign, which folds to "k", feed the same byte), any other three bytes with
+// the high bit set. Whole words go through the multiply-mix at once.
+class FoldedHasher {
+ public:
+  void Word(uint64_t w) {
+    if (pendingBytes_ == 0) {
+      Mix(w);
+    } else {
+      Mix(pending_ | (w << (8 * pendingBytes_)));
+      pending_ = w >> (8 * (8 - pendingBytes_));
+    }
+    length_ += 8;
+  }
+  void Byte(uint64_t b) {
+    pending_ |= b << (8 * pendingBytes_);
+    ++length_;
+    if (++pendingBytes_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      pendingBytes_ = 0;
+    }
+  }
+  void Character(char32_t folded) {
+    if (folded < 0x80) {
+      Byte(folded);
+    } else {
+      Byte(0x80 | ((folded >> 14) & 0x7F));
+      Byte(0x80 | ((folded >> 7) & 0x7F));
+      Byte(0x80 | (folded & 0x7F));
+    }
+  }
+  size_t Finish() {
+    Mix(pending_ ^ (static_cast<uint64_t>(length_) << 56));
+    uint64_t h = state_;  // the finaliser of MurmurHash3
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+  }
+
+ private:
+  void Mix(uint64_t w) {
+    state_ = (state_ ^ w) * 0x9E3779B97F4A7C15ull;
+    state_ ^= state_ >> 29;
+  }
+
+  uint64_t state_ = 0x243F6A8885A308D3ull;
+  uint64_t pending_ = 0;
+  unsigned pendingBytes_ = 0;
+  size_t length_ = 0;
+};
 
 // Byte offset of character index `k` (0-based) of `cps`, or the text's size when k is at or past the end.
 size_t ByteOffset(const std::vector<CodePoint>& cps, size_t k, size_t textSize) {
@@ -140,7 +218,35 @@ int32_t CompareText(const std::string& a, const std::string& b) {
 }
 
 bool TextEquals(const std::string& a, const std::string& b) {
-  return CompareText(a, b) == 0;
+  // Equal to CompareText(a, b) == 0, without decoding the runs of ASCII that most keys are made of.
+  if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (i + 8 <= a.size() && j + 8 <= b.size()) {
+      const uint64_t wa = LoadWord(a.data() + i), wb = LoadWord(b.data() + j);
+      if (((wa | wb) & kHighBits) == 0) {
+        if (wa != wb && FoldAsciiWord(wa) != FoldAsciiWord(wb)) return false;
+        i += 8;
+        j += 8;
+        continue;
+      }
+    }
+    const auto ua = static_cast<unsigned char>(a[i]), ub = static_cast<unsigned char>(b[j]);
+    if ((ua | ub) < 0x80) {
+      if (Fold(ua) != Fold(ub)) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    // A character may fold to one of another length (the Kelvin sign to "k"), so from here the two
+    // texts advance by characters, not bytes.
+    const CodePoint ca = DecodeAt(a, i);
+    const CodePoint cb = DecodeAt(b, j);
+    if (Fold(ca.value) != Fold(cb.value)) return false;
+    i += ca.size;
+    j += cb.size;
+  }
+  return i == a.size() && j == b.size();
 }
 
 int32_t CompareTextBinary(const std::string& a, const std::string& b) {
@@ -162,6 +268,30 @@ std::string FoldCase(const std::string& s) {
     i += cp.size;
   }
   return out;
+}
+
+size_t HashFolded(std::string_view s) {
+  FoldedHasher h;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (i + 8 <= s.size()) {
+      const uint64_t w = LoadWord(s.data() + i);
+      const uint64_t high = w & kHighBits;
+      if (high == 0) {
+        h.Word(FoldAsciiWord(w));
+        i += 8;
+        continue;
+      }
+      // The ASCII bytes before the first other one, then that character.
+      for (size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8; ascii > 0; --ascii, ++i) {
+        h.Byte(Fold(static_cast<unsigned char>(s[i])));
+      }
+    }
+    const CodePoint cp = DecodeAt(s, i);
+    h.Character(Fold(cp.value));
+    i += cp.size;
+  }
+  return h.Finish();
 }
 
 std::string LowerText(const std::string& s) {

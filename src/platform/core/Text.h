@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,8 @@ std::string LowerText(const std::string& s);
 // The case-folded form of a text: two texts are TextEquals exactly when their folded forms are equal,
 // so it serves as a key for hashing and lookups that ignore case.
 std::string FoldCase(const std::string& s);
+// A hash of the case-folded text, made without building it: texts that are TextEquals hash alike.
+size_t HashFolded(std::string_view s);
 std::string UpperText(const std::string& s);
 
 // 1-based character position of `find` in `source` at or after character `start`, ignoring case;

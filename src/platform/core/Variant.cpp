@@ -160,7 +160,7 @@ size_t Variant::Hash() const {
       }
       return std::hash<double>()(double_);
     case TypeString:
-      return std::hash<std::string>()(FoldCase(text_));
+      return HashFolded(text_);  // no folded copy: lookups allocate nothing
     case TypeObject:
       return std::hash<const void*>()(object_.get());
     default:

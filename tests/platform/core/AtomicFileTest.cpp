@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +31,155 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+// A process that waits until it is killed.
+class Sleeper {
+ public:
+  Sleeper() {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (;;) ::pause();
+    }
+  }
+  ~Sleeper() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+// "<pid>-<start>-<host>" with one of its parts replaced.
+std::string WithPart(const std::string& tag, int part, const std::string& value) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t dash; (dash = tag.find('-', from)) != std::string::npos; from = dash + 1)
+    parts.push_back(tag.substr(from, dash - from));
+  parts.push_back(tag.substr(from));
+  parts.at(static_cast<size_t>(part)) = value;
+  return parts[0] + "-" + parts[1] + "-" + parts[2];
+}
+
 }  // namespace
+
+// Before it writes, a save removes what interrupted saves of the same target left behind, and
+// nothing else: not the temporaries of live writers, of another machine or of another target, nor
+// anything that only looks like a temporary.
+TEST(AtomicFile, RemovesOnlyTheTemporariesOfWritersThatAreGone) {
+  const std::string folder = tessatest::MakeTempFolder("atomic");
+  tessatest::WriteFileBytes(folder + "/movie.tpj", "previous");
+
+  Sleeper live;
+  Sleeper gone;
+  const std::string liveTag = AtomicFile::WriterTag(live.pid());
+  const std::string goneTag = AtomicFile::WriterTag(gone.pid());
+  const std::string ownTag = AtomicFile::WriterTag(::getpid());
+  gone.Stop();
+  ASSERT_FALSE(liveTag.empty());
+  ASSERT_FALSE(goneTag.empty());
+  EXPECT_EQ(AtomicFile::WriterTag(gone.pid()), "");
+  const std::string p = ".movie.tpj.tp-";
+  const std::vector<std::string> removed = {
+      p + goneTag + "-AbC123.tmp",
+      p + WithPart(liveTag, 1, "12345") + "-xyz789.tmp",  // the pid now belongs to a later process
+  };
+  const std::vector<std::string> kept = {
+      p + liveTag + "-AbC123.tmp",
+      p + ownTag + "-AbC123.tmp",
+      p + WithPart(goneTag, 2, "0badcafe") + "-AbC123.tmp",  // written on another machine
+      ".other.tpj.tp-" + goneTag + "-AbC123.tmp",
+      "movie.tpj.tp-" + goneTag + "-AbC123.tmp",
+      p + goneTag + "-AbC12.tmp",
+      p + goneTag + "-AbC1234.tmp",
+      p + goneTag + "-AbC1_3.tmp",
+      p + goneTag + "-AbC123.tmp~",
+      p + goneTag + "-AbC123.TMP",
+      p + goneTag + "-AbC123",
+      p + "0" + goneTag + "-AbC123.tmp",
+      p + WithPart(goneTag, 0, "-1") + "-AbC123.tmp",
+      p + WithPart(goneTag, 0, "0") + "-AbC123.tmp",
+      p + WithPart(goneTag, 0, "99999999999") + "-AbC123.tmp",
+      p + WithPart(goneTag, 2, "0BADCAFE") + "-AbC123.tmp",
+      p + WithPart(goneTag, 2, "0badcaf") + "-AbC123.tmp",
+      p + WithPart(goneTag, 1, "") + "-AbC123.tmp",
+      p + WithPart(goneTag, 1, "x") + "-AbC123.tmp",
+      p + goneTag + "-extra-AbC123.tmp",
+      ".movie.tpj.AbC123",  // made by an earlier version of the program: not recognisably ours
+  };
+  for (const auto& name : removed) tessatest::WriteFileBytes(folder + "/" + name, "stale");
+  for (const auto& name : kept) tessatest::WriteFileBytes(folder + "/" + name, "kept");
+  // Things of another kind under a name that matches are never touched.
+  fs::create_directory(folder + "/" + p + goneTag + "-Folder.tmp");
+  tessatest::WriteFileBytes(folder + "/linked", "linked");
+  fs::create_symlink(folder + "/linked", folder + "/" + p + goneTag + "-Linked.tmp");
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({"movie.tpj", p + goneTag + "-Folder.tmp", "linked", p + goneTag + "-Linked.tmp"});
+
+  AtomicFile save(folder + "/movie.tpj");
+  const std::string temporary = fs::path(save.TemporaryPath()).filename().string();
+  EXPECT_TRUE(std::regex_match(temporary, std::regex(R"(\.movie\.tpj\.tp-)" + std::to_string(::getpid()) +
+                                                     R"(-[0-9]+-[0-9a-f]{8}-[A-Za-z0-9]{6}\.tmp)")))
+      << temporary;
+  std::vector<std::string> entries = Entries(folder);
+  std::set<std::string> during(expected);
+  during.insert(temporary);
+  EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), during);
+  save.Stream()->Write("new");
+  ASSERT_TRUE(save.Commit());
+  entries = Entries(folder);
+  EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
+  EXPECT_EQ(tessatest::ReadFileBytes(folder + "/linked"), "linked");
+  EXPECT_EQ(tessatest::ReadFileBytes(folder + "/movie.tpj"), "new");
+}
+
+// A long target name is cut (at a character boundary) in its temporaries' names, which still tell
+// its temporaries from those of another long name that starts the same way.
+TEST(AtomicFile, LongNamesKeepTheirTemporariesApart) {
+  const std::string folder = tessatest::MakeTempFolder("atomic");
+  std::string first, second;
+  for (int i = 0; i < 120; ++i) first += "\xC3\xA9";  // é: 240 bytes
+  second = first.substr(0, 238) + "e.tpj";
+  first += ".tpj";
+  Sleeper writer;
+  const std::string goneTag = AtomicFile::WriterTag(writer.pid());
+  writer.Stop();
+
+  // Each target's temporary, renamed as if a writer that is gone had left it.
+  auto leaveBehind = [&](const std::string& name) {
+    AtomicFile save(folder + "/" + name);
+    const std::string path = save.TemporaryPath();
+    const std::string leaf = fs::path(path).filename().string();
+    EXPECT_LE(leaf.size(), 255u);
+    for (size_t i = 0; i < leaf.size(); ++i) {  // no é cut in two
+      if (leaf[i] == '\xC3') {
+        EXPECT_EQ(leaf.at(i + 1), '\xA9') << leaf;
+      }
+      if (leaf[i] == '\xA9') {
+        EXPECT_EQ(leaf.at(i - 1), '\xC3') << leaf;
+      }
+    }
+    const std::string own = AtomicFile::WriterTag(::getpid());
+    const size_t at = leaf.find(own);
+    EXPECT_NE(at, std::string::npos);
+    std::string stale = leaf;
+    stale.replace(at, own.size(), goneTag);
+    fs::rename(path, folder + "/" + stale);
+    return stale;
+  };
+  const std::string firstStale = leaveBehind(first);
+  const std::string secondStale = leaveBehind(second);
+  EXPECT_NE(firstStale.substr(0, 180), secondStale.substr(0, 180));
+
+  AtomicFile save(folder + "/" + first);
+  save.Stream()->Write("x");
+  ASSERT_TRUE(save.Commit());
+  EXPECT_FALSE(fs::exists(folder + "/" + firstStale));
+  EXPECT_TRUE(fs::exists(folder + "/" + secondStale));
+}
 
 TEST(AtomicFile, CommitReplacesTheTargetKeepingItsPermissions) {
   const std::string folder = tessatest::MakeTempFolder("atomic");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,4 +109,55 @@ TEST(Dictionary, ManyKeysWithRemovalsKeepOrderAndLookups) {
   EXPECT_EQ(d.Key(n / 2).StringValue(), "k0");
   EXPECT_EQ(d.Key(n / 2 + 4).StringValue(), "k8");
   EXPECT_EQ(d.Value("k8").IntegerValue(), -8);
+}
+
+// Random sets, replacements and removals against a plain ordered model: keys that share hash bits
+// (multiples of 4096, equal numbers of two kinds, texts differing in case) crowd the same places of
+// the index, which removals must leave searchable.
+TEST(Dictionary, RandomChangesAgreeWithAPlainModel) {
+  std::mt19937 random(9);
+  auto keyFor = [](int k, int spelling) -> Variant {
+    if (k % 3 == 0) return spelling ? Variant(static_cast<double>(k * 4096)) : Variant(k * 4096);
+    std::string text = "Clip-" + std::to_string(k);
+    if (spelling) text[0] = 'c', text[2] = 'I';
+    return text;
+  };
+  Dictionary d;
+  std::map<int, std::pair<int, int>> model;  // key number -> (insertion stamp, value)
+  int stamp = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const int k = std::uniform_int_distribution<int>(0, 300)(random);
+    const Variant key = keyFor(k, step % 2);
+    switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+      case 0:
+      case 1: {
+        d.SetValue(key, step);
+        auto it = model.find(k);
+        if (it == model.end()) {
+          model[k] = {stamp++, step};
+        } else {
+          it->second.second = step;
+        }
+        break;
+      }
+      default:
+        ASSERT_EQ(d.Remove(key), model.erase(k) == 1) << step;
+    }
+    if (step % 997 == 0 || step == 19999) {
+      ASSERT_EQ(d.Count(), static_cast<int32_t>(model.size()));
+      for (int j = 0; j <= 300; ++j) {
+        const auto it = model.find(j);
+        ASSERT_EQ(d.HasKey(keyFor(j, 1)), it != model.end()) << j;
+        if (it != model.end()) {
+          ASSERT_EQ(d.Value(keyFor(j, 0)).IntegerValue(), it->second.second);
+        }
+      }
+      std::vector<std::pair<int, int>> order;  // (stamp, value) in insertion order
+      for (const auto& [j, entry] : model) order.push_back(entry);
+      std::sort(order.begin(), order.end());
+      const std::vector<Variant> values = d.Values();
+      ASSERT_EQ(values.size(), order.size());
+      for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(values[i].IntegerValue(), order[i].second);
+    }
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,81 @@ TEST(Text, LenLeftRightMidCountCharacters) {
         << c.start << "," << c.length;
   }
   EXPECT_EQ(Mid("abcdef", 3, -2), "cdef");  // a negative length reads to the end
+}
+
+// The hash that lets texts serve as keys ignoring case must agree with the comparison, also where a
+// letter folds to one of another length (the Kelvin sign to "k", long s to "s") and across the
+// eight-byte steps the fast paths take.
+TEST(Text, FoldedHashAgreesWithTheComparison) {
+  struct Case {
+    std::string a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"clip12345678", "CLIP12345678", true},
+      {"Take-Seven-Eight", "take-seven-eighT", true},
+      {"\xE2\x84\xAA"  // Kelvin sign
+       "elvin",
+       "kelvin", true},
+      {"long-prefix-\xC5\xBF"  // long s
+       "uffix",
+       "LONG-PREFIX-SUFFIX", true},
+      {"\xC3\x84rger und \xC3\x84rger", "\xC3\xA4RGER UND \xC3\xA4RGER", true},
+      {"\xCE\xA3\xCE\xB9\xCF\x83\xCF\x8D\xCF\x86\xCE\xBF\xCF\x82",  // ΣΙσύφος / σισύφοσ
+       "\xCF\x83\xCE\xB9\xCF\x83\xCF\x8D\xCF\x86\xCE\xBF\xCF\x83", true},
+      {"a\xFF"
+       "bcdefghij",
+       "A\xFF"
+       "BCDEFGHIJ",
+       true},
+      {"abcdefgh", "abcdefgi", false},
+      {"abcdefgh\xC3", "abcdefgh\xC3\x83", false},  // a lone lead byte is not the letter
+      {"abcdefgh", "abcdefghi", false},
+      {"", "", true},
+      {"@", "`", false},  // the neighbours of 'A' and 'a' do not fold
+      {"[", "{", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextEquals(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(CompareText(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+    if (c.equal) {
+      EXPECT_EQ(HashFolded(c.a), HashFolded(c.b)) << c.a;
+    }
+  }
+  EXPECT_NE(HashFolded("clip1"), HashFolded("clip2"));
+
+  // Texts made of letters in random spellings: each pair is equal exactly when CompareText says so,
+  // and equal texts hash alike.
+  const std::vector<std::vector<std::string>> spellings = {
+      {"a", "A"},
+      {"k", "K", "\xE2\x84\xAA"},
+      {"s", "S", "\xC5\xBF"},
+      {"\xC3\xA4", "\xC3\x84"},
+      {"\xCF\x83", "\xCE\xA3", "\xCF\x82"},
+      {"\xE6\x97\xA5"},
+      {"\xF0\x9F\x98\x80"},
+      {"\xFF"},
+      {"\xC3"},
+      {"-"},
+      {"7"},
+  };
+  std::mt19937 random(20261217);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  for (int round = 0; round < 3000; ++round) {
+    const size_t length = pick(40);
+    std::string a, b, other;
+    for (size_t k = 0; k < length; ++k) {
+      const auto& letter = spellings[pick(spellings.size())];
+      a += letter[pick(letter.size())];
+      b += letter[pick(letter.size())];
+      const auto& any = spellings[pick(spellings.size())];
+      other += any[pick(any.size())];
+    }
+    ASSERT_TRUE(TextEquals(a, b)) << a << " / " << b;
+    ASSERT_EQ(HashFolded(a), HashFolded(b)) << a << " / " << b;
+    ASSERT_EQ(TextEquals(a, other), CompareText(a, other) == 0) << a << " / " << other;
+    ASSERT_EQ(TextEquals(FoldCase(a), a), true) << a;
+  }
 }
 
 TEST(Text, InvalidUtf8BytesArePassedThrough) {
