@@ -15,10 +15,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAPLAY_SANITIZE=ON \
   -DTESSAPLAY_BUILD_TESTS=ON -DTESSAPLAY_BUILD_BENCH=OFF -DTESSAPLAY_BUILD_FUZZ=OFF \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -- -j"${JOBS:-$(nproc)}"
