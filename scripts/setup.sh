@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever Tessaplay needs to build, test and run that is not
-# already present. Does nothing when everything is installed. Runs as root or through sudo.
+# already present, and generates the de_DE.UTF-8 locale when it is missing. Does nothing when
+# everything is there. Runs as root or through sudo.
 # With --fuzz, also what the fuzz targets need.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev libavfilter-dev
   ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libxml2-utils
+  fonts-dejavu-core xvfb xauth libxml2-utils locales
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes (scripts/fuzz-*.sh only).
 if [[ "${1:-}" == "--fuzz" ]]; then
@@ -23,19 +24,32 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
-if ((${#missing[@]} == 0)); then
+# The number tests also run under a locale whose decimal separator is a comma.
+comma_locale=de_DE.UTF-8
+have_comma_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+
+if ((${#missing[@]} == 0)) && have_comma_locale; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
-  echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  echo "Missing and neither root nor sudo is available: ${missing[*]} $comma_locale" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! have_comma_locale; then
+  echo "Generating the $comma_locale locale"
+  if ! grep -q "^$comma_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$comma_locale UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen >/dev/null
+fi

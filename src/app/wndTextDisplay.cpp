@@ -50,6 +50,11 @@ wndTextDisplay::wndTextDisplay()
   SetMinWidth(64);
   SetMinHeight(64);
   SetResizable(true);
+  // Only the buttons end it; the window manager's close request presses the Cancel button when it
+  // is shown.
+  SetCloseButton(false);
+  SetMinimizeButton(false);
+  SetMaximizeButton(false);
 
   EditField1.SetName("EditField1");
   EditField1.SetBounds(14, 21, 735, 365);

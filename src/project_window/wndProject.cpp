@@ -8,9 +8,13 @@
 #include "app/ProjectPictures.h"
 #include "app/Toolbar1.h"
 #include "platform/core/Color.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Separator.h"
 #include "platform/ui/StaticText.h"
 #include "platform/ui/Timer.h"
 #include "project_window/ccSearch.h"
@@ -217,6 +221,20 @@ void wndProject::_CreateControls0() {
   reel.SetEnableDrag(false);
   reel.SetEnableDragReorder(true);
   reel.SetSelectionType(platform::ListBox::SelectionSingle);
+  reel.OnOpen = [this] { lbReelSpots_Open(); };
+  reel.OnCellTextPaint = [this](platform::Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y) {
+    return lbReelSpots_CellTextPaint(g, row, column, x, y);
+  };
+  reel.OnKeyDown = [this](const std::string& key) { return lbReelSpots_KeyDown(key); };
+  reel.OnDragReorderRows = [this](int32_t newPosition, int32_t parentRow) {
+    return lbReelSpots_DragReorderRows(newPosition, parentRow);
+  };
+  reel.OnCellBackgroundPaint = [this](platform::Graphics& g, int32_t row, int32_t column) {
+    return lbReelSpots_CellBackgroundPaint(g, row, column);
+  };
+  reel.OnCellClick = [this](int32_t row, int32_t column, int32_t x, int32_t y) {
+    return lbReelSpots_CellClick(row, column, x, y);
+  };
 
   // 20: the total-time display.
   ptdLibTotalTime = std::make_unique<PillTextDisplay>(*this);
@@ -240,6 +258,49 @@ void wndProject::_CreateControls0() {
   ReorderRowTimer->SetPeriod(50);
   ReorderRowTimer->OnAction = [this] { ReorderRowTimer_Action(); };
   ReorderRowTimer->SetRunMode(platform::Timer::Mode::Single);
+
+  // 23-31: the rest of the two-list layout (library on the left, reel on the right, the buttons
+  // between and under them). Event_Open hides them all.
+  statLib = std::make_unique<platform::StaticText>(*this);
+  statLib->SetName("statLib");
+  statLib->SetBounds(30, 20, 120, 20);
+  statLib->SetText("Library");
+  PopLibs = std::make_unique<platform::PopupMenu>(*this);
+  PopLibs->SetName("PopLibs");
+  PopLibs->SetBounds(30, 44, 351, 20);
+  PopLibs->OnOpen = [this] { PopLibs_Open(); };
+  PopLibs->OnChange = [this] { PopLibs_Change(); };
+  Separator1 = std::make_unique<platform::Separator>(*this);
+  Separator1->SetName("Separator1");
+  Separator1->SetBounds(20, 70, 812, 4);
+  popReels = std::make_unique<platform::PopupMenu>(*this);
+  popReels->SetName("popReels");
+  popReels->SetBounds(481, 44, 351, 20);
+  popReels->OnChange = [this] { popReels_Change(); };
+  statReel = std::make_unique<platform::StaticText>(*this);
+  statReel->SetName("statReel");
+  statReel->SetBounds(481, 20, 120, 20);
+  statReel->SetText("Reel");
+  bvlAdd = std::make_unique<platform::BevelButton>(*this);
+  bvlAdd->SetName("bvlAdd");
+  bvlAdd->SetBounds(394, 200, 74, 22);
+  bvlAdd->SetCaption("Add>");
+  bvlAdd->OnAction = [this] { bvlAdd_Action(); };
+  bvlInsert = std::make_unique<platform::BevelButton>(*this);
+  bvlInsert->SetName("bvlInsert");
+  bvlInsert->SetBounds(394, 232, 74, 22);
+  bvlInsert->SetCaption("Insert>");
+  bvlInsert->OnAction = [this] { bvlInsert_Action(); };
+  butExport = std::make_unique<platform::PushButton>(*this);
+  butExport->SetName("butExport");
+  butExport->SetBounds(481, 510, 160, 20);
+  butExport->SetCaption("Export Quicktime");
+  butExport->OnAction = [this] { butExport_Action(); };
+  butView = std::make_unique<platform::PushButton>(*this);
+  butView->SetName("butView");
+  butView->SetBounds(672, 510, 160, 20);
+  butView->SetCaption("Preview");
+  butView->OnAction = [this] { butView_Action(); };
 }
 
 void wndProject::lbLibSpots_Open() {

@@ -22,12 +22,16 @@ class Control;
 class DragItem;
 class EditableMovie;
 class Graphics;
+class BevelButton;
 class GroupBox;
 class ListBox;
 class MemoryBlock;
 class MenuItem;
 class Picture;
+class PopupMenu;
+class PushButton;
 class QTSoundTrack;
+class Separator;
 class StaticText;
 class Timer;
 class ToolButton;
@@ -179,6 +183,16 @@ class wndProject : public platform::Window {
   std::unique_ptr<PillTextDisplay> ptdLibTotalTime;   // clip count and running time
   std::unique_ptr<Toolbar1> Toolbar11;
   std::unique_ptr<platform::Timer> ReorderRowTimer;  // fires once, 50 ms after it is armed
+  // The rest of a library/reel two-list layout; Event_Open hides them and nothing shows them again.
+  std::unique_ptr<platform::StaticText> statLib;
+  std::unique_ptr<platform::PopupMenu> PopLibs;
+  std::unique_ptr<platform::Separator> Separator1;
+  std::unique_ptr<platform::PopupMenu> popReels;
+  std::unique_ptr<platform::StaticText> statReel;
+  std::unique_ptr<platform::BevelButton> bvlAdd;
+  std::unique_ptr<platform::BevelButton> bvlInsert;
+  std::unique_ptr<platform::PushButton> butExport;
+  std::unique_ptr<platform::PushButton> butView;
 
   // Construction: the frame, then the controls (Layout, CreateControls, _CreateControls0).
   void Layout();
@@ -204,6 +218,21 @@ class wndProject : public platform::Window {
   void UpdateReelSpotList();
   void UpdateReelPopup();
   void UpdateLibPopup();
+  // Handlers of the hidden two-list layout. They do nothing (those answering a Boolean answer
+  // false), except butView_Action, the preview command.
+  void PopLibs_Open();
+  void PopLibs_Change();
+  void popReels_Change();
+  void lbReelSpots_Open();
+  bool lbReelSpots_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
+  bool lbReelSpots_KeyDown(const std::string& key);
+  bool lbReelSpots_DragReorderRows(int32_t newPosition, int32_t parentRow);
+  bool lbReelSpots_CellBackgroundPaint(platform::Graphics& g, int32_t row, int32_t column);
+  bool lbReelSpots_CellClick(int32_t row, int32_t column, int32_t x, int32_t y);
+  void bvlAdd_Action();
+  void bvlInsert_Action();
+  void butExport_Action();
+  void butView_Action();
 
   // The clip list against the model: refill from the current library (search term applied), write
   // the rows back, the reel list likewise, its use counts, the totals and the drag prompts.

@@ -8,9 +8,14 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/Dictionary.h"
 #include "platform/core/Keyboard.h"
+#include "platform/core/System.h"
 #include "platform/core/Text.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuBar.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Separator.h"
 #include "platform/ui/StaticText.h"
 #include "project_window/wndProject.h"
 #include "services/CarbonDeclares.h"
@@ -63,8 +68,15 @@ void wndProject::Event_Open() {
   LocaliseToolbar(*Toolbar11);
 
   // The library/reel two-list layout stays hidden: the clip list alone fills the window.
+  statLib->SetVisible(false);
   lbLibSpots->SetHasHeading(false);
+  PopLibs->SetVisible(false);
+  Separator1->SetVisible(false);
   lbReelSpots->SetVisible(false);
+  popReels->SetVisible(false);
+  statReel->SetVisible(false);
+  bvlAdd->SetVisible(false);
+  bvlInsert->SetVisible(false);
 
   SetWidth(385);
   SetMinWidth(270);
@@ -72,6 +84,8 @@ void wndProject::Event_Open() {
   lbLibSpots->SetTop(-1);
   lbLibSpots->SetWidth(Width());
   lbLibSpots->SetHeight(Height() - 80);
+  butExport->SetVisible(false);
+  butView->SetVisible(false);
 
   // The starting levels, and the sliders placed where those levels stand (a track slider at -900
   // would stand for 460, not 400).
@@ -171,3 +185,32 @@ void wndProject::UpdateReelSpotList() {}
 void wndProject::UpdateReelPopup() {}
 
 void wndProject::UpdateLibPopup() {}
+
+void wndProject::PopLibs_Open() {}
+void wndProject::PopLibs_Change() {}
+void wndProject::popReels_Change() {}
+void wndProject::lbReelSpots_Open() {}
+bool wndProject::lbReelSpots_CellTextPaint(platform::Graphics&, int32_t, int32_t, int32_t, int32_t) {
+  return false;
+}
+bool wndProject::lbReelSpots_KeyDown(const std::string&) {
+  return false;
+}
+bool wndProject::lbReelSpots_DragReorderRows(int32_t, int32_t) {
+  return false;
+}
+bool wndProject::lbReelSpots_CellBackgroundPaint(platform::Graphics&, int32_t, int32_t) {
+  return false;
+}
+bool wndProject::lbReelSpots_CellClick(int32_t, int32_t, int32_t, int32_t) {
+  return false;
+}
+void wndProject::bvlAdd_Action() {}
+void wndProject::bvlInsert_Action() {}
+void wndProject::butExport_Action() {}
+
+void wndProject::butView_Action() {
+  // The preview of the checked clips is not built yet; until it is, the command beeps, as the
+  // toolbar's Preview button does.
+  platform::Beep();
+}

@@ -144,6 +144,8 @@ namespace Globals {
 // decimal form) to the mask's number of fraction positions; integer digit positions are a minimum.
 // A mask with a point shows at least one digit before it when it has integer positions ("##.#" of
 // 0.5 is "0.5", of 0 is "0"). Without a sign character a negative value gets a "-" before its digits.
+// The point and the group separator are "." and "," whatever the user's locale: the texts go into
+// documents (the chapter time stamps of a built movie) as well as onto the screen.
 std::string Format(double value, const std::string& mask);
 
 // A duration in seconds as text in one of seven styles (1 clip list, 2 chapter time stamps with a

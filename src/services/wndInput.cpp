@@ -10,6 +10,10 @@ wndInput::wndInput()
   SetTitle("New Reel");
   SetBounds(Left(), Top(), 354, 132);
   SetResizable(false);
+  // It cannot be cancelled: only OK ends it, so the field's text is always the answer.
+  SetCloseButton(false);
+  SetMinimizeButton(true);
+  SetMaximizeButton(false);
 
   EditField1.SetName("EditField1");
   EditField1.SetBounds(20, 46, 314, 22);

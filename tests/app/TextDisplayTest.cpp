@@ -9,6 +9,7 @@
 #include "platform/ui/Interaction.h"
 #include "services/Language.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 
 namespace {
 
@@ -144,6 +145,32 @@ TEST(TextDisplay, EmptyTextShowsTheBareWindow) {
   EXPECT_TRUE(seen.okVisible && seen.cancelVisible);
   EXPECT_EQ(seen.okCaption, Language::LNG_OK());
   EXPECT_EQ(seen.cancelCaption, Language::LNG_CANCEL());
+}
+
+// No close box: the window manager's close request presses Cancel when it is shown, and is refused
+// when only OK is.
+TEST(TextDisplay, WindowManagersCloseRequestPressesTheShownCancel) {
+  tessatest::DialogScript script;
+  EXPECT_FALSE(tessatest::ShowsCloseBox(*wndTextDisplay()));
+  bool stayedOpen = false;
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    tessatest::RequestCloseFromWindowManager(*request.ModalWindow);
+    stayedOpen = !request.ModalWindow->IsClosed();
+  });
+  auto declined = wndTextDisplay();
+  EXPECT_FALSE(declined->init("Terms", "License Agreement", "Accept", "Decline"));
+  EXPECT_FALSE(stayedOpen);
+  EXPECT_TRUE(declined->canceled);
+
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    auto* w = dynamic_cast<class wndTextDisplay*>(request.ModalWindow);
+    ASSERT_NE(w, nullptr);
+    tessatest::RequestCloseFromWindowManager(*w);
+    stayedOpen = !w->IsClosed() && w->Visible();
+    w->OKCancelButtonGroup1.OKButton.Push();
+  });
+  EXPECT_TRUE(wndTextDisplay()->init("Read me", "Agreement", "OK", ""));
+  EXPECT_TRUE(stayedOpen) << "without a shown Cancel the request is refused";
 }
 
 TEST(TextDisplay, WindowEndedWithoutAButtonIsNoAcceptance) {

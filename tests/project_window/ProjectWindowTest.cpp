@@ -12,13 +12,17 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/EditField.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/Rectangle.h"
+#include "platform/ui/Separator.h"
 #include "platform/ui/StaticText.h"
 #include "platform/ui/Timer.h"
 #include "project_window/ccSearch.h"
@@ -137,6 +141,69 @@ TEST(ProjectWindowConstruction, FrameAndControlsAsCreated) {
   EXPECT_FALSE(w->ptdLibTotalTime->rounded);
   EXPECT_EQ(w->ReorderRowTimer->RunMode(), platform::Timer::Mode::Single);
   EXPECT_EQ(w->ReorderRowTimer->Period(), 50);
+  w->Close();
+}
+
+// The rest of the library/reel two-list layout: made with the window, hidden by its opening, and
+// its handlers do nothing, except the preview button's.
+TEST(ProjectWindowConstruction, TwoListLayoutIsMadeAndKeptHidden) {
+  auto designed = platform::NewWindow<wndProject>();
+  struct Row {
+    platform::Control* control;
+    std::string name;
+    std::string caption;
+  };
+  const std::vector<Row> rows = {
+      {designed->statLib.get(), "statLib", "Library"},
+      {designed->PopLibs.get(), "PopLibs", ""},
+      {designed->Separator1.get(), "Separator1", ""},
+      {designed->popReels.get(), "popReels", ""},
+      {designed->statReel.get(), "statReel", "Reel"},
+      {designed->bvlAdd.get(), "bvlAdd", "Add>"},
+      {designed->bvlInsert.get(), "bvlInsert", "Insert>"},
+      {designed->butExport.get(), "butExport", "Export Quicktime"},
+      {designed->butView.get(), "butView", "Preview"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.control, nullptr);
+    EXPECT_EQ(designed->FindControl(row.name), row.control);
+    EXPECT_TRUE(row.control->Visible()) << "shown as designed until the window opens";
+  }
+  EXPECT_EQ(designed->statLib->Text(), "Library");
+  EXPECT_EQ(designed->statReel->Text(), "Reel");
+  EXPECT_EQ(designed->bvlAdd->Caption(), "Add>");
+  EXPECT_EQ(designed->bvlInsert->Caption(), "Insert>");
+  EXPECT_EQ(designed->butExport->Caption(), "Export Quicktime");
+  EXPECT_EQ(designed->butView->Caption(), "Preview");
+  designed->Close();
+
+  tessatest::DialogScript script;
+  auto w = wndProject::NewProjectWindow();
+  for (platform::Control* c : std::vector<platform::Control*>{
+           w->statLib.get(), w->PopLibs.get(), w->Separator1.get(), w->lbReelSpots.get(), w->popReels.get(),
+           w->statReel.get(), w->bvlAdd.get(), w->bvlInsert.get(), w->butExport.get(), w->butView.get()}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_FALSE(c->Visible());
+  }
+
+  // The handlers that do nothing leave the project as it was and answer false.
+  platform::ResetBeepCountForTesting();
+  w->bvlAdd->Push();
+  w->bvlInsert->Push();
+  w->butExport->Push();
+  w->PopLibs_Change();
+  w->popReels_Change();
+  EXPECT_FALSE(w->lbReelSpots_KeyDown("a"));
+  EXPECT_FALSE(w->lbReelSpots_DragReorderRows(0, -1));
+  EXPECT_FALSE(w->lbReelSpots_CellClick(0, 0, 1, 1));
+  EXPECT_FALSE(w->ProjectDirty);
+  EXPECT_EQ(platform::BeepCount(), 0);
+  EXPECT_TRUE(w->Visible());
+  // The preview button answers as the toolbar's Preview does while there is no preview to build.
+  w->butView->Push();
+  EXPECT_EQ(platform::BeepCount(), 1);
+  EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }
 

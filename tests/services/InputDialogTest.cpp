@@ -10,6 +10,7 @@
 #include "services/wndInput.h"
 #include "support/MenuDriver.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 
 namespace {
 
@@ -52,6 +53,31 @@ TEST(InputDialog, KeepsTheLastEntryBetweenRequests) {
   const std::string empty;
   AnswerInput(&empty, "");
   EXPECT_EQ(wndInput()->init("Speed", "Enter a speed"), "");
+}
+
+TEST(InputDialog, HasNoCloseBoxAndTheWindowManagerCannotCloseIt) {
+  tessatest::DialogScript script;
+  EXPECT_FALSE(tessatest::ShowsCloseBox(*wndInput()));
+  EXPECT_FALSE(wndInput()->CloseButton());
+  EXPECT_TRUE(wndInput()->MinimizeButton());
+  EXPECT_FALSE(wndInput()->MaximizeButton());
+
+  bool openAfterRequest = false;
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    auto* w = dynamic_cast<class wndInput*>(request.ModalWindow);
+    ASSERT_NE(w, nullptr);
+    w->EditField1.SetText("2.5");
+    tessatest::RequestCloseFromWindowManager(*w);
+    openAfterRequest = w->Visible() && !w->IsClosed();
+    w->PushButton1.Push();
+  });
+  EXPECT_EQ(wndInput()->init("Speed", "Enter a speed"), "2.5");
+  EXPECT_TRUE(openAfterRequest) << "the close request is refused";
+
+  std::string shown;
+  AnswerInput(nullptr, "", &shown);
+  EXPECT_EQ(wndInput()->init("Speed", "Enter a speed"), "2.5");
+  EXPECT_EQ(shown, "2.5") << "the shared window keeps its last entry";
 }
 
 class GroupWindow : public platform::Window {

@@ -310,7 +310,7 @@ bool ParseDate(const std::string& text, Date& result) {
     hour = std::stoi(t[1].str());
     minute = std::stoi(t[2].str());
     if (t[3].matched) second = std::stoi(t[3].str());
-    if (t[4].matched) second += std::stod("0" + t[4].str());
+    if (t[4].matched) second += Val("0" + t[4].str());  // "." whatever the locale
     if (t[5].matched) {
       if (hour < 1 || hour > 12) return false;
       const bool pm = std::tolower(static_cast<unsigned char>(t[5].str()[0])) == 'p';

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -429,15 +430,17 @@ std::string NthField(const std::string& source, const std::string& delimiter, in
 std::string Str(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  // std::to_chars never looks at the locale: the point is "." whatever the user's decimal separator
+  // (snprintf would follow the C locale, which Qt sets from the environment).
   char buf[64];
   if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     if (value == 0) return "0";  // also for -0
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return buf;
+    const auto whole = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+    return std::string(buf, whole.ptr);
   }
-  std::snprintf(buf, sizeof buf, "%.7g", value);
-  // The C library writes at least two exponent digits ("e+07"); the framework writes "e+7".
-  std::string s = buf;
+  const auto general = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+  // Like printf's %g this writes at least two exponent digits ("e+07"); the framework writes "e+7".
+  std::string s(buf, general.ptr);
   const size_t e = s.find('e');
   if (e != std::string::npos && e + 2 < s.size()) {
     size_t digits = e + 2;
@@ -516,6 +519,20 @@ double Val(const std::string& text) {
 
 std::string CStr(double value) {
   return Str(value);
+}
+
+double CDbl(const std::string& text) {
+  // The decimal separator of the C locale, which the application takes from the user's environment.
+  const lconv* conventions = std::localeconv();
+  const std::string separator =
+      conventions && conventions->decimal_point ? std::string(conventions->decimal_point) : std::string(".");
+  if (separator.empty() || separator == ".") return Val(text);
+  // The first separator is the point, unless a "." comes before it: "." is always understood too.
+  const size_t at = text.find(separator);
+  if (at == std::string::npos || text.find('.') < at) return Val(text);
+  std::string local = text;
+  local.replace(at, separator.size(), ".");
+  return Val(local);
 }
 std::string CStr(bool value) {
   return value ? "True" : "False";

@@ -66,6 +66,7 @@ std::string NthField(const std::string& source, const std::string& delimiter, in
 // The framework's number text. A whole value (below 1e15 in size) is written as plain digits
 // with no point ("3", "-25"); any other value with up to 7 significant digits and no trailing zeros
 // ("1.5", "0.1", "3.333333"), in exponent form when very large or small ("1.234568e+7", "1.5e-6").
+// The point is always "." whatever the user's locale: Str and Val are the forms for files and documents.
 std::string Str(double value);
 std::string Str(int64_t value);
 template <std::integral T>
@@ -75,9 +76,14 @@ requires(!std::same_as<T, bool>) std::string Str(T value) {
 
 // The number at the start of a text: leading blanks ignored, then an optional sign, digits, a point
 // and digits, an exponent; or "&h" hexadecimal, "&o" octal, "&b" binary digits. 0 when none.
+// Only "." is a decimal point, whatever the locale.
 double Val(const std::string& text);
+// A number the user typed: as Val, but the decimal separator of the user's locale (the C locale the
+// application takes from the environment, "," under de_DE) is read as the point too. The first
+// separator counts, unless a "." stands before it; group separators are not understood.
+double CDbl(const std::string& text);
 
-// Conversions to text: numbers as Str, booleans as "True" / "False".
+// Conversions to text: numbers as Str (with "." whatever the locale), booleans as "True" / "False".
 std::string CStr(double value);
 std::string CStr(bool value);
 std::string CStr(const std::string& value);

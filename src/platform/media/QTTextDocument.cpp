@@ -52,7 +52,7 @@ bool ParseStamp(const std::string& body, int64_t timeScale, double& seconds) {
       value +=
           static_cast<double>(std::strtoll(fraction.c_str(), nullptr, 10)) / static_cast<double>(timeScale);
     else
-      value += std::strtod(("0." + fraction).c_str(), nullptr);
+      value += platform::Val("0." + fraction);  // strtod would want the locale's separator
   }
   seconds = value;
   return true;

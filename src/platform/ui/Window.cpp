@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/Native.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -49,9 +50,14 @@ class WindowFrame : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     // The user clicked the close box: the window decides (CancelClose, busy) and hides itself.
+    // A window without one does not close this way (the window manager may ask all the same).
     e->ignore();
     if (owner_) {
       platform::Window* w = owner_;
+      if (!w->CloseButton()) {
+        w->Private().RefusedClose();
+        return;
+      }
       RunEvent([w] { w->Close(); });
     }
   }
@@ -218,9 +224,8 @@ WindowKind Window::Kind() const {
   return impl_->kind;
 }
 
-void Window::SetKind(WindowKind kind) {
-  if (impl_->everShown) return;
-  impl_->kind = kind;
+void Window::Impl::ApplyWindowFlags() {
+  if (!frame) return;
   Qt::WindowFlags flags;
   switch (kind) {
     case WindowKind::Document:
@@ -242,7 +247,67 @@ void Window::SetKind(WindowKind kind) {
       flags = Qt::Tool | Qt::WindowStaysOnTopHint;
       break;
   }
-  impl_->frame->setWindowFlags(flags);
+  if (boxesChosen && kind != WindowKind::PlainModal) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton) flags |= Qt::WindowCloseButtonHint;
+    if (minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (frame->windowFlags() == flags) return;
+  // Changing the flags hides a shown window; it comes back where it was.
+  const bool visible = frame->isVisible();
+  frame->setWindowFlags(flags);
+  if (visible) frame->show();
+}
+
+void Window::Impl::RefusedClose() {
+  if (closed || !opened) return;
+  // The window's cancel button answers for it, as Escape would; without one the request is ignored.
+  for (Control* control : self->AllControls()) {
+    auto* button = dynamic_cast<PushButton*>(control);
+    if (!button || !button->Cancel() || !button->Enabled()) continue;
+    bool shown = true;
+    for (const Control* c = button; c && shown; c = c->Parent()) shown = c->Visible();
+    if (!shown) continue;
+    std::weak_ptr<bool> guard = alive;
+    RunEvent([button, guard] {
+      if (!guard.expired()) button->Push();
+    });
+    return;
+  }
+}
+
+void Window::SetKind(WindowKind kind) {
+  if (impl_->everShown) return;
+  impl_->kind = kind;
+  const bool document = kind == WindowKind::Document;
+  if (!impl_->boxesChosen) impl_->minimizeButton = impl_->maximizeButton = document;
+  impl_->ApplyWindowFlags();
+}
+
+bool Window::CloseButton() const {
+  return impl_->closeButton;
+}
+void Window::SetCloseButton(bool value) {
+  impl_->closeButton = value;
+  impl_->boxesChosen = true;
+  impl_->ApplyWindowFlags();
+}
+bool Window::MinimizeButton() const {
+  return impl_->minimizeButton;
+}
+void Window::SetMinimizeButton(bool value) {
+  impl_->minimizeButton = value;
+  impl_->boxesChosen = true;
+  impl_->ApplyWindowFlags();
+}
+bool Window::MaximizeButton() const {
+  return impl_->maximizeButton;
+}
+void Window::SetMaximizeButton(bool value) {
+  impl_->maximizeButton = value;
+  impl_->boxesChosen = true;
+  impl_->ApplyWindowFlags();
 }
 
 std::string Window::Title() const {

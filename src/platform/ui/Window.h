@@ -80,6 +80,18 @@ class Window : public std::enable_shared_from_this<Window>, public MenuHandlers 
   bool Resizable() const;
   void SetResizable(bool value);
 
+  // The boxes of the title bar, passed to the window manager as hints: close box, minimise box and
+  // zoom (maximise) box. By default a document window has all three, every other kind only a close
+  // box. A close request from the window manager to a window without a close box is refused; when the
+  // window has a visible, enabled cancel button (PushButton::Cancel) that button is pressed instead.
+  // Close() from the program always closes.
+  bool CloseButton() const;
+  void SetCloseButton(bool value);
+  bool MinimizeButton() const;
+  void SetMinimizeButton(bool value);
+  bool MaximizeButton() const;
+  void SetMaximizeButton(bool value);
+
   // The "document has unsaved changes" mark shown in the title bar.
   bool Modified() const;
   void SetModified(bool value);

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -152,6 +153,67 @@ TEST(WindowClose, RefusedCloseKeepsTheWindow) {
   window->refuseClose = false;
   EXPECT_TRUE(window->Close());
   EXPECT_FALSE(window->Visible());
+}
+
+// The title-bar boxes reach the window manager as hints; a window without a close box does not
+// close on the window manager's request, unless a shown cancel button answers for it.
+TEST(WindowClose, TitleBarBoxesAndTheWindowManagersCloseRequest) {
+  struct Case {
+    const char* what;
+    bool closeBox;
+    bool cancelButton;
+    bool cancelShown;
+    bool closes;
+    int cancelPresses;
+  };
+  const Case cases[] = {
+      {"close box", true, false, false, true, 0},
+      {"close box and a cancel button", true, true, true, true, 0},
+      {"no close box", false, false, false, false, 0},
+      {"no close box, a cancel button", false, true, true, true, 1},
+      {"no close box, a hidden cancel button", false, true, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = NewWindow<RecordingWindow>(WindowKind::MovableModal);
+    PushButton cancel(*window);
+    int presses = 0;
+    cancel.SetCancel(c.cancelButton);
+    cancel.SetVisible(c.cancelShown);
+    cancel.OnAction = [&] {
+      ++presses;
+      window->Close();
+    };
+    window->SetCloseButton(c.closeBox);
+    window->Show();
+    const Qt::WindowFlags flags = NativeWindow(*window)->windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(window->Visible()) << "changing the hints keeps the window shown";
+    NativeWindow(*window)->close();
+    Settle();
+    EXPECT_EQ(window->IsClosed(), c.closes);
+    EXPECT_EQ(presses, c.cancelPresses);
+    if (!c.closes) {
+      EXPECT_TRUE(window->Visible());
+      EXPECT_TRUE(window->Close()) << "the program itself can always close it";
+    }
+  }
+
+  auto document = NewWindow<RecordingWindow>();
+  EXPECT_TRUE(document->CloseButton() && document->MinimizeButton() && document->MaximizeButton());
+  auto dialog = NewWindow<RecordingWindow>(WindowKind::MovableModal);
+  EXPECT_TRUE(dialog->CloseButton());
+  EXPECT_FALSE(dialog->MinimizeButton() || dialog->MaximizeButton());
+  document->SetMinimizeButton(true);
+  document->SetMaximizeButton(false);
+  document->SetCloseButton(false);
+  const Qt::WindowFlags flags = NativeWindow(*document)->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  document->Close();
+  dialog->Close();
 }
 
 TEST(WindowClose, ClosedWindowIsReleasedFromTheEventLoopNotInsideItsHandler) {

@@ -36,6 +36,9 @@ struct Window::Impl {
   std::string title;
   int32_t minWidth = 64, minHeight = 32, maxWidth = 0, maxHeight = 0;
   bool resizable = true;
+  // Title-bar boxes; the window manager gets explicit hints once one of them has been set.
+  bool closeButton = true, minimizeButton = true, maximizeButton = true;
+  bool boxesChosen = false;
   bool modified = false;
   bool opened = false;
   bool opening = false;
@@ -51,6 +54,10 @@ struct Window::Impl {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   void ApplySizeLimits();
+  // The window flags for the kind and the title-bar boxes.
+  void ApplyWindowFlags();
+  // A close request from the window manager to a window without a close box.
+  void RefusedClose();
   int32_t MenuHeight() const;
   void QuitModalLoops();
   void AttachMenuBar();
