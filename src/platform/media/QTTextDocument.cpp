@@ -105,12 +105,11 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
 
   // Where the next "}" is, at or after the position last asked about: every "{" looks for its
   // closing brace, and a text of many "{" without one would otherwise search to the end each time.
-  size_t nextBrace = 0;
+  size_t nextBrace = text.find('}');
   auto braceAfter = [&](size_t from) {
     if (nextBrace != std::string::npos && nextBrace < from) nextBrace = text.find('}', from);
     return nextBrace;
   };
-  nextBrace = text.find('}');
 
   size_t i = SkipLead(text);
   while (i < text.size()) {
