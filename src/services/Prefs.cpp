@@ -1,5 +1,6 @@
 #include "services/Prefs.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -104,19 +105,26 @@ bool Writable(const std::string& name, const std::string& value) {
   return name.size() <= 255 && value.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
 }
 
-// Reads one record at the stream's position. False, with nothing taken, when the record is cut
-// short or its value length is negative or runs past the end: what follows a damaged length cannot
-// be trusted, so reading stops there.
-bool ReadRecord(platform::BinaryStream& in, int64_t end, std::string& name, std::string& value) {
-  if (end - in.Position() < 1) return false;
+enum class RecordRead { Taken, Refused, End };
+
+// Reads one record at the stream's position. End, with nothing taken, when the record is cut short
+// or its value length is negative or runs past the end: what follows a damaged length cannot be
+// trusted, so reading stops there. Refused, with the stream past the record and its value never
+// read, when the value is longer than kMaxPrefValueBytes.
+RecordRead ReadRecord(platform::BinaryStream& in, int64_t end, std::string& name, std::string& value) {
+  if (end - in.Position() < 1) return RecordRead::End;
   const int64_t nameLength = in.ReadByte();
-  if (end - in.Position() < nameLength) return false;
+  if (end - in.Position() < nameLength) return RecordRead::End;
   name = in.Read(nameLength);
-  if (static_cast<int64_t>(name.size()) != nameLength || end - in.Position() < 4) return false;
+  if (static_cast<int64_t>(name.size()) != nameLength || end - in.Position() < 4) return RecordRead::End;
   const int64_t valueLength = in.ReadLong();
-  if (valueLength < 0 || end - in.Position() < valueLength) return false;
+  if (valueLength < 0 || end - in.Position() < valueLength) return RecordRead::End;
+  if (valueLength > kMaxPrefValueBytes) {
+    in.SetPosition(in.Position() + valueLength);
+    return RecordRead::Refused;
+  }
   value = in.Read(valueLength);
-  return static_cast<int64_t>(value.size()) == valueLength;
+  return static_cast<int64_t>(value.size()) == valueLength ? RecordRead::Taken : RecordRead::End;
 }
 
 // Settings that module variables mirror, refreshed each time the file is read.
@@ -178,10 +186,13 @@ void OpenAppPrefFile() {
   platform::BinaryStreamPtr in = file->OpenAsBinaryFile(false);
   if (!in) return;
 
-  const int64_t end = in->Length();
+  // Only the first kMaxPrefFileBytes are looked at, and only kMaxPrefRecords records of them.
+  const int64_t end = std::min<int64_t>(in->Length(), kMaxPrefFileBytes);
   std::string name, value;
-  while (ReadRecord(*in, end, name, value)) {
-    if (name.empty()) continue;
+  for (int32_t records = 0; records < kMaxPrefRecords; ++records) {
+    const RecordRead read = ReadRecord(*in, end, name, value);
+    if (read == RecordRead::End) break;
+    if (read == RecordRead::Refused || name.empty()) continue;
     if (platform::Contains(name, "RecentFile")) {
       recentNames[platform::ToInt32(TrailingNum(name))] = value;
     } else if (platform::Contains(name, "RecentInfo")) {

@@ -10,12 +10,22 @@
 // then two records per recent file: "RecentFile<i>" with the display name and "RecentInfo<i>" with
 // the save info, i in decimal and left out for entry 0. The key names are part of that format:
 // never respell them (misspellings included).
+//
+// A file is read only up to sane limits, which the program's own files stay far below (some forty
+// short settings and eleven recent files): the first kMaxPrefFileBytes of the file and at most
+// kMaxPrefRecords records of them; a record whose value is longer than kMaxPrefValueBytes is
+// refused (stepped over unread) and the records after it are still read. What lies past the limits
+// is dropped, and the next save writes only what was kept.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Dictionary.h"
 
 namespace Prefs {
+
+constexpr int64_t kMaxPrefFileBytes = 16 * 1024 * 1024;
+constexpr int32_t kMaxPrefRecords = 4096;
+constexpr int64_t kMaxPrefValueBytes = 1024 * 1024;
 
 // Setting name (text) -> value (text). nullptr until OpenAppPrefFile (or the first setter) makes it.
 extern platform::DictionaryPtr apppref;

@@ -13,6 +13,7 @@
 #include "services/Globals.h"
 #include "services/Prefs.h"
 #include "services/PrefsTestSupport.h"
+#include "support/FifoGuard.h"
 #include "support/FileTestHelpers.h"
 #include "support/UiScript.h"
 
@@ -379,6 +380,82 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileReadsAsNoFile) {
   Prefs::OpenAppPrefFile();
   EXPECT_TRUE(StoreEntries().empty());
   EXPECT_TRUE(Globals::RecentFiles.empty());
+}
+
+// A FIFO where the file should be is no file: reading neither waits for a writer nor takes
+// anything, and the settings keep their defaults.
+TEST_F(PrefsTest, AFifoInPlaceOfTheFileReadsAsNoFile) {
+  tessatest::FifoGuard fifo(PrefFilePath());
+  Prefs::OpenAppPrefFile();
+  EXPECT_FALSE(fifo.Released()) << "reading waited for a writer";
+  EXPECT_TRUE(StoreEntries().empty());
+  EXPECT_TRUE(Globals::RecentFiles.empty());
+  EXPECT_TRUE(Prefs::prefShowOrigFilename);
+  EXPECT_EQ(Globals::defaultFPS, 30);
+}
+
+// A file past the reading limits keeps what lies within them: records past the count or past the
+// byte window are dropped, an oversized value is stepped over and the records after it are read.
+// The next save writes only what was kept.
+TEST_F(PrefsTest, OversizedFilesKeepTheRecordsWithinTheLimits) {
+  const std::string fullValue(static_cast<size_t>(Prefs::kMaxPrefValueBytes), 'v');
+  std::string manyRecords;
+  Entries manyEntries;
+  for (int32_t i = 0; i < Prefs::kMaxPrefRecords; ++i) {
+    const std::string name = "Key" + std::to_string(i);
+    manyRecords += Record(name, "1");
+    manyEntries.emplace_back(name, "1");
+  }
+  // Records of the largest value fill the byte window but for less than one record; the next one
+  // crosses its end.
+  const int64_t bigRecord = static_cast<int64_t>(Record("Big00", fullValue).size());
+  const int32_t fitting = static_cast<int32_t>(Prefs::kMaxPrefFileBytes / bigRecord);
+  std::string window;
+  Entries windowEntries;
+  for (int32_t i = 0; i < fitting; ++i) {
+    const std::string name = "Big" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    window += Record(name, fullValue);
+    windowEntries.emplace_back(name, fullValue);
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Entries store;
+    Entries recent;
+  };
+  const Case cases[] = {
+      {"as many records as read", manyRecords, manyEntries, {}},
+      {"one record past the count", manyRecords + Record("LL", "true"), manyEntries, {}},
+      {"recent records past the count",
+       manyRecords + Record("RecentFile", "a.tpj") + Record("RecentInfo", "/a.tpj"),
+       manyEntries,
+       {}},
+      {"largest value", Record("MenuTextSettings", fullValue), {{"MenuTextSettings", fullValue}}, {}},
+      {"value past the largest, then more records",
+       Record("LL", "true") + Record("MenuTextSettings", fullValue + "v") + Record("RecentFile", "a.tpj") +
+           Record("RecentInfo", "/a.tpj") + Record("ViewerLeft", "4"),
+       {{"LL", "true"}, {"ViewerLeft", "4"}},
+       {{"a.tpj", "/a.tpj"}}},
+      {"record across the end of the window",
+       window + Record("Last", fullValue) + Record("LL", "true"),
+       windowEntries,
+       {}},
+  };
+  for (const Case& c : cases) {
+    prefstest::PrefsTest::Reset();
+    tessatest::WriteFileBytes(PrefFilePath(), c.bytes);
+    Prefs::OpenAppPrefFile();
+    EXPECT_TRUE(StoreEntries() == c.store) << c.what << ": " << StoreEntries().size() << " entries";
+    EXPECT_EQ(RecentEntries(), c.recent) << c.what;
+    // What was kept is what is written back, and reads back the same.
+    Prefs::SavePrefFile();
+    const std::string saved = tessatest::ReadFileBytes(PrefFilePath());
+    prefstest::PrefsTest::Reset();
+    tessatest::WriteFileBytes(PrefFilePath(), saved);
+    Prefs::OpenAppPrefFile();
+    EXPECT_TRUE(StoreEntries() == c.store) << c.what << " after saving";
+    EXPECT_EQ(RecentEntries(), c.recent) << c.what << " after saving";
+  }
 }
 
 // A save that cannot be made or cannot be completed reports it and leaves the previous file whole;

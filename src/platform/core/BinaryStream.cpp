@@ -41,7 +41,16 @@ std::shared_ptr<BinaryStream> BinaryStream::Open(const std::string& path, Access
     report(FileError::InvalidName);
     return nullptr;
   }
-  int flags = O_CLOEXEC;
+  // Only regular files are streams: a FIFO would block the open until some writer appeared (and
+  // then could not be positioned), and a device is no document. A path that names something else
+  // is refused before it is opened, and again after (it may have been swapped in between); the
+  // open itself never waits.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    report(FileError::AccessDenied);
+    return nullptr;
+  }
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (access) {
     case Access::Read:
       flags |= O_RDONLY;
@@ -64,13 +73,15 @@ std::shared_ptr<BinaryStream> BinaryStream::Open(const std::string& path, Access
     report(FileError::FromErrno(errno));
     return nullptr;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const int err = known ? 0 : errno;
     ::close(fd);
-    report(FileError::FromErrno(err));
+    report(known ? FileError::AccessDenied : FileError::FromErrno(err));
     return nullptr;
   }
+  // Reads and writes of a regular file wait for the disk as they always do.
+  if (const int status = ::fcntl(fd, F_GETFL); status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   const bool writable = access != Access::Read;
   std::shared_ptr<BinaryStream> stream(
       new BinaryStream(fd, true, writable, static_cast<int64_t>(st.st_size)));

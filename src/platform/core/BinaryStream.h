@@ -30,6 +30,8 @@ class BinaryStream {
   BinaryStream& operator=(const BinaryStream&) = delete;
 
   // Opens a file; nullptr when it cannot be opened, with the reason in *errorCode (FileError codes).
+  // Only regular files open: a folder, FIFO, socket or device gives AccessDenied at once, without
+  // waiting for a writer or touching the device.
   static std::shared_ptr<BinaryStream> Open(const std::string& path, Access access,
                                             int32_t* errorCode = nullptr);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Text.h"
 
@@ -11,6 +12,18 @@ namespace platform {
 namespace {
 
 constexpr const char* kHeader = "{qttext}";
+
+// The most characters between a stamp's "[" and its "]", the "]" included.
+constexpr size_t kLongestStamp = 40;
+
+// The size of a box side from its two edges: their distance when it is positive and below 32768
+// (a track's box fits 16 bits), else 0. Edges may be any long, so the distance is taken without
+// overflowing.
+int32_t BoxSpan(long low, long high) {
+  if (high <= low) return 0;
+  const unsigned long span = static_cast<unsigned long>(high) - static_cast<unsigned long>(low);
+  return span < 32768 ? static_cast<int32_t>(span) : 0;
+}
 
 size_t SkipLead(const std::string& text) {
   size_t at = 0;
@@ -90,6 +103,14 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
   std::string leading;  // text before the first stamp
   auto current = [&]() -> std::string& { return stamps.empty() ? leading : stamps.back().text; };
 
+  // Where the next "}" is, at or after the position last asked about: every "{" looks for its
+  // closing brace, and a text of many "{" without one would otherwise search to the end each time.
+  size_t nextBrace = text.find('}');
+  auto braceAfter = [&](size_t from) {
+    if (nextBrace != std::string::npos && nextBrace < from) nextBrace = text.find('}', from);
+    return nextBrace;
+  };
+
   size_t i = SkipLead(text);
   while (i < text.size()) {
     const char c = text[i];
@@ -104,7 +125,7 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
       continue;
     }
     if (c == '{') {
-      const size_t close = text.find('}', i + 1);
+      const size_t close = braceAfter(i + 1);
       if (close != std::string::npos) {
         const std::string body = text.substr(i + 1, close - i - 1);
         const size_t colon = body.find(':');
@@ -128,10 +149,13 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
             p = end;
             while (*p == ',' || *p == ' ') ++p;
           }
-          if (n == 4 && box[3] > box[1] && box[2] > box[0] && box[3] - box[1] < 32768 &&
-              box[2] - box[0] < 32768) {
-            result.boxWidth = static_cast<int32_t>(box[3] - box[1]);
-            result.boxHeight = static_cast<int32_t>(box[2] - box[0]);
+          if (n == 4) {
+            const int32_t width = BoxSpan(box[1], box[3]);
+            const int32_t height = BoxSpan(box[0], box[2]);
+            if (width > 0 && height > 0) {
+              result.boxWidth = width;
+              result.boxHeight = height;
+            }
           }
         }
         i = close + 1;
@@ -139,10 +163,12 @@ bool QTTextDocument::Parse(const std::string& text, QTTextDocument& document) {
       }
     }
     if (c == '[') {
-      const size_t close = text.find(']', i + 1);
+      // A stamp is short: its "]" is looked for only as far as the longest stamp reaches.
+      const size_t reach = std::min(text.size() - i - 1, kLongestStamp);
+      const char* found = static_cast<const char*>(std::memchr(text.data() + i + 1, ']', reach));
+      const size_t close = found ? static_cast<size_t>(found - text.data()) : std::string::npos;
       double seconds = 0;
-      if (close != std::string::npos && close - i <= 40 &&
-          ParseStamp(text.substr(i + 1, close - i - 1), timeScale, seconds)) {
+      if (close != std::string::npos && ParseStamp(text.substr(i + 1, close - i - 1), timeScale, seconds)) {
         if (relative && !stamps.empty()) seconds += stamps.back().time;
         stamps.push_back(Stamp{seconds, std::string()});
         i = close + 1;

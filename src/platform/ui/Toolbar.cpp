@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -146,6 +147,14 @@ void Toolbar::Impl::MakeWidget() {
     bar->setIconSize(QSize(32, 32));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setVisible(visible);
+    // The button that shows the buttons a narrow bar cannot hold gets a new icon from the style
+    // for every bar, and each new icon puts its drawn sizes into Qt's process-wide pixmap cache,
+    // where they stayed after the window was gone (about 1 KB a window). Every bar shares the first
+    // bar's icon instead, so they are drawn once for the program.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+      static const QIcon* const shared = new QIcon(more->icon());
+      more->setIcon(*shared);
+    }
     tipFilter = new TipFilter(bar);
     area.SetToolBarWidget(bar);
   });

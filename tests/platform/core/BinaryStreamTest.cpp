@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "platform/core/BinaryStream.h"
 #include "platform/core/FileError.h"
 #include "platform/core/MemoryBlock.h"
+#include "platform/core/TextInputStream.h"
+#include "support/FifoGuard.h"
 #include "support/FileTestHelpers.h"
 #include "support/TestEnvironment.h"
 
@@ -167,6 +170,31 @@ TEST(BinaryStream, OpenFailuresGiveNullWithTheReason) {
     EXPECT_EQ(BinaryStream::Open(c.path, c.access, &code), nullptr);
     EXPECT_EQ(code, c.code);
   }
+}
+
+// What is not a regular file is refused at once in every access mode: a FIFO (which would wait for a
+// writer), a device. Text streams open through the same check. Nothing is created or emptied.
+TEST(BinaryStream, OnlyRegularFilesOpen) {
+  const std::string folder = tessatest::MakeTempFolder("stream");
+  const std::string fifo = folder + "/fifo";
+  tessatest::FifoGuard guard(fifo);
+  const BinaryStream::Access modes[] = {BinaryStream::Access::Read, BinaryStream::Access::ReadWrite,
+                                        BinaryStream::Access::Create, BinaryStream::Access::Append};
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+    for (const BinaryStream::Access access : modes) {
+      SCOPED_TRACE(path + " access " + std::to_string(static_cast<int>(access)));
+      int32_t code = 0;
+      EXPECT_EQ(BinaryStream::Open(path, access, &code), nullptr);
+      EXPECT_EQ(code, FileError::AccessDenied);
+    }
+    int32_t code = 0;
+    EXPECT_EQ(platform::TextInputStream::Open(path, &code), nullptr) << path;
+    EXPECT_EQ(code, FileError::AccessDenied) << path;
+  }
+  EXPECT_FALSE(guard.Released()) << "an open waited for a writer";
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // Writing where writing is not possible is remembered, and later good writes do not clear it.

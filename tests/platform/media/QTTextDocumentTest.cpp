@@ -112,3 +112,86 @@ TEST(QTTextDocument, WhatIsNotADocument) {
   EXPECT_FALSE(QTTextDocument::HasHeader("QTtext"));
   EXPECT_TRUE(QTTextDocument::HasHeader("\n\t{QTTEXT}"));
 }
+
+// Boxes whose edges lie near the ends of the number range: a distance that no 16-bit box holds, or
+// that a subtraction of the edges would overflow, keeps the default box; edges far out whose
+// distance is small still give that distance.
+TEST(QTTextDocument, TextBoxEdgesAtTheLimitsOfTheRange) {
+  struct Case {
+    const char* box;
+    int32_t width;
+    int32_t height;
+  };
+  const Case cases[] = {
+      {"0,-9223372036854775808,10,9223372036854775807", 160, 48},
+      {"-9223372036854775808,0,9223372036854775807,10", 160, 48},
+      {"-9223372036854775808,-9223372036854775808,9223372036854775807,9223372036854775807", 160, 48},
+      {"0,-99999999999999999999,10,99999999999999999999", 160, 48},  // read as the range's ends
+      {"0,-1,10,9223372036854775807", 160, 48},
+      {"0,9223372036854775800,10,9223372036854775807", 7, 10},
+      {"-9223372036854775808,-9223372036854775808,-9223372036854775798,-9223372036854775805", 3, 10},
+      {"-40,-20,-10,-5", 15, 30},
+      {"0,0,32767,32767", 32767, 32767},
+      {"0,0,32768,10", 160, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    QTTextDocument document;
+    ASSERT_TRUE(QTTextDocument::Parse("{QTtext}{textBox:" + std::string(c.box) + "}[0:00:00]a\n[0:00:01]\n",
+                                      document));
+    EXPECT_EQ(document.boxWidth, c.width);
+    EXPECT_EQ(document.boxHeight, c.height);
+  }
+}
+
+// Texts made of many brackets that are never closed (as a damaged or hostile file holds) read as
+// the rules say: what opens no stamp or descriptor is text. Their size is moderate here; the time
+// they take grows with their length alone (bench_qttext measures it).
+TEST(QTTextDocument, UnclosedBracketsAreText) {
+  const size_t n = 200000;
+  const std::string squares(n, '[');
+  const std::string braces(n, '{');
+  std::string mixed;
+  for (size_t k = 0; k < n / 2; ++k) mixed += "[{";
+  struct Sample {
+    double start;
+    double duration;
+    std::string text;
+  };
+  struct LongCase {
+    const char* name;
+    std::string text;
+    double duration;
+    std::vector<Sample> samples;
+  };
+  const std::string tooLong = "[0:00:01" + std::string(40, ' ') + "]";
+  const std::vector<LongCase> cases = {
+      {"open squares", "{QTtext}[0:00:00]" + squares + "\n[0:00:01]\n", 1.0, {{0, 1, squares}}},
+      {"open braces", "{QTtext}[0:00:00]" + braces + "\n[0:00:01]\n", 1.0, {{0, 1, braces}}},
+      {"open squares and braces", "{QTtext}[0:00:00]" + mixed + "\n[0:00:01]\n", 1.0, {{0, 1, mixed}}},
+      // The first "{" is a descriptor up to the one "}", whatever it holds.
+      {"braces closed once at the end",
+       "{QTtext}[0:00:00]a" + braces + "}b\n[0:00:01]\n",
+       1.0,
+       {{0, 1, "ab"}}},
+      // The "[" right before a stamp's digits begins it; the ones before it are text.
+      {"squares before a stamp",
+       "{QTtext}[0:00:00]x" + squares + "0:00:02]\n[0:00:03]\n",
+       3.0,
+       {{0, 2, "x" + squares.substr(1)}, {2, 1, ""}}},
+      // A "]" further than the longest stamp does not close the "[".
+      {"stamp too long", "{QTtext}[0:00:00]" + tooLong + "\n[0:00:02]\n", 2.0, {{0, 2, tooLong}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTTextDocument document;
+    ASSERT_TRUE(QTTextDocument::Parse(c.text, document));
+    EXPECT_NEAR(document.duration, c.duration, 1e-9);
+    ASSERT_EQ(document.samples.size(), c.samples.size());
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+      EXPECT_NEAR(document.samples[i].start, c.samples[i].start, 1e-9) << i;
+      EXPECT_NEAR(document.samples[i].duration, c.samples[i].duration, 1e-9) << i;
+      EXPECT_TRUE(document.samples[i].text == c.samples[i].text) << i;
+    }
+  }
+}
