@@ -215,6 +215,86 @@ inline QRgb Lerp(QRgb a, QRgb b, uint32_t w) {
   return rb | g | 0xff000000u;
 }
 
+// What the rows of one track's drawing share.
+struct RowJob {
+  const QRgb* pixels = nullptr;
+  const Tap* cols = nullptr;
+  const Tap* rows = nullptr;
+  const uint8_t* mask = nullptr;
+  uint32_t opR = 0, opG = 0, opB = 0;
+  int64_t frameStride = 0;
+  QRgb* framePixels = nullptr;  // the first pixel of the drawn area
+  int32_t width = 0;
+};
+using RowFunction = void (*)(const RowJob&, int32_t, int32_t);
+
+// One pixel of the track drawn by the mode: 0 copy, 1 blend, 2 addPin.
+template <int Mode>
+inline QRgb Apply(QRgb under, QRgb over, const RowJob& j) {
+  if constexpr (Mode == 2) {
+    return qRgb(int(std::min(uint32_t(qRed(under)) + qRed(over), j.opR)),
+                int(std::min(uint32_t(qGreen(under)) + qGreen(over), j.opG)),
+                int(std::min(uint32_t(qBlue(under)) + qBlue(over), j.opB)));
+  } else if constexpr (Mode == 1) {
+    auto mix = [](uint32_t o, uint32_t u, uint32_t w) { return (o * w + u * (255 - w) + 127) / 255; };
+    return qRgb(int(mix(qRed(over), qRed(under), j.opR)), int(mix(qGreen(over), qGreen(under), j.opG)),
+                int(mix(qBlue(over), qBlue(under), j.opB)));
+  } else {
+    return over | 0xff000000u;
+  }
+}
+
+template <int Mode, bool Exact, bool Masked, bool Straight>
+void DrawRows(const RowJob& j, int32_t rowBegin, int32_t rowEnd) {
+  for (int32_t r = rowBegin; r < rowEnd; ++r) {
+    const Tap& row = j.rows[r];
+    QRgb* out = j.framePixels + int64_t(r) * j.frameStride;
+    const uint8_t* maskRow = Masked ? j.mask + row.maskIndex : nullptr;
+    if (row.offset0 < 0) {  // a row of the track outside its picture: black
+      for (int32_t c = 0; c < j.width; ++c) {
+        if (Masked && !maskRow[j.cols[c].maskIndex]) continue;
+        out[c] = Apply<Mode>(out[c], kBlack, j);
+      }
+      continue;
+    }
+    if constexpr (Straight && !Masked && Mode == 0) {
+      std::memcpy(out, j.pixels + row.offset0 + j.cols[0].offset0, size_t(j.width) * sizeof(QRgb));
+      continue;
+    }
+    const QRgb* line0 = j.pixels + row.offset0;
+    const QRgb* line1 = j.pixels + row.offset1;
+    for (int32_t c = 0; c < j.width; ++c) {
+      const Tap& col = j.cols[c];
+      if (Masked && !maskRow[col.maskIndex]) continue;
+      QRgb over;
+      if constexpr (Straight) {
+        over = line0[j.cols[0].offset0 + c];
+      } else if (col.offset0 < 0) {
+        over = kBlack;
+      } else if constexpr (Exact) {
+        over = line0[col.offset0];
+      } else {
+        over = Lerp(Lerp(line0[col.offset0], line0[col.offset1], col.weight),
+                    Lerp(line1[col.offset0], line1[col.offset1], col.weight), row.weight);
+      }
+      out[c] = Apply<Mode>(out[c], over, j);
+    }
+  }
+}
+
+template <int Mode>
+RowFunction PickRowsOfMode(bool exact, bool masked, bool straight) {
+  if (straight) return masked ? DrawRows<Mode, true, true, true> : DrawRows<Mode, true, false, true>;
+  if (exact) return masked ? DrawRows<Mode, true, true, false> : DrawRows<Mode, true, false, false>;
+  return masked ? DrawRows<Mode, false, true, false> : DrawRows<Mode, false, false, false>;
+}
+
+RowFunction PickRows(int mode, bool exact, bool masked, bool straight) {
+  if (mode == 2) return PickRowsOfMode<2>(exact, masked, straight);
+  if (mode == 1) return PickRowsOfMode<1>(exact, masked, straight);
+  return PickRowsOfMode<0>(exact, masked, straight);
+}
+
 // Draws one track's picture into the frame: scaled into its box, cut by its mask, by its mode.
 void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, const Source& src) {
   const int32_t cw = src.image.width(), ch = src.image.height();
@@ -288,50 +368,25 @@ void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, cons
     rows[size_t(y - y0)] = tap;
   }
 
-  const auto* pixels = reinterpret_cast<const QRgb*>(src.image.constBits());
-  const bool masked = !t.mask.empty();
-  const int32_t mode = t.mode;
-  const uint32_t opR = t.operand.Red, opG = t.operand.Green, opB = t.operand.Blue;
-  const int64_t frameStride = frame.bytesPerLine() / 4;
-  QRgb* framePixels = reinterpret_cast<QRgb*>(frame.bits());
-
-  ParallelStripes(y1 - y0, x1 - x0, [&](int32_t rb, int32_t re) {
-    for (int32_t r = rb; r < re; ++r) {
-      const Tap& row = rows[size_t(r)];
-      QRgb* out = framePixels + int64_t(y0 + r) * frameStride + x0;
-      const uint8_t* maskRow = masked ? t.mask.data() + row.maskIndex : nullptr;
-      for (int32_t c = 0, n = x1 - x0; c < n; ++c) {
-        const Tap& col = cols[size_t(c)];
-        if (maskRow && !maskRow[col.maskIndex]) continue;
-        QRgb over = kBlack;
-        if (row.offset0 >= 0 && col.offset0 >= 0) {
-          if (exact) {
-            over = pixels[row.offset0 + col.offset0];
-          } else {
-            const QRgb top =
-                Lerp(pixels[row.offset0 + col.offset0], pixels[row.offset0 + col.offset1], col.weight);
-            const QRgb bottom =
-                Lerp(pixels[row.offset1 + col.offset0], pixels[row.offset1 + col.offset1], col.weight);
-            over = Lerp(top, bottom, row.weight);
-          }
-        }
-        if (mode == kGraphicsModeAddPin) {
-          const QRgb under = out[c];
-          const uint32_t rr = std::min(uint32_t(qRed(under)) + qRed(over), opR);
-          const uint32_t gg = std::min(uint32_t(qGreen(under)) + qGreen(over), opG);
-          const uint32_t bb = std::min(uint32_t(qBlue(under)) + qBlue(over), opB);
-          out[c] = qRgb(int(rr), int(gg), int(bb));
-        } else if (mode == kGraphicsModeBlend) {
-          const QRgb under = out[c];
-          auto mix = [](uint32_t o, uint32_t u, uint32_t w) { return (o * w + u * (255 - w) + 127) / 255; };
-          out[c] = qRgb(int(mix(qRed(over), qRed(under), opR)), int(mix(qGreen(over), qGreen(under), opG)),
-                        int(mix(qBlue(over), qBlue(under), opB)));
-        } else {
-          out[c] = over | 0xff000000u;
-        }
-      }
-    }
-  });
+  RowJob job;
+  job.pixels = reinterpret_cast<const QRgb*>(src.image.constBits());
+  job.cols = cols.data();
+  job.rows = rows.data();
+  job.mask = t.mask.empty() ? nullptr : t.mask.data();
+  job.opR = t.operand.Red;
+  job.opG = t.operand.Green;
+  job.opB = t.operand.Blue;
+  job.frameStride = frame.bytesPerLine() / 4;
+  job.framePixels = reinterpret_cast<QRgb*>(frame.bits()) + int64_t(y0) * job.frameStride + x0;
+  job.width = x1 - x0;
+  // A column map that walks the source one pixel at a time needs no lookups at all.
+  bool straight = exact;
+  for (size_t c = 1; straight && c < cols.size(); ++c)
+    straight = cols[c].offset0 >= 0 && cols[c].offset0 == cols[0].offset0 + int64_t(c);
+  straight = straight && !cols.empty() && cols[0].offset0 >= 0;
+  const int kind = t.mode == kGraphicsModeAddPin ? 2 : t.mode == kGraphicsModeBlend ? 1 : 0;
+  RowFunction run = PickRows(kind, exact, job.mask != nullptr, straight);
+  ParallelStripes(y1 - y0, x1 - x0, [&](int32_t rb, int32_t re) { run(job, rb, re); });
 }
 
 // Which picture a track shows at a time: its media and the start of the sample (media seconds).
@@ -493,6 +548,14 @@ struct MovieRenderer::Impl {
   int64_t frameBudget = kDefaultFrameCacheBytes;
   // The last source picture of each track, so a layer that stays on one sample is not decoded again.
   std::map<std::pair<uint64_t, int32_t>, std::pair<Shown, Source>> sources;
+  // Pictures being decoded for the frame expected next.
+  struct Ahead {
+    uint64_t generation;
+    Shown shown;
+    std::shared_future<Source> source;
+  };
+  std::vector<Ahead> ahead;
+  double lastSeconds = -1;
 
   void Trim() {
     while (frameBytes > frameBudget && !frames.empty()) {
@@ -521,6 +584,7 @@ void MovieRenderer::Refresh() {
   impl_->frames.clear();
   impl_->frameBytes = 0;
   impl_->sources.clear();
+  impl_->ahead.clear();
 }
 
 void MovieRenderer::SetFrameCacheBytes(int64_t bytes) {
@@ -569,31 +633,47 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
       return impl_->frames.front().picture->Clone();
     }
 
-  // Sources: kept ones, and the rest decoded side by side.
+  // Sources: kept ones, ones read ahead, and the rest decoded side by side.
   std::vector<Source> sources(shown.size());
-  std::vector<std::future<Source>> pending(shown.size());
-  size_t toDecode = 0;
+  std::vector<std::shared_future<Source>> wanted(shown.size());
   for (size_t i = 0; i < shown.size(); ++i) {
-    const auto key = std::make_pair(snap->generation, shown[i].track->index);
-    const auto kept = impl_->sources.find(key);
+    const auto kept = impl_->sources.find(std::make_pair(snap->generation, shown[i].track->index));
     if (kept != impl_->sources.end() && kept->second.first == shown[i]) {
       sources[i] = kept->second.second;
       continue;
     }
-    ++toDecode;
+    for (const auto& ahead : impl_->ahead)
+      if (ahead.generation == snap->generation && ahead.shown == shown[i]) wanted[i] = ahead.source;
+    if (!wanted[i].valid()) wanted[i] = std::async(std::launch::async, LoadSource, shown[i]).share();
   }
   for (size_t i = 0; i < shown.size(); ++i) {
-    const auto key = std::make_pair(snap->generation, shown[i].track->index);
-    const auto kept = impl_->sources.find(key);
-    if (kept != impl_->sources.end() && kept->second.first == shown[i]) continue;
-    if (toDecode > 1)
-      pending[i] = std::async(std::launch::async, LoadSource, shown[i]);
-    else
-      sources[i] = LoadSource(shown[i]);
-  }
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (pending[i].valid()) sources[i] = pending[i].get();
+    if (wanted[i].valid()) sources[i] = wanted[i].get();
     impl_->sources[std::make_pair(snap->generation, shown[i].track->index)] = {shown[i], sources[i]};
+  }
+  // While this frame is drawn, the pictures of the next one are decoded: playing forward, the
+  // next frame lies one step on (the step between the last two calls, or one frame).
+  {
+    const bool forward = seconds > impl_->lastSeconds;
+    const double step = seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5
+                            ? seconds - impl_->lastSeconds
+                            : 1.0 / snap->frameRate;
+    impl_->lastSeconds = seconds;
+    const int64_t next = std::llround((seconds + step) * snap->timeScale);
+    std::vector<Impl::Ahead> ahead;
+    if (next < snap->durationUnits && next > units && forward) {
+      for (const auto& t : snap->video) {
+        Shown s;
+        if (!WhatShows(t, next, s)) continue;
+        const bool same = std::any_of(shown.begin(), shown.end(), [&](const Shown& o) { return o == s; });
+        if (same) continue;
+        std::shared_future<Source> future;
+        for (const auto& a : impl_->ahead)
+          if (a.generation == snap->generation && a.shown == s) future = a.source;
+        if (!future.valid()) future = std::async(std::launch::async, LoadSource, s).share();
+        ahead.push_back({snap->generation, s, future});
+      }
+    }
+    impl_->ahead.swap(ahead);
   }
 
   QImage frame(w, h, QImage::Format_RGB32);
