@@ -15,6 +15,8 @@
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
+#include "platform/media/FrameDecoder.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieRenderer.h"
 
@@ -51,6 +53,8 @@ class Fixture {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
+
+  const std::string& Under() const { return under_; }
 
   // The full-frame clip with the other laid over it: boxed, masked and blended.
   platform::EditableMoviePtr Composition() const {
@@ -108,6 +112,24 @@ void BM_ConsecutiveFramesOfTwoLayers(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConsecutiveFramesOfTwoLayers)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// The decoder alone on one of the layers: the bound that read-ahead works against.
+void BM_DecodeOneLayer(benchmark::State& state) {
+  const auto info = platform::ProbeMedia(SharedFixture().Under());
+  if (!info) {
+    state.SkipWithError("the clip does not probe");
+    return;
+  }
+  const int frames = static_cast<int>(kSeconds * kFrameRate);
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::DecodeFrameAt(*info, 0, (i % frames) / kFrameRate));
+    ++i;
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeOneLayer)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_SteppingBackAndForth(benchmark::State& state) {
   const auto movie = SharedFixture().Composition();

@@ -386,7 +386,9 @@ void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, cons
   straight = straight && !cols.empty() && cols[0].offset0 >= 0;
   const int kind = t.mode == kGraphicsModeAddPin ? 2 : t.mode == kGraphicsModeBlend ? 1 : 0;
   RowFunction run = PickRows(kind, exact, job.mask != nullptr, straight);
-  ParallelStripes(y1 - y0, x1 - x0, [&](int32_t rb, int32_t re) { run(job, rb, re); });
+  // A plain copy is bound by memory, not arithmetic: it is worth fewer threads.
+  const int64_t work = straight && kind == 0 && job.mask == nullptr ? (x1 - x0) / 8 : x1 - x0;
+  ParallelStripes(y1 - y0, work, [&](int32_t rb, int32_t re) { run(job, rb, re); });
 }
 
 // Which picture a track shows at a time: its media and the start of the sample (media seconds).
@@ -557,10 +559,18 @@ struct MovieRenderer::Impl {
   std::vector<Ahead> ahead;
   double lastSeconds = -1;
 
+  // A frame dropped from the cache whose pixels nobody else holds: the next frame is drawn into
+  // it, which spares a large allocation (and the zeroing of its pages) per played frame.
+  QImage spare;
+
   void Trim() {
     while (frameBytes > frameBudget && !frames.empty()) {
       const auto& p = frames.back().picture;
       frameBytes -= int64_t(p->Width()) * p->Height() * 4;
+      if (p.use_count() == 1) {
+        QImage& pixels = detail::NativeImage(*p);
+        if (pixels.isDetached()) spare = std::move(pixels);
+      }
       frames.pop_back();
     }
   }
@@ -630,6 +640,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   for (auto it = impl_->frames.begin(); it != impl_->frames.end(); ++it)
     if (it->generation == snap->generation && it->shown == shown) {
       impl_->frames.splice(impl_->frames.begin(), impl_->frames, it);
+      impl_->lastSeconds = seconds;
       return impl_->frames.front().picture->Clone();
     }
 
@@ -653,10 +664,10 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   // While this frame is drawn, the pictures of the next one are decoded: playing forward, the
   // next frame lies one step on (the step between the last two calls, or one frame).
   {
-    const bool forward = seconds > impl_->lastSeconds;
-    const double step = seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5
-                            ? seconds - impl_->lastSeconds
-                            : 1.0 / snap->frameRate;
+    // Only a run of calls going forward reads ahead: a single poster frame decodes nothing more.
+    const bool forward =
+        impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+    const double step = forward ? seconds - impl_->lastSeconds : 1.0 / snap->frameRate;
     impl_->lastSeconds = seconds;
     const int64_t next = std::llround((seconds + step) * snap->timeScale);
     std::vector<Impl::Ahead> ahead;
@@ -676,9 +687,24 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
     impl_->ahead.swap(ahead);
   }
 
-  QImage frame(w, h, QImage::Format_RGB32);
+  QImage frame;
+  if (impl_->spare.width() == w && impl_->spare.height() == h &&
+      impl_->spare.format() == QImage::Format_RGB32)
+    frame = std::move(impl_->spare);
+  else
+    frame = QImage(w, h, QImage::Format_RGB32);
+  impl_->spare = QImage();
   if (frame.isNull()) return nullptr;
-  frame.fill(kBlack);
+  // Black where nothing is drawn; a back track that covers the whole frame opaquely leaves no such
+  // place (its own bars are drawn black).
+  bool covered = false;
+  if (!shown.empty() && !sources[0].image.isNull()) {
+    const VideoShot& back = *shown[0].track;
+    const int64_t bx = int64_t(back.box.x) - snap->frame.x, by = int64_t(back.box.y) - snap->frame.y;
+    covered = back.mode != kGraphicsModeBlend && back.mode != kGraphicsModeAddPin && back.mask.empty() &&
+              bx <= 0 && by <= 0 && bx + back.box.width >= w && by + back.box.height >= h;
+  }
+  if (!covered) frame.fill(kBlack);
   for (size_t i = 0; i < shown.size(); ++i)
     if (!sources[i].image.isNull()) DrawTrack(frame, snap->frame, *shown[i].track, sources[i]);
   PicturePtr picture = detail::PictureFromImage(frame);

@@ -180,6 +180,24 @@ MoviePtr FittedIn() {
   return movie;
 }
 
+MoviePtr TextAndTimeCode() {
+  auto movie = EditableMovie::New();
+  AddStill(movie, kRed, 16, 16, 2, 1);
+  QTTrackPtr text = movie->NewTrack(TrackKind::Text, "text", 16, 16);
+  text->AppendMedia(Media::MakeTextSamples({{0, 2, "Title"}}), 0, 2);
+  QTTrackPtr timeCode = movie->NewTrack(TrackKind::TimeCode, "tmcd", 16, 16);
+  timeCode->AppendMedia(Media::MakeSilence(2), 0, 2);
+  return movie;
+}
+
+MoviePtr CrossFade() {
+  // Black into white over 10 steps of 0.1 s: step 5 is half way.
+  auto movie = EditableMovie::New();
+  QTVideoTrackPtr track = movie->NewVideoTrack(16, 16);
+  track->AppendMedia(Media::MakeCrossFade(Solid(16, 16, kBlack), Solid(16, 16, kWhite), 10, 0.1), 0, 1.1);
+  return movie;
+}
+
 const std::vector<FrameCase>& FrameCases() {
   static const std::vector<FrameCase> cases = {
       {"segment before the boundary", Program, 0.5, 160, 120, {{80, 60, kClipGreen}}},
@@ -264,6 +282,10 @@ const std::vector<FrameCase>& FrameCases() {
        640,
        480,
        {{300, 240, kRed}, {340, 240, kBlue}}},
+      {"text and time code draw nothing", TextAndTimeCode, 1, 16, 16, {{8, 8, kRed}}},
+      {"cross-fade, first step", CrossFade, 0.05, 16, 16, {{8, 8, kBlack}}},
+      {"cross-fade, half way", CrossFade, 0.55, 16, 16, {{8, 8, kGrey}}},
+      {"cross-fade, last step", CrossFade, 1.05, 16, 16, {{8, 8, kWhite}}},
       {"a picture of another size is fitted in on black",
        FittedIn,
        0.5,
@@ -603,6 +625,30 @@ TEST(MovieRenderer, ChannelsAreSpreadMixedAndLimited) {
   EXPECT_FALSE(none.HasSound());
   EXPECT_EQ(none.NaturalSampleRate(), 0);
   EXPECT_TRUE(wav.HasSound());
+}
+
+TEST(MovieRenderer, MoreThanTwoChannelsAreDownmixed) {
+  // Six channels of one 440 Hz tone: both output channels carry it, below full scale.
+  const std::string path = tessatest::MediaFixtureFolder() + "/surround.wav";
+  std::string errors;
+  ASSERT_EQ(tessatest::RunProgram(
+                tessatest::FfmpegPath(),
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
+                 "-af", "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0", "-c:a", "pcm_s16le", path},
+                nullptr, &errors),
+            0)
+      << errors;
+  auto movie = OpenMovieFile(path);
+  ASSERT_NE(movie, nullptr);
+  MovieRenderer renderer(movie);
+  EXPECT_EQ(renderer.NaturalChannelCount(), 2);
+  const auto out = Render(renderer, 0, 1);
+  EXPECT_EQ(DominantTone(out, 0.1, 0.9), 440);
+  EXPECT_GT(ToneAmplitude(out, 0.1, 0.9, 440), 0.05);
+  double right = 0;
+  for (size_t i = 1; i < out.size(); i += 2) right = std::max(right, double(std::fabs(out[i])));
+  EXPECT_GT(right, 0.05);
+  EXPECT_LT(right, 1.0);
 }
 
 TEST(MovieRenderer, ASeekGivesTheSamplesOfOneRun) {
