@@ -41,7 +41,9 @@
 // Cost. Composited frames are cached, bounded in bytes (SetFrameCacheBytes; 192 MB unless set), by
 // the pictures that make them up, so stepping back and forth or a still that lasts many frames
 // renders once. Layers are decoded side by side and large frames are composited in stripes on a
-// few threads.
+// few threads. While calls go forward in time (playing, exporting), the pictures of the next frame
+// (one step on, the step between the last two calls) are decoded while the current one is drawn.
+// MoviePictureMBS makes a renderer for each call; a caller that wants many frames keeps one.
 //
 // Threads. FrameAt and RenderAudio may be called from worker threads, one caller each at a time
 // (a video thread and an audio thread may run together). Refresh belongs to the GUI thread. The
@@ -76,21 +78,24 @@ class MovieRenderer {
   // media (at most 60), 30 when none has one.
   double FrameRate() const;
 
-  // The composited frame at `seconds` as a 32-bit picture of Width x Height. A time at or past
-  // the end shows the last frame. nullptr when the movie has no size.
+  // The composited frame at `seconds` as a 32-bit picture of Width x Height, the caller's own to
+  // change. A time at or past the end shows the last frame. nullptr when the movie has no size.
   PicturePtr FrameAt(double seconds);
 
-  // Sound: whether any enabled sound track plays media anywhere.
+  // Sound: whether any enabled sound track plays sound media (a file's sound stream, or silence)
+  // anywhere.
   bool HasSound() const;
   // The rate of the first enabled sound track's media (0 without sound), and 1 when every enabled
-  // sound medium is mono, else 2.
+  // sound medium is mono, else 2 (0 without sound).
   int32_t NaturalSampleRate() const;
   int32_t NaturalChannelCount() const;
 
   // Fills `frames` sample frames of interleaved float samples in [-1, 1], `channels` (1 or 2) per
   // frame, at `sampleRate`, starting at movie time `seconds`. Any run of calls over consecutive
   // times gives the same samples as one call over the whole span (within the resampler's
-  // tolerance). Silence past the end.
+  // tolerance; here exactly). Output frame numbers are round(seconds x sampleRate) onwards, so a
+  // caller passes n / sampleRate for frame n. Volumes above 256 amplify (512 doubles); the mixed
+  // sum is clipped to [-1, 1]. Silence past the end.
   void RenderAudio(double seconds, int32_t sampleRate, int32_t channels, int32_t frames, float* out);
 
  private:

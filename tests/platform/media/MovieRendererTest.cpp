@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MovieTestKit.h"
@@ -596,6 +599,38 @@ TEST(MovieRenderer, VolumesChangedBetweenBuffersAreHeard) {
   EXPECT_NEAR(level(0.6), 2 * unity, 0.1 * unity);
   SetVolumeMBS(movie, 128);
   EXPECT_NEAR(level(0.8), unity, 0.05 * unity);
+}
+
+TEST(MovieRenderer, SoundAndPicturesRunOnWorkersWhileTheMovieIsEdited) {
+  // A sound thread and a picture thread as a player runs them, while the GUI side moves the mixer,
+  // edits the movie and refreshes. Under a thread sanitizer this shows any race.
+  auto movie = Wav();
+  movie->AppendMovieSegment(RedGreen(), 0, 2);
+  MovieRenderer renderer(movie);
+  std::atomic<bool> stop{false};
+  std::atomic<int> buffers{0}, frames{0};
+  std::thread sound([&] {
+    std::vector<float> buffer(2 * 1024);
+    for (int64_t n = 0; !stop; n += 1024, ++buffers)
+      renderer.RenderAudio(static_cast<double>(n % (4 * kRate)) / kRate, kRate, 2, 1024, buffer.data());
+  });
+  std::thread pictures([&] {
+    for (int i = 0; !stop; ++i, ++frames) renderer.FrameAt((i % 100) / 25.0);
+  });
+  for (int i = 0; i < 200 && (buffers < 50 || frames < 20); ++i) {
+    movie->Track(1)->SetVolume(i % 512);
+    SetVolumeMBS(movie, 256 - i % 256);
+    if (i % 20 == 0) {
+      movie->Track(2)->SetLayer(i);
+      renderer.Refresh();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stop = true;
+  sound.join();
+  pictures.join();
+  EXPECT_GT(buffers.load(), 0);
+  EXPECT_GT(frames.load(), 0);
 }
 
 TEST(MovieRenderer, ChannelsAreSpreadMixedAndLimited) {
