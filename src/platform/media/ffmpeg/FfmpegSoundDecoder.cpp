@@ -123,7 +123,22 @@ class SoundReader {
     const int64_t end = begin + kBlockFrames;
     const bool decodeOn = positioned_ && pendingStart_ <= begin &&
                           begin - next_ <= static_cast<int64_t>(kDecodeOnInstead * rate_);
-    if (!decodeOn && !SeekBefore(begin)) return Silent();
+    if (!decodeOn) {
+      // A demuxer may land later than asked (an imprecise index): then it is asked again from
+      // further back, and at last from the start.
+      bool placed = false;
+      for (double preroll : {kPreroll, 3.0, 30.0, -1.0}) {
+        if (!SeekBefore(begin, preroll)) return Silent();
+        while (!ended_ && !positioned_)
+          if (!DecodeFrame()) break;
+        const bool fromStart = preroll < 0 || static_cast<double>(begin) / rate_ <= preroll;
+        if (!positioned_ || pendingStart_ <= begin || fromStart) {
+          placed = true;
+          break;
+        }
+      }
+      if (!placed) return Silent();
+    }
     while (!ended_ && (!positioned_ || next_ < end)) {
       if (!DecodeFrame()) break;
       if (positioned_) Trim(begin);  // what lies before the block is not needed
@@ -160,8 +175,9 @@ class SoundReader {
     pendingStart_ += drop;
   }
 
-  bool SeekBefore(int64_t frame) {
-    const double seconds = std::max(0.0, static_cast<double>(frame) / rate_ - kPreroll);
+  // Seeks `preroll` seconds before the frame; a negative preroll seeks to the start.
+  bool SeekBefore(int64_t frame, double preroll) {
+    const double seconds = preroll < 0 ? 0.0 : std::max(0.0, static_cast<double>(frame) / rate_ - preroll);
     const int64_t ts = av_rescale_q(static_cast<int64_t>(seconds * AV_TIME_BASE) + fileStart_, AV_TIME_BASE_Q,
                                     stream_->time_base);
     const bool atStart = seconds <= 0;
