@@ -687,28 +687,32 @@ TEST(MovieRenderer, MoreThanTwoChannelsAreDownmixed) {
 }
 
 TEST(MovieRenderer, ASeekGivesTheSamplesOfOneRun) {
-  // Compressed sound (AAC), a resampled span at speed 1.5, and PCM at another rate.
-  auto movie = FileMovie(MediaFixture::H264AacMp4);
-  auto wav = Wav();
-  movie->ScaleMovieSegment(0.5, 1, 1.0 / 1.5);
-  movie->NewSoundTrack()->InsertSoundTrackSegment(wav->SoundTrack(1), 0, 2, 0);
-  MovieRenderer one(movie), pieces(movie), seeker(movie);
-  const auto whole = Render(one, 0, 2, 2, 96000);
-  const auto small = Render(pieces, 0, 2, 2, 1000);
-  ASSERT_EQ(whole.size(), small.size());
-  double worst = 0;
-  for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, double(std::fabs(whole[i] - small[i])));
-  EXPECT_LT(worst, 1e-6);
-  ResetSoundDecoders();
-  for (double at : {1.2345, 0.61, 0.0421, 1.9}) {
-    SCOPED_TRACE(at);
-    const int64_t first = std::llround(at * kRate);
-    std::vector<float> part(2 * 3000);
-    seeker.RenderAudio(static_cast<double>(first) / kRate, kRate, 2, 3000, part.data());
-    double diff = 0;
-    for (size_t i = 0; i < part.size() && size_t(2 * first) + i < whole.size(); ++i)
-      diff = std::max(diff, double(std::fabs(part[i] - whole[size_t(2 * first) + i])));
-    EXPECT_LT(diff, 1e-4);
+  // Compressed sound (AAC in MP4, MPEG audio in a program stream), a resampled span at speed 1.5,
+  // and PCM at another rate.
+  for (MediaFixture fixture : {MediaFixture::H264AacMp4, MediaFixture::MpegProgramStream}) {
+    SCOPED_TRACE(tessatest::MediaFixtureName(fixture));
+    auto movie = FileMovie(fixture);
+    auto wav = Wav();
+    movie->ScaleMovieSegment(0.5, 1, 1.0 / 1.5);
+    movie->NewSoundTrack()->InsertSoundTrackSegment(wav->SoundTrack(1), 0, 2, 0);
+    MovieRenderer one(movie), pieces(movie), seeker(movie);
+    const auto whole = Render(one, 0, 2, 2, 96000);
+    const auto small = Render(pieces, 0, 2, 2, 1000);
+    ASSERT_EQ(whole.size(), small.size());
+    double worst = 0;
+    for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, double(std::fabs(whole[i] - small[i])));
+    EXPECT_LT(worst, 1e-6);
+    ResetSoundDecoders();
+    for (double at : {1.2345, 0.61, 0.0421, 1.9}) {
+      SCOPED_TRACE(at);
+      const int64_t first = std::llround(at * kRate);
+      std::vector<float> part(2 * 3000);
+      seeker.RenderAudio(static_cast<double>(first) / kRate, kRate, 2, 3000, part.data());
+      double diff = 0;
+      for (size_t i = 0; i < part.size() && size_t(2 * first) + i < whole.size(); ++i)
+        diff = std::max(diff, double(std::fabs(part[i] - whole[size_t(2 * first) + i])));
+      EXPECT_LT(diff, 1e-4);
+    }
   }
 }
 
