@@ -365,6 +365,9 @@ TEST(MovieRenderer, WorksFromASnapshotUntilRefreshed) {
   PicturePtr frame = renderer.FrameAt(1);
   frame->SetPixel(8, 8, kBlue);
   EXPECT_EQ(renderer.FrameAt(1)->Pixel(8, 8), kGreen);
+  renderer.SetFrameCacheBytes(0);  // nothing kept: every frame drawn again, the same
+  EXPECT_EQ(renderer.FrameAt(1)->Pixel(8, 8), kGreen);
+  EXPECT_EQ(renderer.FrameAt(0.5)->Pixel(8, 8), kGreen);
   // No size, no frame.
   MovieRenderer empty(EditableMovie::New());
   EXPECT_EQ(empty.FrameAt(0), nullptr);
