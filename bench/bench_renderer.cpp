@@ -48,6 +48,12 @@ class Fixture {
     folder_ = pattern;
     under_ = Make("testsrc2", "under.mp4");
     over_ = Make("testsrc", "over.mp4");
+    const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
+    sound_ = folder_ + "/sound.m4a";
+    if (!Run({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f",
+              "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(kSeconds),
+              "-ac", "2", "-c:a", "aac", "-y", sound_}))
+      throw std::runtime_error("ffmpeg could not make " + sound_);
   }
   ~Fixture() {
     std::error_code ignored;
@@ -55,6 +61,17 @@ class Fixture {
   }
 
   const std::string& Under() const { return under_; }
+
+  // Two sound tracks of AAC at 44.1 kHz: one as it is, one at speed 1.5 (resampled).
+  platform::EditableMoviePtr Sound() const {
+    using namespace platform;
+    EditableMoviePtr movie = OpenMovieFile(sound_);
+    EditableMoviePtr other = OpenMovieFile(sound_);
+    if (!movie || !other) return nullptr;
+    other->ScaleMovieSegment(0, kSeconds, kSeconds / 1.5);
+    movie->NewSoundTrack()->InsertSoundTrackSegment(other->SoundTrack(1), 0, kSeconds / 1.5, 0);
+    return movie;
+  }
 
   // The full-frame clip with the other laid over it: boxed, masked and blended.
   platform::EditableMoviePtr Composition() const {
@@ -86,7 +103,7 @@ class Fixture {
   }
 
   std::string folder_;
-  std::string under_, over_;
+  std::string under_, over_, sound_;
 };
 
 Fixture& SharedFixture() {
@@ -130,6 +147,28 @@ void BM_DecodeOneLayer(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeOneLayer)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Mixing sound as a player asks for it: 1024-frame buffers at 48 kHz stereo. "realtime x" is how
+// many seconds of sound are mixed per second.
+void BM_MixTwoSoundTracks(benchmark::State& state) {
+  const auto movie = SharedFixture().Sound();
+  if (!movie) {
+    state.SkipWithError("the sound does not open");
+    return;
+  }
+  platform::MovieRenderer renderer(movie);
+  std::vector<float> buffer(2 * 1024);
+  const int64_t total = static_cast<int64_t>(kSeconds / 1.5 * 48000);
+  int64_t at = 0;
+  for (auto _ : state) {
+    renderer.RenderAudio(static_cast<double>(at) / 48000, 48000, 2, 1024, buffer.data());
+    at = (at + 1024) % total;
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["realtime x"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1024 / 48000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixTwoSoundTracks)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SteppingBackAndForth(benchmark::State& state) {
   const auto movie = SharedFixture().Composition();

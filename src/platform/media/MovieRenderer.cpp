@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -169,7 +170,12 @@ void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(in
   const int32_t per = (n + stripes - 1) / stripes;
   for (int32_t s = 1; s < stripes; ++s) {
     const int32_t b = s * per, e = std::min(n, b + per);
-    if (b < e) threads.emplace_back(fn, b, e);
+    if (b >= e) continue;
+    try {
+      threads.emplace_back(fn, b, e);
+    } catch (const std::system_error&) {
+      fn(b, e);  // no thread to be had: this stripe here
+    }
   }
   fn(0, std::min(n, per));
   for (auto& t : threads) t.join();
@@ -451,6 +457,15 @@ Source LoadSource(const Shown& shown) {
   return src;
 }
 
+// The picture decoded on a thread of its own, or when it is asked for if no thread can be had.
+std::shared_future<Source> DecodeLater(const Shown& shown) {
+  try {
+    return std::async(std::launch::async, LoadSource, shown).share();
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, LoadSource, shown).share();
+  }
+}
+
 // ---- Sound
 
 // Lanczos kernel of three lobes.
@@ -655,7 +670,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
     }
     for (const auto& ahead : impl_->ahead)
       if (ahead.generation == snap->generation && ahead.shown == shown[i]) wanted[i] = ahead.source;
-    if (!wanted[i].valid()) wanted[i] = std::async(std::launch::async, LoadSource, shown[i]).share();
+    if (!wanted[i].valid()) wanted[i] = DecodeLater(shown[i]);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (wanted[i].valid()) sources[i] = wanted[i].get();
@@ -680,7 +695,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
         std::shared_future<Source> future;
         for (const auto& a : impl_->ahead)
           if (a.generation == snap->generation && a.shown == s) future = a.source;
-        if (!future.valid()) future = std::async(std::launch::async, LoadSource, s).share();
+        if (!future.valid()) future = DecodeLater(s);
         ahead.push_back({snap->generation, s, future});
       }
     }
