@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -717,6 +718,20 @@ TEST(MovieRenderer, ASeekGivesTheSamplesOfOneRun) {
       EXPECT_LT(diff, 1e-4);
     }
   }
+}
+
+TEST(MovieRenderer, AFileCutShortPlaysWhatItHasThenSilence) {
+  // The WAV's header still promises 2 s, but only the first second of samples is there.
+  const std::string whole = tessatest::MediaFixturePath(MediaFixture::Wav);
+  const std::string cut = tessatest::MediaFixtureFolder() + "/cut_short.wav";
+  std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(cut, 44 + 44100 * 4);
+  auto movie = OpenMovieFile(cut);
+  ASSERT_NE(movie, nullptr);
+  MovieRenderer renderer(movie);
+  const auto out = Render(renderer, 0, 2);
+  EXPECT_NEAR(ToneAmplitude(out, 0.1, 0.9, 550), kSineAmplitude, 0.1 * kSineAmplitude);
+  EXPECT_LT(Rms(out, 1.1, 1.9), 1e-4);
 }
 
 TEST(MovieRenderer, SoundAtItsOwnRatePassesSampleForSample) {
