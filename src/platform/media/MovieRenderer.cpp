@@ -490,7 +490,8 @@ void MixSegment(const TrackSegment& s, int64_t segStart, int32_t timeScale, int3
   const Media& m = *s.media;
   if (m.GetKind() != Media::Kind::FileStream || !m.Info() || !m.Stream()) return;
   const int32_t sourceRate = m.Stream()->sampleRate;
-  if (sourceRate <= 0 || s.duration <= 0) return;
+  // A span that holds its media still (no media time passes) is silent, not one sample held.
+  if (sourceRate <= 0 || s.duration <= 0 || !(s.mediaDuration > 0)) return;
   // Media seconds per movie second.
   const double speed = s.mediaDuration / (static_cast<double>(s.duration) / timeScale);
   // Source frame position of output frame g: each computed from g alone, so where a run of calls
@@ -639,6 +640,8 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   const auto snap = impl_->Current();
   const int32_t w = snap->frame.width, h = snap->frame.height;
   if (w <= 0 || h <= 0) return nullptr;
+  // A box beyond what a picture may hold (a damaged or hostile movie) is not allocated at all.
+  if (w > Picture::kMaxSide || h > Picture::kMaxSide || int64_t(w) * h > Picture::kMaxPixels) return nullptr;
   if (!std::isfinite(seconds)) seconds = 0;
   // Whole movie units; the end shows the last frame.
   int64_t units = std::llround(std::clamp(seconds * snap->timeScale, -1e18, 1e18));

@@ -79,7 +79,8 @@ class MovieRenderer {
   double FrameRate() const;
 
   // The composited frame at `seconds` as a 32-bit picture of Width x Height, the caller's own to
-  // change. A time at or past the end shows the last frame. nullptr when the movie has no size.
+  // change. A time at or past the end shows the last frame. nullptr when the movie has no size, or
+  // a size beyond Picture's limits.
   PicturePtr FrameAt(double seconds);
 
   // Sound: whether any enabled sound track plays sound media (a file's sound stream, or silence)

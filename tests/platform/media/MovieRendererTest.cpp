@@ -369,6 +369,10 @@ TEST(MovieRenderer, WorksFromASnapshotUntilRefreshed) {
   renderer.SetFrameCacheBytes(0);  // nothing kept: every frame drawn again, the same
   EXPECT_EQ(renderer.FrameAt(1)->Pixel(8, 8), kGreen);
   EXPECT_EQ(renderer.FrameAt(0.5)->Pixel(8, 8), kGreen);
+  // A box too large for any picture gives no frame rather than an enormous allocation.
+  green->SetTrackMatrix(0, 0, 32767, 32767);
+  renderer.Refresh();
+  EXPECT_EQ(renderer.FrameAt(1), nullptr);
   // No size, no frame.
   MovieRenderer empty(EditableMovie::New());
   EXPECT_EQ(empty.FrameAt(0), nullptr);
