@@ -327,6 +327,37 @@ TEST(MovieRenderer, FramesShowTheCompositionAtEachTime) {
   }
 }
 
+TEST(MovieRenderer, EveryQuarterTurnIsShownTheRightWayRound) {
+  // The coded picture is red on the left, blue on the right; the probe result is given each turn.
+  const auto probed = ProbeMedia(tessatest::MediaFixturePath(MediaFixture::RotatedMov));
+  ASSERT_NE(probed, nullptr);
+  struct Case {
+    int32_t rotation;
+    int32_t width, height;
+    Probe first, second;
+  } cases[] = {{0, 160, 120, {20, 60, kRed}, {140, 60, kBlue}},
+               {90, 120, 160, {60, 20, kRed}, {60, 140, kBlue}},
+               {180, 160, 120, {20, 60, kBlue}, {140, 60, kRed}},
+               {270, 120, 160, {60, 20, kBlue}, {60, 140, kRed}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    auto info = std::make_shared<MediaInfo>(*probed);
+    MediaStreamInfo& s = info->streams.at(0);
+    s.rotation = c.rotation;
+    s.displayWidth = c.width;
+    s.displayHeight = c.height;
+    auto movie = EditableMovie::New();
+    movie->NewVideoTrack(c.width, c.height)->AppendMedia(Media::MakeFileStream(info, 0), 0, 1);
+    MovieRenderer renderer(movie);
+    const PicturePtr frame = renderer.FrameAt(0.5);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Width(), c.width);
+    for (const Probe& p : {c.first, c.second})
+      EXPECT_TRUE(Near(frame->Pixel(p.x, p.y), p.colour, 12))
+          << p.x << "," << p.y << ": " << Text(frame->Pixel(p.x, p.y));
+  }
+}
+
 TEST(MovieRenderer, ProbeGivesTheShownSizeAndKeepsTheCodedOne) {
   const auto rotated = ProbeMedia(tessatest::MediaFixturePath(MediaFixture::RotatedMov));
   ASSERT_NE(rotated, nullptr);
