@@ -17,8 +17,38 @@
 // silent, scaled spans resampled to fit, mono to both channels, more channels downmixed, the sum
 // limited to full scale.
 //
+// Timing. A picture time is taken in whole movie units (rounded to the nearest); a time that falls
+// on a segment boundary belongs to the later segment, a scaled span maps its media linearly, and a
+// time at or past the end shows the last frame. Sound is placed to the sample: output frame g at
+// rate R plays at g / R seconds, and belongs to the segment whose span holds that time.
+//
+// Pictures in detail. The movie box is the union of the enabled, visible video tracks' boxes, a
+// masked track counting only the part its mask shows (Movie::BaseMovieBox, so the frame size and
+// BaseMovieWidth/BaseMovieHeight always agree). A track's natural size is the size its pictures
+// are shown at (pixel shape and rotation applied); a picture of another size than its track is
+// fitted in with its aspect kept, on black, and the track is then scaled (bilinear) into its box.
+// The clip mask is in the track's pixels (it is stretched over the track when its size differs).
+// Blend 32 weights each channel by the operand colour (over x op + under x (255 - op)) / 255;
+// addPin 33 gives min(under + over, op) per channel. Decoded pictures come from DecodeFrameAt.
+//
+// Sound in detail. Each segment's media time runs linearly over the segment, and the stream's own
+// samples are interpolated (three-lobe Lanczos, widened for speeds above 1) at each output frame's
+// media time: a span played at speed 2 sounds an octave higher. A sample rate that matches the
+// source at speed 1 passes samples through unchanged. Every output sample is computed from its own
+// time alone, so where a call starts never changes a sample: a seek gives exactly the samples of
+// one run. Mono output is the mean of left and right.
+//
+// Cost. Composited frames are cached, bounded in bytes (SetFrameCacheBytes; 192 MB unless set), by
+// the pictures that make them up, so stepping back and forth or a still that lasts many frames
+// renders once. Layers are decoded side by side and large frames are composited in stripes on a
+// few threads. While calls go forward in time (playing, exporting), the pictures of the next frame
+// (one step on, the step between the last two calls) are decoded while the current one is drawn.
+// MoviePictureMBS makes a renderer for each call; a caller that wants many frames keeps one.
+//
 // Threads. FrameAt and RenderAudio may be called from worker threads, one caller each at a time
-// (a video thread and an audio thread may run together). Refresh belongs to the GUI thread.
+// (a video thread and an audio thread may run together). Refresh belongs to the GUI thread. The
+// renderer does not keep its movie alive: after the movie is gone it keeps drawing and playing
+// its last snapshot.
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +66,9 @@ class MovieRenderer {
   // Takes a new snapshot of the composition (after an edit). Drops cached frames.
   void Refresh();
 
+  // Bytes of composited frames kept for stepping back and forth (0 keeps none).
+  void SetFrameCacheBytes(int64_t bytes);
+
   // The size of the frames; 0 x 0 when the movie shows nothing.
   int32_t Width() const;
   int32_t Height() const;
@@ -45,21 +78,25 @@ class MovieRenderer {
   // media (at most 60), 30 when none has one.
   double FrameRate() const;
 
-  // The composited frame at `seconds` as a 32-bit picture of Width x Height. A time at or past
-  // the end shows the last frame. nullptr when the movie has no size.
+  // The composited frame at `seconds` as a 32-bit picture of Width x Height, the caller's own to
+  // change. A time at or past the end shows the last frame. nullptr when the movie has no size, or
+  // a size beyond Picture's limits.
   PicturePtr FrameAt(double seconds);
 
-  // Sound: whether any enabled sound track plays media anywhere.
+  // Sound: whether any enabled sound track plays sound media (a file's sound stream, or silence)
+  // anywhere.
   bool HasSound() const;
   // The rate of the first enabled sound track's media (0 without sound), and 1 when every enabled
-  // sound medium is mono, else 2.
+  // sound medium is mono, else 2 (0 without sound).
   int32_t NaturalSampleRate() const;
   int32_t NaturalChannelCount() const;
 
   // Fills `frames` sample frames of interleaved float samples in [-1, 1], `channels` (1 or 2) per
   // frame, at `sampleRate`, starting at movie time `seconds`. Any run of calls over consecutive
   // times gives the same samples as one call over the whole span (within the resampler's
-  // tolerance). Silence past the end.
+  // tolerance; here exactly). Output frame numbers are round(seconds x sampleRate) onwards, so a
+  // caller passes n / sampleRate for frame n. Volumes above 256 amplify (512 doubles); the mixed
+  // sum is clipped to [-1, 1]. Silence past the end.
   void RenderAudio(double seconds, int32_t sampleRate, int32_t channels, int32_t frames, float* out);
 
  private:
