@@ -38,6 +38,8 @@ const FixtureRecipe kRecipes[] = {
     {MediaFixture::Png, "Png", "blue.png"},
     {MediaFixture::Jpeg, "Jpeg", "yellow.jpg"},
     {MediaFixture::Text, "Text", "notes.txt"},
+    {MediaFixture::RotatedMov, "RotatedMov", "rotated.mov"},
+    {MediaFixture::PixelAspectMov, "PixelAspectMov", "pixel_aspect.mov"},
 };
 
 const FixtureRecipe& Recipe(MediaFixture fixture) {
@@ -56,10 +58,39 @@ std::vector<std::string> Sine(int frequency, int rate) {
 std::vector<std::string> TestPattern(const std::string& size, int fps) {
   return {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=" + std::to_string(fps) + ":duration=2"};
 }
+// Two colour halves side by side, 2 s at 25 fps.
+std::vector<std::string> HalvesRedBlue(int width, int height, const std::string& filters = "") {
+  const std::string half = std::to_string(width / 2) + "x" + std::to_string(height);
+  return {"-f",
+          "lavfi",
+          "-i",
+          "color=c=red:size=" + half + ":rate=25:duration=2",
+          "-f",
+          "lavfi",
+          "-i",
+          "color=c=blue:size=" + half + ":rate=25:duration=2",
+          "-filter_complex",
+          "[0:v][1:v]hstack=inputs=2" + filters};
+}
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+// The picture of RotatedMov before it is given its turn.
+std::string UnturnedHalves(const std::vector<std::string>& codec) {
+  const std::string path = MediaFixtureFolder() + "/unturned.mov";
+  if (std::filesystem::exists(path)) return path;
+  std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+  for (const auto& part :
+       {HalvesRedBlue(160, 120), codec, std::vector<std::string>{"-an", path + ".part.mov"}})
+    args.insert(args.end(), part.begin(), part.end());
+  std::string errors;
+  if (RunProgram(FfmpegPath(), args, nullptr, &errors) != 0)
+    throw std::runtime_error("ffmpeg could not make " + path + ": " + errors);
+  std::filesystem::rename(path + ".part.mov", path);
+  return path;
 }
 
 // The ffmpeg arguments (after the common ones, before the output path) that make a fixture.
@@ -106,6 +137,11 @@ std::vector<std::string> Arguments(MediaFixture fixture) {
               "mjpeg", "-q:v",  "2"};
     case MediaFixture::Text:
       return {};
+    case MediaFixture::RotatedMov:
+      // The encoder drops the rotation tag; a stream copy writes it as the display matrix.
+      return {"-i", UnturnedHalves(mjpeg), "-c", "copy", "-metadata:s:v:0", "rotate=90"};
+    case MediaFixture::PixelAspectMov:
+      return Join({HalvesRedBlue(720, 480, ",setsar=8/9"), mjpeg, {"-an"}});
   }
   return {};
 }

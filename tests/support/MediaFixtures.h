@@ -20,6 +20,11 @@ enum class MediaFixture {
   Png,                // 64x48 blue picture (.png)
   Jpeg,               // 64x48 yellow picture (.jpg)
   Text,               // a plain text file that is no media (.txt)
+  RotatedMov,         // 160x120 MJPEG, 25 fps, 2 s, left half red, right half blue, with a display matrix
+                      // that turns it a quarter counter-clockwise (upright 120x160: blue above red, as
+                      // ffmpeg shows it) (.mov)
+  PixelAspectMov,     // 720x480 MJPEG at pixels 8:9 (shown 640x480), 25 fps, 2 s, left half red, right
+                      // half blue (.mov)
 };
 
 // All fixtures, for tables that walk every one.

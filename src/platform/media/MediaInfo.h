@@ -35,6 +35,13 @@ struct MediaStreamInfo {
   std::string codecName;    // the decoder's short name ("mjpeg", "h264", "aac"...)
   int32_t width = 0;        // encoded pixels (video and pictures); rotation and pixel shape not applied
   int32_t height = 0;
+  // The size the pictures are shown at, a track's natural size: the encoded size with the pixel
+  // shape applied to the width (720 x 480 at 8:9 shows 640 x 480), then turned by the rotation
+  // (a 90 degree clip is upright, taller than wide). The encoded size above stays what the sample
+  // description says and what the decoder's pictures measure.
+  int32_t displayWidth = 0;
+  int32_t displayHeight = 0;
+  double pixelAspect = 1;  // width over height of one encoded pixel (sample aspect ratio)
   double frameRate = 0;    // frames per second (video), 0 when unknown
   int32_t sampleRate = 0;  // samples per second (sound)
   int32_t channels = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/media/MovieRenderer.h"
+
 #if __has_include("platform/media/FrameDecoder.h")
 #include "platform/media/FrameDecoder.h"
 #define TESSAPLAY_HAVE_FRAME_DECODER 1
@@ -66,18 +68,6 @@ bool VideoSampleTiming(const Media& media, double t, double& start, double& dura
 #endif
   }
   return media.SampleAt(t, start, duration);
-}
-
-PicturePtr MediaFrame(const Media& media, double t) {
-  if (media.GetKind() == Media::Kind::FileStream) {
-#ifdef TESSAPLAY_HAVE_FRAME_DECODER
-    if (!media.Info()) return nullptr;
-    return DecodeFrameAt(*media.Info(), media.StreamIndex(), t);
-#else
-    return nullptr;
-#endif
-  }
-  return media.PictureAt(t);
 }
 
 }  // namespace
@@ -150,6 +140,37 @@ TrackBox QTTrack::Box() const {
 void QTTrack::SetTrackMatrix(int32_t x, int32_t y, int32_t width, int32_t height) {
   hasBox_ = true;
   box_ = TrackBox{x, y, width, height};
+}
+
+void QTTrack::SetTrackClipMask(const PicturePtr& mask) {
+  clipMask_ = mask;
+  maskShown_ = TrackBox{};
+  if (!mask) return;
+  // Black (dark) pixels show the track.
+  int32_t left = mask->Width(), top = mask->Height(), right = -1, bottom = -1;
+  for (int32_t y = 0; y < mask->Height(); ++y)
+    for (int32_t x = 0; x < mask->Width(); ++x) {
+      const Color c = mask->Pixel(x, y);
+      if (c.Red * 299 + c.Green * 587 + c.Blue * 114 >= 128000) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  if (right >= left) maskShown_ = TrackBox{left, top, right - left + 1, bottom - top + 1};
+}
+
+TrackBox QTTrack::ShownRect() const {
+  if (!clipMask_) return TrackBox{0, 0, width_, height_};
+  if (maskShown_.width <= 0 || maskShown_.height <= 0) return TrackBox{};
+  const int64_t mw = clipMask_->Width(), mh = clipMask_->Height();
+  const int64_t tw = width_ > 0 ? width_ : mw, th = height_ > 0 ? height_ : mh;
+  // The mask covers the whole track, whatever its own size.
+  const int64_t l = maskShown_.x * tw / mw, t = maskShown_.y * th / mh;
+  const int64_t r = ((maskShown_.x + maskShown_.width) * tw + mw - 1) / mw;
+  const int64_t b = ((maskShown_.y + maskShown_.height) * th + mh - 1) / mh;
+  return TrackBox{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r - l),
+                  static_cast<int32_t>(b - t)};
 }
 
 void QTTrack::SetGraphicsMode(int32_t mode, const Color& operand) {
@@ -441,12 +462,13 @@ void QTTrack::SetTimeScaleUnits(int32_t newScale) {
 void QTTrack::CopySettingsFrom(const QTTrack& other) {
   enabled_ = other.enabled_;
   layer_ = other.layer_;
-  volume_ = other.volume_;
+  volume_.store(other.volume_.load());
   width_ = other.width_;
   height_ = other.height_;
   hasBox_ = other.hasBox_;
   box_ = other.box_;
   clipMask_ = other.clipMask_;
+  maskShown_ = other.maskShown_;
   graphicsMode_ = other.graphicsMode_;
   graphicsColor_ = other.graphicsColor_;
   *userData_ = *other.userData_;
@@ -585,7 +607,17 @@ Bounds NaturalBounds(const std::vector<QTTrackPtr>& tracks) {
     if (!t->IsVisual() || !t->Enabled()) continue;
     const TrackBox box = t->Box();
     if (box.width <= 0 || box.height <= 0) continue;
-    const int64_t l = box.x, tp = box.y, r = int64_t(box.x) + box.width, bt = int64_t(box.y) + box.height;
+    int64_t l = box.x, tp = box.y, r = int64_t(box.x) + box.width, bt = int64_t(box.y) + box.height;
+    if (t->TrackClipMask() && t->Width() > 0 && t->Height() > 0) {
+      // Only the part the mask shows, carried from track pixels into the box.
+      const TrackBox shown = t->ShownRect();
+      if (shown.width <= 0 || shown.height <= 0) continue;
+      const int64_t tw = t->Width(), th = t->Height();
+      l = box.x + int64_t(shown.x) * box.width / tw;
+      tp = box.y + int64_t(shown.y) * box.height / th;
+      r = box.x + ((int64_t(shown.x) + shown.width) * box.width + tw - 1) / tw;
+      bt = box.y + ((int64_t(shown.y) + shown.height) * box.height + th - 1) / th;
+    }
     if (!b.any) {
       b = Bounds{true, l, tp, r, bt};
     } else {
@@ -601,6 +633,16 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
+
+TrackBox Movie::BaseMovieBox() const {
+  const Bounds b = NaturalBounds(tracks_);
+  if (!b.any) return TrackBox{};
+  auto clampXY = [](int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  return TrackBox{clampXY(b.left), clampXY(b.top), Clamp32(b.right - b.left), Clamp32(b.bottom - b.top)};
+}
 
 int32_t Movie::BaseMovieWidth() const {
   const Bounds b = NaturalBounds(tracks_);
@@ -898,28 +940,8 @@ bool NextInterestingVideoTimeMBS(const MoviePtr& movie, int64_t& time, int64_t& 
 
 PicturePtr MoviePictureMBS(const MoviePtr& movie, double seconds) {
   if (!movie || !std::isfinite(seconds)) return nullptr;
-  const int64_t end = movie->DurationUnits();
-  if (end <= 0) return nullptr;
-  int64_t at = std::max<int64_t>(0, movie->ToUnits(seconds));
-  if (at >= end) at = end - 1;  // the end of a movie shows its last frame
-  // Front track: lowest layer, then lowest index.
-  QTTrackPtr front;
-  MediaPtr frontMedia;
-  double frontTime = 0;
-  for (int32_t i = 1; i <= movie->TrackCount(); ++i) {
-    const QTTrackPtr t = movie->Track(i);
-    if (t->Kind() != TrackKind::Video || !t->Enabled() || t->Hidden()) continue;
-    MediaPtr media;
-    double mediaTime = 0;
-    if (!t->MediaAt(at, media, mediaTime) || !media->IsVisual()) continue;
-    if (!front || t->Layer() < front->Layer()) {
-      front = t;
-      frontMedia = media;
-      frontTime = mediaTime;
-    }
-  }
-  if (!frontMedia) return nullptr;
-  return MediaFrame(*frontMedia, frontTime);
+  MovieRenderer renderer(movie);
+  return renderer.FrameAt(seconds);
 }
 
 // ---- QuickTime calls

@@ -26,6 +26,7 @@
 // insertion point gets an empty span of that length there, so the whole movie after the insertion
 // point moves later together. Segments are copied as references to the source's media, never to the
 // source movie: a slice of a composed movie resolves down to its media.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -119,9 +120,10 @@ class QTTrack {
   // Lower layers are drawn in front.
   int32_t Layer() const { return layer_; }
   void SetLayer(int32_t v) { layer_ = v; }
-  // 0 silent, 256 normal.
-  int32_t Volume() const { return volume_; }
-  void SetVolume(int32_t v) { volume_ = v; }
+  // 0 silent, 256 normal. Atomic: a mixer sets it on the GUI thread while the sound of a playing
+  // movie is mixed on another.
+  int32_t Volume() const { return volume_.load(std::memory_order_relaxed); }
+  void SetVolume(int32_t v) { volume_.store(v, std::memory_order_relaxed); }
 
   // Natural size of what the track shows.
   int32_t Width() const { return width_; }
@@ -135,8 +137,13 @@ class QTTrack {
   bool Hidden() const { return hasBox_ && (box_.width <= 0 || box_.height <= 0); }
 
   // 1-bit picture of the track's size: black shows the track, white hides it. nullptr: no mask.
+  // The mask is read when it is set: draw it first, then set it.
   PicturePtr TrackClipMask() const { return clipMask_; }
-  void SetTrackClipMask(const PicturePtr& mask) { clipMask_ = mask; }
+  void SetTrackClipMask(const PicturePtr& mask);
+  // The smallest rectangle of track pixels that the clip mask shows: the whole track without a
+  // mask, an empty rectangle when the mask shows nothing. A masked track takes only this part of
+  // its box in the movie's size (a crop mask sets the output size).
+  TrackBox ShownRect() const;
   int32_t GraphicsMode() const { return graphicsMode_; }
   Color GraphicsModeColor() const { return graphicsColor_; }
   void SetGraphicsMode(int32_t mode, const Color& operand);
@@ -211,11 +218,12 @@ class QTTrack {
   int64_t durationUnits_ = 0;
   bool enabled_ = true;
   int32_t layer_ = 0;
-  int32_t volume_ = 256;
+  std::atomic<int32_t> volume_{256};
   int32_t width_ = 0, height_ = 0;
   bool hasBox_ = false;
   TrackBox box_;
   PicturePtr clipMask_;
+  TrackBox maskShown_;  // ShownRect of the mask, in the mask's own pixels
   int32_t graphicsMode_ = kGraphicsModeCopy;
   Color graphicsColor_;
   UserDataPtr userData_;
@@ -284,15 +292,20 @@ class Movie {
   int64_t ToUnits(double seconds) const;  // rounded to the nearest unit; NaN gives 0
   double ToSeconds(int64_t units) const;
 
-  // Size: the union of the boxes of the enabled, visible visual tracks; 0 when there is none.
+  // Size: the union of the boxes of the enabled, visible visual tracks (a masked track counting
+  // only the part of its box that its mask shows); 0 when there is none.
   int32_t BaseMovieWidth() const;
   int32_t BaseMovieHeight() const;
   int32_t MovieWidth() const { return BaseMovieWidth(); }
   int32_t MovieHeight() const { return BaseMovieHeight(); }
+  // That union as a rectangle of movie pixels: its corner is where the movie's frame starts.
+  TrackBox BaseMovieBox() const;
 
-  // 0 silent, 256 normal.
-  int32_t Volume() const { return volume_; }
-  void SetVolume(int32_t v) { volume_ = v; }
+  // 0 silent, 256 normal. The value lives in a shared cell so that a renderer mixing this movie's
+  // sound on another thread reads every change at once without keeping the movie alive.
+  int32_t Volume() const { return volume_->load(std::memory_order_relaxed); }
+  void SetVolume(int32_t v) { volume_->store(v, std::memory_order_relaxed); }
+  std::shared_ptr<const std::atomic<int32_t>> LiveVolume() const { return volume_; }
   const Date& CreationDate() const { return creationDate_; }
   void SetCreationDate(const Date& d) { creationDate_ = d; }
   bool TimeCodeDisplayed() const { return timeCodeDisplayed_; }
@@ -347,7 +360,7 @@ class Movie {
   std::vector<QTTrackPtr> tracks_;
   int32_t nextTrackID_ = 1;
   int64_t time_ = 0;
-  int32_t volume_ = 256;
+  std::shared_ptr<std::atomic<int32_t>> volume_ = std::make_shared<std::atomic<int32_t>>(256);
   Date creationDate_;
   bool timeCodeDisplayed_ = true;
   UserDataPtr userData_;
@@ -438,10 +451,9 @@ QTTrackMBSPtr GetTrackIndexMBS(const MoviePtr& movie, int32_t index);
 // video tracks, and that sample's duration as shown, both in movie units. When there is none,
 // time becomes -1, duration is left as it was and the result is false.
 bool NextInterestingVideoTimeMBS(const MoviePtr& movie, int64_t& time, int64_t& duration);
-// The frame at `seconds`: the media picture of the front enabled, visible video track (lowest
-// layer, then lowest index) that shows something there. Only that one track is drawn, at its
-// media's own size; compositing layers, boxes, masks and graphics modes is the renderer's work.
-// A time at or past the end shows the last frame. nullptr when no track shows a picture.
+// The frame at `seconds` as the movie shows it: every enabled video track composited at the
+// movie's size (BaseMovieWidth x BaseMovieHeight) by MovieRenderer, black where no track shows.
+// A time at or past the end shows the last frame. nullptr for a nil movie or one without size.
 PicturePtr MoviePictureMBS(const MoviePtr& movie, double seconds);
 
 // ---- QuickTime Movie Toolbox calls (result codes: 0 success, -50 bad parameter) ----

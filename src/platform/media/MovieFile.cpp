@@ -70,7 +70,8 @@ EditableMoviePtr MovieFromInfo(const MediaInfoPtr& info) {
     const MediaPtr media = Media::MakeFileStream(info, s.index);
     const double length = s.duration > 0 ? s.duration : info->duration - s.start;
     if (!media || !(length > 0)) continue;
-    const QTTrackPtr track = movie->NewTrack(kind, s.mediaType, s.width, s.height);
+    // A track is as large as its pictures are shown (pixel shape and rotation applied).
+    const QTTrackPtr track = movie->NewTrack(kind, s.mediaType, s.displayWidth, s.displayHeight);
     track->AppendMedia(media, s.start, length);
     if (s.start > 0) track->SetTimeOffset(movie->ToUnits(s.start));
   }

@@ -17,8 +17,36 @@
 // silent, scaled spans resampled to fit, mono to both channels, more channels downmixed, the sum
 // limited to full scale.
 //
+// Timing. A picture time is taken in whole movie units (rounded to the nearest); a time that falls
+// on a segment boundary belongs to the later segment, a scaled span maps its media linearly, and a
+// time at or past the end shows the last frame. Sound is placed to the sample: output frame g at
+// rate R plays at g / R seconds, and belongs to the segment whose span holds that time.
+//
+// Pictures in detail. The movie box is the union of the enabled, visible video tracks' boxes, a
+// masked track counting only the part its mask shows (Movie::BaseMovieBox, so the frame size and
+// BaseMovieWidth/BaseMovieHeight always agree). A track's natural size is the size its pictures
+// are shown at (pixel shape and rotation applied); a picture of another size than its track is
+// fitted in with its aspect kept, on black, and the track is then scaled (bilinear) into its box.
+// The clip mask is in the track's pixels (it is stretched over the track when its size differs).
+// Blend 32 weights each channel by the operand colour (over x op + under x (255 - op)) / 255;
+// addPin 33 gives min(under + over, op) per channel. Decoded pictures come from DecodeFrameAt.
+//
+// Sound in detail. Each segment's media time runs linearly over the segment, and the stream's own
+// samples are interpolated (three-lobe Lanczos, widened for speeds above 1) at each output frame's
+// media time: a span played at speed 2 sounds an octave higher. A sample rate that matches the
+// source at speed 1 passes samples through unchanged. Every output sample is computed from its own
+// time alone, so where a call starts never changes a sample: a seek gives exactly the samples of
+// one run. Mono output is the mean of left and right.
+//
+// Cost. Composited frames are cached, bounded in bytes (SetFrameCacheBytes; 192 MB unless set), by
+// the pictures that make them up, so stepping back and forth or a still that lasts many frames
+// renders once. Layers are decoded side by side and large frames are composited in stripes on a
+// few threads.
+//
 // Threads. FrameAt and RenderAudio may be called from worker threads, one caller each at a time
-// (a video thread and an audio thread may run together). Refresh belongs to the GUI thread.
+// (a video thread and an audio thread may run together). Refresh belongs to the GUI thread. The
+// renderer does not keep its movie alive: after the movie is gone it keeps drawing and playing
+// its last snapshot.
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +63,9 @@ class MovieRenderer {
 
   // Takes a new snapshot of the composition (after an edit). Drops cached frames.
   void Refresh();
+
+  // Bytes of composited frames kept for stepping back and forth (0 keeps none).
+  void SetFrameCacheBytes(int64_t bytes);
 
   // The size of the frames; 0 x 0 when the movie shows nothing.
   int32_t Width() const;

@@ -251,9 +251,11 @@ TEST(MovieWorkedExamples, PictureTracksBeginAtTheirTimeOffset) {
     EXPECT_EQ(track->TimeOffset(), c.offset);
     EXPECT_EQ(track->Duration(), c.offset + 2400);
     EXPECT_EQ(track->width(), 64);
-    // Nothing shows before the offset; the picture shows from it on.
+    // Nothing shows before the offset (the frame is black); the picture shows from it on.
     if (c.offset > 0) {
-      EXPECT_EQ(MoviePictureMBS(movie, c.offset / 600.0 - 0.01), nullptr);
+      auto before = MoviePictureMBS(movie, c.offset / 600.0 - 0.01);
+      ASSERT_NE(before, nullptr);
+      EXPECT_EQ(before->Pixel(5, 5), RGB(0, 0, 0));
     }
     auto shown = MoviePictureMBS(movie, c.offset / 600.0 + 0.01);
     ASSERT_NE(shown, nullptr);

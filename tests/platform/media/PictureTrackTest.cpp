@@ -183,6 +183,7 @@ TEST(PictureTrack, NextInterestingVideoTimeStepsThroughSamplesAndEdits) {
 }
 
 TEST(PictureTrack, MoviePictureShowsTheFrontVisibleTrack) {
+  // Every track covers the whole frame, so the front one is what shows.
   auto movie = EditableMovie::New();
   auto addTrack = [&](const Color& c, int32_t layer) {
     QTPictureMovieTrackMBS track;
@@ -200,14 +201,14 @@ TEST(PictureTrack, MoviePictureShowsTheFrontVisibleTrack) {
     auto p = MoviePictureMBS(movie, s);
     return p ? p->Pixel(0, 0) : RGB(1, 2, 3);
   };
+  EXPECT_EQ(colourAt(1), RGB(0, 0, 255));  // among equal layers the later track is in front
+  blue->SetEnabled(false);
   EXPECT_EQ(colourAt(1), RGB(0, 255, 0));
   green->SetTrackMatrix(0, 0, 0, 0);  // hidden
-  EXPECT_EQ(colourAt(1), RGB(0, 0, 255));
-  blue->SetEnabled(false);
   EXPECT_EQ(colourAt(1), RGB(255, 0, 0));
   red->DeleteTrackSegment(0, 5);         // red now ends at 5
-  EXPECT_EQ(colourAt(7), RGB(1, 2, 3));  // nothing visible there
-  EXPECT_EQ(colourAt(10), RGB(1, 2, 3));
+  EXPECT_EQ(colourAt(7), RGB(0, 0, 0));  // nothing visible there: the movie's black
+  EXPECT_EQ(colourAt(10), RGB(0, 0, 0));
   EXPECT_EQ(colourAt(4.9), RGB(255, 0, 0));
   EXPECT_EQ(MoviePictureMBS(nullptr, 0), nullptr);
   EXPECT_EQ(MoviePictureMBS(EditableMovie::New(), 0), nullptr);

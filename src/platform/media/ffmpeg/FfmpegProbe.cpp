@@ -1,5 +1,6 @@
 #include "platform/media/ffmpeg/FfmpegProbe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -153,6 +154,21 @@ int32_t RotationDegrees(const AVStream* st) {
   return static_cast<int32_t>(quarter * 90);
 }
 
+// The shown size: the pixel shape stretches or narrows the width (the height stays, as QuickTime
+// keeps it), then a quarter turn swaps the sides.
+void SetDisplaySize(MediaStreamInfo& s, AVRational sampleAspect) {
+  s.pixelAspect = 1;
+  int64_t w = s.width;
+  if (sampleAspect.num > 0 && sampleAspect.den > 0 && sampleAspect.num != sampleAspect.den) {
+    s.pixelAspect = av_q2d(sampleAspect);
+    // Rounded to the nearest pixel; an absurd shape from a damaged header is held to sane limits.
+    w = std::llround(std::clamp(s.width * s.pixelAspect, 1.0, 32767.0));
+  }
+  const bool quarter = s.rotation == 90 || s.rotation == 270;
+  s.displayWidth = static_cast<int32_t>(quarter ? s.height : w);
+  s.displayHeight = static_cast<int32_t>(quarter ? w : s.height);
+}
+
 std::string FourCC(const AVFormatContext* ic, const AVCodecParameters* par) {
   // Inside a QuickTime movie the sample description's own code is what QuickTime shows.
   if (IsMovFamily(ic) && par->codec_tag != 0 && TagIsPrintable(par->codec_tag))
@@ -237,6 +253,8 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
       case AVMEDIA_TYPE_VIDEO:
         s.width = par->width;
         s.height = par->height;
+        s.displayWidth = s.width;
+        s.displayHeight = s.height;
         if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) {
           s.kind = MediaStreamInfo::Kind::Picture;
           s.start = 0;
@@ -253,6 +271,7 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
         else if (info->formatName == "mpegvideo" && par->codec_id == AV_CODEC_ID_MPEG1VIDEO)
           s.mediaType = "m1v ";
         s.rotation = RotationDegrees(st);
+        SetDisplaySize(s, av_guess_sample_aspect_ratio(ic, const_cast<AVStream*>(st), nullptr));
         if (info->isStillPicture) {
           s.start = 0;
           s.duration = kStillPictureDuration;

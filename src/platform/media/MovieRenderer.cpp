@@ -1,0 +1,671 @@
+#include "platform/media/MovieRenderer.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/detail/NativePicture.h"
+#include "platform/media/FrameDecoder.h"
+#include "platform/media/SoundDecoder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kDefaultFrameCacheBytes = int64_t(192) << 20;
+constexpr QRgb kBlack = 0xff000000u;
+
+// ---- The snapshot: what the renderer draws and plays, copied from the movie on the GUI thread.
+
+struct Segments {
+  std::vector<TrackSegment> list;
+  std::vector<int64_t> starts;  // movie units, one per segment
+  int64_t end = 0;
+
+  explicit Segments(const std::vector<TrackSegment>& segments) : list(segments) {
+    int64_t at = 0;
+    for (const auto& s : list) {
+      starts.push_back(at);
+      at += s.duration;
+    }
+    end = at;
+  }
+  // The segment playing at `units`: a boundary belongs to the later segment. -1 outside.
+  int32_t At(int64_t units) const {
+    if (units < 0 || units >= end) return -1;
+    const auto it = std::upper_bound(starts.begin(), starts.end(), units);
+    return static_cast<int32_t>(it - starts.begin()) - 1;
+  }
+};
+
+struct VideoShot {
+  int32_t index = 0;  // track index, 1-based
+  int32_t layer = 0;
+  TrackBox box;
+  int32_t width = 0, height = 0;  // natural size
+  std::vector<uint8_t> mask;      // 1 where the track shows; empty: no mask
+  int32_t maskWidth = 0, maskHeight = 0;
+  int32_t mode = kGraphicsModeCopy;
+  Color operand;
+  Segments segments;
+};
+
+struct SoundShot {
+  QTTrackPtr track;  // for its live volume only
+  Segments segments;
+};
+
+struct Snapshot {
+  uint64_t generation = 0;
+  int32_t timeScale = 600;
+  int64_t durationUnits = 0;
+  TrackBox frame;                // the movie box
+  std::vector<VideoShot> video;  // back to front
+  std::vector<SoundShot> sound;
+  std::shared_ptr<const std::atomic<int32_t>> movieVolume;
+  double frameRate = 30;
+  bool hasSound = false;
+  int32_t sampleRate = 0;
+  int32_t channels = 0;
+};
+
+std::atomic<uint64_t> nextGeneration{1};
+
+bool IsSoundMedia(const Media& m) {
+  if (m.GetKind() == Media::Kind::Silence) return true;
+  const MediaStreamInfo* s = m.Stream();
+  return m.GetKind() == Media::Kind::FileStream && s && s->kind == MediaStreamInfo::Kind::Sound;
+}
+
+std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
+  auto snap = std::make_shared<Snapshot>();
+  snap->generation = nextGeneration++;
+  snap->timeScale = movie.TimeScale();
+  snap->durationUnits = movie.DurationUnits();
+  snap->frame = movie.BaseMovieBox();
+  snap->movieVolume = movie.LiveVolume();
+  double highest = 0;
+  bool firstSound = true;
+  bool allMono = true;
+  for (int32_t i = 1; i <= movie.TrackCount(); ++i) {
+    const QTTrackPtr t = movie.Track(i);
+    if (!t->Enabled()) continue;
+    if (t->Kind() == TrackKind::Video) {
+      for (const auto& s : t->Segments())
+        if (s.media && s.media->GetKind() == Media::Kind::FileStream && s.media->Stream())
+          highest = std::max(highest, s.media->Stream()->frameRate);
+      if (t->Hidden()) continue;
+      VideoShot v{i,
+                  t->Layer(),
+                  t->Box(),
+                  t->Width(),
+                  t->Height(),
+                  {},
+                  0,
+                  0,
+                  t->GraphicsMode(),
+                  t->GraphicsModeColor(),
+                  Segments(t->Segments())};
+      if (const PicturePtr mask = t->TrackClipMask()) {
+        const QImage image = detail::NativeImage(*mask);
+        v.maskWidth = image.width();
+        v.maskHeight = image.height();
+        v.mask.resize(size_t(v.maskWidth) * size_t(v.maskHeight));
+        for (int y = 0; y < image.height(); ++y) {
+          const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+          for (int x = 0; x < image.width(); ++x)
+            v.mask[size_t(y) * v.maskWidth + x] =
+                qRed(row[x]) * 299 + qGreen(row[x]) * 587 + qBlue(row[x]) * 114 < 128000 ? 1 : 0;
+        }
+      }
+      snap->video.push_back(std::move(v));
+    } else if (t->Kind() == TrackKind::Sound) {
+      SoundShot s{t, Segments(t->Segments())};
+      for (const auto& seg : s.segments.list) {
+        if (!seg.media || !IsSoundMedia(*seg.media)) continue;
+        snap->hasSound = true;
+        const int32_t rate = seg.media->GetKind() == Media::Kind::Silence ? seg.media->SampleRate()
+                                                                          : seg.media->Stream()->sampleRate;
+        const int32_t channels = seg.media->GetKind() == Media::Kind::Silence ? seg.media->Channels()
+                                                                              : seg.media->Stream()->channels;
+        if (firstSound) snap->sampleRate = rate;
+        firstSound = false;
+        allMono = allMono && channels == 1;
+      }
+      snap->sound.push_back(std::move(s));
+    }
+  }
+  if (snap->hasSound) snap->channels = allMono ? 1 : 2;
+  snap->frameRate = highest > 0 ? std::min(highest, 60.0) : 30.0;
+  // Back to front: the highest layer first; among equal layers the later track is in front.
+  std::stable_sort(snap->video.begin(), snap->video.end(), [](const VideoShot& a, const VideoShot& b) {
+    return a.layer != b.layer ? a.layer > b.layer : a.index < b.index;
+  });
+  return snap;
+}
+
+// ---- Pictures
+
+// Runs fn(begin, end) over [0, n) in a few stripes on their own threads when the work is large.
+void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(int32_t, int32_t)>& fn) {
+  static const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  const int32_t stripes =
+      std::clamp<int32_t>(static_cast<int32_t>(n * workPerItem / 150000), 1, std::min(cores, 8));
+  if (stripes <= 1 || n < 2 * stripes) {
+    fn(0, n);
+    return;
+  }
+  std::vector<std::thread> threads;
+  const int32_t per = (n + stripes - 1) / stripes;
+  for (int32_t s = 1; s < stripes; ++s) {
+    const int32_t b = s * per, e = std::min(n, b + per);
+    if (b < e) threads.emplace_back(fn, b, e);
+  }
+  fn(0, std::min(n, per));
+  for (auto& t : threads) t.join();
+}
+
+// What a track shows at a time: the media's picture as it is stored, and how it is turned and
+// shaped for display.
+struct Source {
+  QImage image;  // coded pixels, RGB32
+  int32_t rotation = 0;
+  int32_t shownWidth = 0, shownHeight = 0;  // displayed size (shape and rotation applied)
+};
+
+// One axis of the mapping from output pixels to source pixels: two neighbouring source positions
+// (already multiplied by their step: 1 for columns, the stride for rows) and the weight of the
+// second (0..256). offset0 < 0: outside the picture (black within the track).
+struct Tap {
+  int64_t offset0 = -1, offset1 = -1;
+  uint32_t weight = 0;
+  int32_t maskIndex = 0;  // column, or row times mask width
+};
+
+// Source coordinate (continuous, pixel centres at +0.5) to a tap along one coded axis.
+Tap MakeTap(double coded, int32_t size, int64_t step) {
+  double c = coded - 0.5;
+  c = std::clamp(c, 0.0, static_cast<double>(size - 1));
+  const int32_t i0 = static_cast<int32_t>(std::floor(c));
+  const int32_t i1 = std::min(i0 + 1, size - 1);
+  const uint32_t w = static_cast<uint32_t>(std::lround((c - i0) * 256.0));
+  Tap t;
+  t.offset0 = int64_t(i0) * step;
+  t.offset1 = int64_t(w >= 256 ? i1 : (w == 0 ? i0 : i1)) * step;
+  t.weight = w >= 256 ? 0 : w;
+  if (w >= 256) t.offset0 = t.offset1;
+  return t;
+}
+
+inline QRgb Lerp(QRgb a, QRgb b, uint32_t w) {
+  if (w == 0) return a;
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = (((a & 0x00ff00ffu) * iw + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+  const uint32_t g = (((a >> 8) & 0x00ff00ffu) * iw + ((b >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
+  return rb | g | 0xff000000u;
+}
+
+// Draws one track's picture into the frame: scaled into its box, cut by its mask, by its mode.
+void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, const Source& src) {
+  const int32_t cw = src.image.width(), ch = src.image.height();
+  if (cw <= 0 || ch <= 0) return;
+  const bool quarter = src.rotation == 90 || src.rotation == 270;
+  int32_t dw = src.shownWidth > 0 ? src.shownWidth : (quarter ? ch : cw);
+  int32_t dh = src.shownHeight > 0 ? src.shownHeight : (quarter ? cw : ch);
+  const int32_t tw = t.width > 0 ? t.width : dw, th = t.height > 0 ? t.height : dh;
+  // The picture within the track: the whole track, or fitted in with its aspect kept on black.
+  double fx = 0, fy = 0, fw = tw, fh = th;
+  if (dw != tw || dh != th) {
+    const double scale = std::min(double(tw) / dw, double(th) / dh);
+    fw = dw * scale;
+    fh = dh * scale;
+    fx = (tw - fw) / 2;
+    fy = (th - fh) / 2;
+  }
+  // Displayed size before the turn, and the coded size it stands for.
+  const double pw = quarter ? dh : dw, ph = quarter ? dw : dh;
+  const int64_t stride = src.image.bytesPerLine() / 4;
+
+  const int32_t bx = t.box.x - movieBox.x, by = t.box.y - movieBox.y, bw = t.box.width, bh = t.box.height;
+  const int32_t x0 = std::max(bx, 0), x1 = std::min<int64_t>(int64_t(bx) + bw, frame.width());
+  const int32_t y0 = std::max(by, 0), y1 = std::min<int64_t>(int64_t(by) + bh, frame.height());
+  if (x1 <= x0 || y1 <= y0) return;
+
+  // For one output column or row: its place u along the displayed axis (continuous), or outside.
+  auto displayed = [&](int32_t out, int32_t boxStart, int32_t boxSize, int32_t trackSize, double fitStart,
+                       double fitSize, int32_t shownSize, double& u, double& trackPos) {
+    trackPos = (out - boxStart + 0.5) * trackSize / boxSize;
+    const double inFit = (trackPos - fitStart) / fitSize;
+    u = inFit * shownSize;
+    return inFit >= 0 && inFit < 1;
+  };
+  // A displayed coordinate along the turned axes to a coded tap. Columns carry u (displayed x),
+  // rows v (displayed y); which coded axis each feeds depends on the turn.
+  auto codedTap = [&](bool isColumn, double d) {
+    // Pre-turn coordinates: p along the pre-turn width, q along its height.
+    switch (src.rotation) {
+      case 90:  // p = v, q = ph - u
+        return isColumn ? MakeTap((ph - d) * ch / ph, ch, stride) : MakeTap(d * cw / pw, cw, 1);
+      case 180:  // p = pw - u, q = ph - v
+        return isColumn ? MakeTap((pw - d) * cw / pw, cw, 1) : MakeTap((ph - d) * ch / ph, ch, stride);
+      case 270:  // p = pw - v, q = u
+        return isColumn ? MakeTap(d * ch / ph, ch, stride) : MakeTap((pw - d) * cw / pw, cw, 1);
+      default:
+        return isColumn ? MakeTap(d * cw / pw, cw, 1) : MakeTap(d * ch / ph, ch, stride);
+    }
+  };
+
+  std::vector<Tap> cols(size_t(x1 - x0)), rows(size_t(y1 - y0));
+  bool exact = true;
+  for (int32_t x = x0; x < x1; ++x) {
+    double u = 0, tx = 0;
+    Tap tap;
+    if (displayed(x, bx, bw, tw, fx, fw, dw, u, tx)) tap = codedTap(true, u);
+    tap.maskIndex =
+        t.maskWidth > 0 ? std::clamp(static_cast<int32_t>(tx * t.maskWidth / tw), 0, t.maskWidth - 1) : 0;
+    exact = exact && tap.weight == 0;
+    cols[size_t(x - x0)] = tap;
+  }
+  for (int32_t y = y0; y < y1; ++y) {
+    double v = 0, ty = 0;
+    Tap tap;
+    if (displayed(y, by, bh, th, fy, fh, dh, v, ty)) tap = codedTap(false, v);
+    tap.maskIndex =
+        t.maskHeight > 0
+            ? std::clamp(static_cast<int32_t>(ty * t.maskHeight / th), 0, t.maskHeight - 1) * t.maskWidth
+            : 0;
+    exact = exact && tap.weight == 0;
+    rows[size_t(y - y0)] = tap;
+  }
+
+  const auto* pixels = reinterpret_cast<const QRgb*>(src.image.constBits());
+  const bool masked = !t.mask.empty();
+  const int32_t mode = t.mode;
+  const uint32_t opR = t.operand.Red, opG = t.operand.Green, opB = t.operand.Blue;
+  const int64_t frameStride = frame.bytesPerLine() / 4;
+  QRgb* framePixels = reinterpret_cast<QRgb*>(frame.bits());
+
+  ParallelStripes(y1 - y0, x1 - x0, [&](int32_t rb, int32_t re) {
+    for (int32_t r = rb; r < re; ++r) {
+      const Tap& row = rows[size_t(r)];
+      QRgb* out = framePixels + int64_t(y0 + r) * frameStride + x0;
+      const uint8_t* maskRow = masked ? t.mask.data() + row.maskIndex : nullptr;
+      for (int32_t c = 0, n = x1 - x0; c < n; ++c) {
+        const Tap& col = cols[size_t(c)];
+        if (maskRow && !maskRow[col.maskIndex]) continue;
+        QRgb over = kBlack;
+        if (row.offset0 >= 0 && col.offset0 >= 0) {
+          if (exact) {
+            over = pixels[row.offset0 + col.offset0];
+          } else {
+            const QRgb top =
+                Lerp(pixels[row.offset0 + col.offset0], pixels[row.offset0 + col.offset1], col.weight);
+            const QRgb bottom =
+                Lerp(pixels[row.offset1 + col.offset0], pixels[row.offset1 + col.offset1], col.weight);
+            over = Lerp(top, bottom, row.weight);
+          }
+        }
+        if (mode == kGraphicsModeAddPin) {
+          const QRgb under = out[c];
+          const uint32_t rr = std::min(uint32_t(qRed(under)) + qRed(over), opR);
+          const uint32_t gg = std::min(uint32_t(qGreen(under)) + qGreen(over), opG);
+          const uint32_t bb = std::min(uint32_t(qBlue(under)) + qBlue(over), opB);
+          out[c] = qRgb(int(rr), int(gg), int(bb));
+        } else if (mode == kGraphicsModeBlend) {
+          const QRgb under = out[c];
+          auto mix = [](uint32_t o, uint32_t u, uint32_t w) { return (o * w + u * (255 - w) + 127) / 255; };
+          out[c] = qRgb(int(mix(qRed(over), qRed(under), opR)), int(mix(qGreen(over), qGreen(under), opG)),
+                        int(mix(qBlue(over), qBlue(under), opB)));
+        } else {
+          out[c] = over | 0xff000000u;
+        }
+      }
+    }
+  });
+}
+
+// Which picture a track shows at a time: its media and the start of the sample (media seconds).
+struct Shown {
+  const VideoShot* track = nullptr;
+  MediaPtr media;
+  double mediaTime = 0;
+  double sampleStart = 0;
+  bool operator==(const Shown& o) const {
+    return track == o.track && media == o.media && sampleStart == o.sampleStart;
+  }
+};
+
+bool WhatShows(const VideoShot& t, int64_t units, Shown& shown) {
+  const int32_t k = t.segments.At(units);
+  if (k < 0) return false;
+  const TrackSegment& s = t.segments.list[size_t(k)];
+  if (!s.media || !s.media->IsVisual() || s.duration <= 0) return false;
+  const double mediaTime =
+      s.mediaStart + s.mediaDuration * static_cast<double>(units - t.segments.starts[size_t(k)]) / s.duration;
+  shown.track = &t;
+  shown.media = s.media;
+  shown.mediaTime = mediaTime;
+  double start = 0, duration = 0;
+  if (s.media->GetKind() == Media::Kind::FileStream) {
+    if (!s.media->Info()) return false;
+    // At or past the stream's end the decoder shows its last frame.
+    shown.sampleStart =
+        VideoSampleAt(*s.media->Info(), s.media->StreamIndex(), mediaTime, start, duration) ? start : -1;
+    return true;
+  }
+  if (!s.media->SampleAt(mediaTime, start, duration)) return false;
+  shown.sampleStart = start;
+  return true;
+}
+
+Source LoadSource(const Shown& shown) {
+  Source src;
+  const Media& m = *shown.media;
+  PicturePtr picture;
+  if (m.GetKind() == Media::Kind::FileStream) {
+    picture = DecodeFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime);
+    if (const MediaStreamInfo* s = m.Stream()) {
+      src.rotation = s->rotation;
+      src.shownWidth = s->displayWidth;
+      src.shownHeight = s->displayHeight;
+    }
+  } else {
+    picture = m.PictureAt(shown.mediaTime);
+  }
+  if (!picture) return src;
+  src.image = detail::NativeImage(*picture);
+  if (src.image.format() != QImage::Format_RGB32 && src.image.format() != QImage::Format_ARGB32)
+    src.image = src.image.convertToFormat(QImage::Format_RGB32);
+  if (src.shownWidth <= 0 || src.shownHeight <= 0) {
+    const bool quarter = src.rotation == 90 || src.rotation == 270;
+    src.shownWidth = quarter ? src.image.height() : src.image.width();
+    src.shownHeight = quarter ? src.image.width() : src.image.height();
+  }
+  return src;
+}
+
+// ---- Sound
+
+// Lanczos kernel of three lobes.
+inline double Lanczos(double x) {
+  x = std::fabs(x);
+  if (x < 1e-9) return 1;
+  if (x >= 3) return 0;
+  const double px = M_PI * x;
+  return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+}
+
+int64_t CeilDiv(__int128 a, __int128 b) {
+  __int128 q = a / b;
+  if ((a % b != 0) && ((a > 0) == (b > 0))) ++q;
+  return static_cast<int64_t>(q);
+}
+
+// Adds `gain` x the segment's sound for output frames [g0, g1) (global frame numbers at `rate`)
+// into mix (stereo, frame g at mix[2 * (g - base)]).
+void MixSegment(const TrackSegment& s, int64_t segStart, int32_t timeScale, int32_t rate, int64_t g0,
+                int64_t g1, int64_t base, double gain, std::vector<float>& mix) {
+  const Media& m = *s.media;
+  if (m.GetKind() != Media::Kind::FileStream || !m.Info() || !m.Stream()) return;
+  const int32_t sourceRate = m.Stream()->sampleRate;
+  if (sourceRate <= 0 || s.duration <= 0) return;
+  // Media seconds per movie second.
+  const double speed = s.mediaDuration / (static_cast<double>(s.duration) / timeScale);
+  // Source frame position of output frame g: each computed from g alone, so where a run of calls
+  // starts changes nothing.
+  const double a = s.mediaStart * sourceRate;
+  const double b = speed * sourceRate / (static_cast<double>(rate) * timeScale);
+  auto position = [&](int64_t g) { return a + static_cast<double>(g * timeScale - segStart * rate) * b; };
+  const double step = speed * sourceRate / rate;  // source frames per output frame
+  const double widen = std::max(1.0, step);
+  const double reach = 3 * widen;
+  const double p0 = position(g0), p1 = position(g1 - 1);
+  const int64_t first = static_cast<int64_t>(std::floor(std::min(p0, p1) - reach)) - 1;
+  const int64_t last = static_cast<int64_t>(std::ceil(std::max(p0, p1) + reach)) + 1;
+  const int64_t count = last - first + 1;
+  if (count <= 0 || count > (int64_t(1) << 26)) return;
+  std::vector<float> source(size_t(2 * count));
+  ReadSoundFrames(*m.Info(), m.StreamIndex(), first, static_cast<int32_t>(count), source.data());
+  const bool unitStep = std::fabs(step - 1) < 1e-9;
+  for (int64_t g = g0; g < g1; ++g) {
+    const double p = position(g);
+    double l = 0, r = 0;
+    const double nearest = std::round(p);
+    if (unitStep && std::fabs(p - nearest) < 1e-6) {
+      const int64_t i = static_cast<int64_t>(nearest) - first;
+      l = source[size_t(2 * i)];
+      r = source[size_t(2 * i + 1)];
+    } else {
+      const int64_t lo = static_cast<int64_t>(std::ceil(p - reach)),
+                    hi = static_cast<int64_t>(std::floor(p + reach));
+      double sum = 0;
+      for (int64_t i = lo; i <= hi; ++i) {
+        const double w = Lanczos((p - i) / widen);
+        if (w == 0) continue;
+        const int64_t j = i - first;
+        l += w * source[size_t(2 * j)];
+        r += w * source[size_t(2 * j + 1)];
+        sum += w;
+      }
+      if (sum != 0) {
+        l /= sum;
+        r /= sum;
+      }
+    }
+    mix[size_t(2 * (g - base))] += static_cast<float>(gain * l);
+    mix[size_t(2 * (g - base) + 1)] += static_cast<float>(gain * r);
+  }
+}
+
+}  // namespace
+
+// ---- The renderer
+
+struct MovieRenderer::Impl {
+  std::weak_ptr<Movie> movie;
+  mutable std::mutex snapshotMutex;
+  std::shared_ptr<const Snapshot> snapshot;
+
+  std::shared_ptr<const Snapshot> Current() const {
+    std::lock_guard<std::mutex> lock(snapshotMutex);
+    return snapshot;
+  }
+
+  // Composited frames, least recently used last, bounded in bytes.
+  std::mutex videoMutex;
+  struct CachedFrame {
+    uint64_t generation;
+    std::vector<Shown> shown;
+    PicturePtr picture;
+  };
+  std::list<CachedFrame> frames;
+  int64_t frameBytes = 0;
+  int64_t frameBudget = kDefaultFrameCacheBytes;
+  // The last source picture of each track, so a layer that stays on one sample is not decoded again.
+  std::map<std::pair<uint64_t, int32_t>, std::pair<Shown, Source>> sources;
+
+  void Trim() {
+    while (frameBytes > frameBudget && !frames.empty()) {
+      const auto& p = frames.back().picture;
+      frameBytes -= int64_t(p->Width()) * p->Height() * 4;
+      frames.pop_back();
+    }
+  }
+};
+
+MovieRenderer::MovieRenderer(const MoviePtr& movie) : impl_(std::make_unique<Impl>()) {
+  impl_->movie = movie;
+  Refresh();
+}
+
+MovieRenderer::~MovieRenderer() = default;
+
+void MovieRenderer::Refresh() {
+  const MoviePtr movie = impl_->movie.lock();
+  std::shared_ptr<const Snapshot> snap = movie ? TakeSnapshot(*movie) : std::make_shared<Snapshot>();
+  {
+    std::lock_guard<std::mutex> lock(impl_->snapshotMutex);
+    impl_->snapshot = snap;
+  }
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  impl_->frames.clear();
+  impl_->frameBytes = 0;
+  impl_->sources.clear();
+}
+
+void MovieRenderer::SetFrameCacheBytes(int64_t bytes) {
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  impl_->frameBudget = std::max<int64_t>(bytes, 0);
+  impl_->Trim();
+}
+
+int32_t MovieRenderer::Width() const {
+  return impl_->Current()->frame.width;
+}
+
+int32_t MovieRenderer::Height() const {
+  return impl_->Current()->frame.height;
+}
+
+double MovieRenderer::Duration() const {
+  const auto snap = impl_->Current();
+  return static_cast<double>(snap->durationUnits) / snap->timeScale;
+}
+
+double MovieRenderer::FrameRate() const {
+  return impl_->Current()->frameRate;
+}
+
+PicturePtr MovieRenderer::FrameAt(double seconds) {
+  const auto snap = impl_->Current();
+  const int32_t w = snap->frame.width, h = snap->frame.height;
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!std::isfinite(seconds)) seconds = 0;
+  // Whole movie units; the end shows the last frame.
+  int64_t units = std::llround(std::clamp(seconds * snap->timeScale, -1e18, 1e18));
+  if (units >= snap->durationUnits) units = snap->durationUnits - 1;
+  units = std::max<int64_t>(units, 0);
+
+  std::vector<Shown> shown;
+  for (const auto& t : snap->video) {
+    Shown s;
+    if (WhatShows(t, units, s)) shown.push_back(std::move(s));
+  }
+
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  for (auto it = impl_->frames.begin(); it != impl_->frames.end(); ++it)
+    if (it->generation == snap->generation && it->shown == shown) {
+      impl_->frames.splice(impl_->frames.begin(), impl_->frames, it);
+      return impl_->frames.front().picture->Clone();
+    }
+
+  // Sources: kept ones, and the rest decoded side by side.
+  std::vector<Source> sources(shown.size());
+  std::vector<std::future<Source>> pending(shown.size());
+  size_t toDecode = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const auto key = std::make_pair(snap->generation, shown[i].track->index);
+    const auto kept = impl_->sources.find(key);
+    if (kept != impl_->sources.end() && kept->second.first == shown[i]) {
+      sources[i] = kept->second.second;
+      continue;
+    }
+    ++toDecode;
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const auto key = std::make_pair(snap->generation, shown[i].track->index);
+    const auto kept = impl_->sources.find(key);
+    if (kept != impl_->sources.end() && kept->second.first == shown[i]) continue;
+    if (toDecode > 1)
+      pending[i] = std::async(std::launch::async, LoadSource, shown[i]);
+    else
+      sources[i] = LoadSource(shown[i]);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (pending[i].valid()) sources[i] = pending[i].get();
+    impl_->sources[std::make_pair(snap->generation, shown[i].track->index)] = {shown[i], sources[i]};
+  }
+
+  QImage frame(w, h, QImage::Format_RGB32);
+  if (frame.isNull()) return nullptr;
+  frame.fill(kBlack);
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (!sources[i].image.isNull()) DrawTrack(frame, snap->frame, *shown[i].track, sources[i]);
+  PicturePtr picture = detail::PictureFromImage(frame);
+  if (!picture) return nullptr;
+
+  const int64_t bytes = int64_t(w) * h * 4;
+  if (bytes <= impl_->frameBudget) {
+    impl_->frames.push_front({snap->generation, shown, picture});
+    impl_->frameBytes += bytes;
+    impl_->Trim();
+    return picture->Clone();
+  }
+  return picture;
+}
+
+bool MovieRenderer::HasSound() const {
+  return impl_->Current()->hasSound;
+}
+
+int32_t MovieRenderer::NaturalSampleRate() const {
+  return impl_->Current()->sampleRate;
+}
+
+int32_t MovieRenderer::NaturalChannelCount() const {
+  return impl_->Current()->channels;
+}
+
+void MovieRenderer::RenderAudio(double seconds, int32_t sampleRate, int32_t channels, int32_t frames,
+                                float* out) {
+  if (!out || frames <= 0) return;
+  channels = channels == 1 ? 1 : 2;
+  std::fill(out, out + size_t(frames) * channels, 0.0f);
+  if (sampleRate <= 0 || !std::isfinite(seconds)) return;
+  const auto snap = impl_->Current();
+  if (snap->sound.empty()) return;
+  const int64_t g0 = std::llround(std::clamp(seconds * sampleRate, -1e15, 1e15));
+  const int64_t g1 = g0 + frames;
+  std::vector<float> mix(size_t(2 * frames), 0.0f);
+  // Volumes are read once per buffer: a change is heard from the next buffer on.
+  const double movieGain =
+      (snap->movieVolume ? snap->movieVolume->load(std::memory_order_relaxed) : 256) / 256.0;
+  const int32_t scale = snap->timeScale;
+  for (const auto& track : snap->sound) {
+    const double gain = movieGain * track.track->Volume() / 256.0;
+    if (gain == 0) continue;
+    const auto& segs = track.segments;
+    for (size_t k = 0; k < segs.list.size(); ++k) {
+      const TrackSegment& s = segs.list[k];
+      if (!s.media || s.duration <= 0) continue;
+      const int64_t start = segs.starts[k], end = start + s.duration;
+      // Output frame g plays at g / rate seconds; it belongs to this segment when start <= g / rate
+      // x scale < end, so a boundary frame belongs to the later segment.
+      const int64_t a = std::max(g0, CeilDiv(static_cast<__int128>(start) * sampleRate, scale));
+      const int64_t b = std::min(g1, CeilDiv(static_cast<__int128>(end) * sampleRate, scale));
+      if (b <= a) continue;
+      MixSegment(s, start, scale, sampleRate, a, b, g0, gain, mix);
+    }
+  }
+  for (int32_t i = 0; i < frames; ++i) {
+    const float l = mix[size_t(2 * i)], r = mix[size_t(2 * i + 1)];
+    if (channels == 2) {
+      out[2 * i] = std::clamp(l, -1.0f, 1.0f);
+      out[2 * i + 1] = std::clamp(r, -1.0f, 1.0f);
+    } else {
+      out[i] = std::clamp((l + r) / 2, -1.0f, 1.0f);
+    }
+  }
+}
+
+}  // namespace platform
