@@ -42,10 +42,30 @@ struct Clips {
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kClips; ++i) {
       const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
-      Run({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-           "testsrc2=size=1280x720:rate=30:duration=4", "-f", "lavfi", "-i",
-           "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4", "-c:v", "libx264",
-           "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", path});
+      Run({"ffmpeg",
+           "-v",
+           "error",
+           "-nostdin",
+           "-y",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=size=1280x720:rate=30:duration=4",
+           "-f",
+           "lavfi",
+           "-i",
+           "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4",
+           "-c:v",
+           "libx264",
+           "-preset",
+           "veryfast",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:a",
+           "aac",
+           "-ac",
+           "2",
+           path});
       paths.push_back(path);
     }
   }
@@ -84,9 +104,11 @@ void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
         graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
       }
       graph += "concat=n=" + std::to_string(kClips) + ":v=1:a=1[v][a]";
-      args.insert(args.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[a]", "-c:v", "libx264", "-crf",
-                               "18", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-ar", "48000", "-ac",
-                               "2", "-movflags", "+faststart", theirs});
+      args.insert(
+          args.end(),
+          {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
+           "-pix_fmt",        "yuv420p",    "-c:a", "aac", "-b:a", "192k", "-ar",  "48000",   "-ac",  "2",
+           "-movflags",       "+faststart", theirs});
       if (Run(args) != 0) state.SkipWithError("ffmpeg failed");
     });
   }

@@ -257,7 +257,7 @@ class QTSoundTrack : public QTTrack {
 // A movie. Every movie can be edited (EditableMovie adds no state; it is the name the callers use
 // for a movie they edit). Tracks are numbered by index 1..TrackCount in order of making; their IDs
 // run 1..n in the same order and are never reused.
-class Movie {
+class Movie : public std::enable_shared_from_this<Movie> {
  public:
   explicit Movie(int32_t timeScale = 600);
   virtual ~Movie();

@@ -52,6 +52,8 @@ class MovieEncoder {
   // The size frames are encoded at (the settings' size, rounded up to even where the codec needs it).
   int32_t EncodedWidth() const;
   int32_t EncodedHeight() const;
+  // The rate sound is taken at (the settings' rate, or the one the codec requires: Opus is 48 kHz).
+  int32_t SampleRate() const;
   // The next frame.
   bool AddFrame(const Picture& picture);
   // The next `frames` sample frames (channels interleaved).

@@ -68,7 +68,9 @@ class StepQueue {
   bool done_ = false;
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // True when the target path is one of the files the movie's media read.
 bool TargetIsSource(const Movie& movie, const std::string& target) {
@@ -83,7 +85,9 @@ bool TargetIsSource(const Movie& movie, const std::string& target) {
   return false;
 }
 
-int32_t FileCode(int32_t code) { return code == FileError::DiskFull ? kJobDiskFull : kJobIOError; }
+int32_t FileCode(int32_t code) {
+  return code == FileError::DiskFull ? kJobDiskFull : kJobIOError;
+}
 
 std::function<JobProgress(const std::string&, bool)>& FlattenProgressSlot() {
   static std::function<JobProgress(const std::string&, bool)> factory;
@@ -153,7 +157,8 @@ bool MovieExportJob::Run(const JobProgress& progress) {
   error_ = 0;
   errorText_.clear();
   if (!movie_) return Fail(kJobNothingToWrite, "no movie");
-  if (TargetIsSource(*movie_, target_)) return Fail(kJobTargetIsSource, "the file is one of the movie's sources");
+  if (TargetIsSource(*movie_, target_))
+    return Fail(kJobTargetIsSource, "the file is one of the movie's sources");
 
   MovieRenderer renderer(movie_);
   const bool pictures = !settings_.videoCodec.empty();
@@ -185,10 +190,12 @@ bool MovieExportJob::Run(const JobProgress& progress) {
     return Fail(encoder.LastErrorCode() ? encoder.LastErrorCode() : kJobIOError, encoder.ErrorText());
   }
 
+  if (sound) settings_.sampleRate = encoder.SampleRate();
   const double duration = std::max(0.0, renderer.Duration());
   const double fps = settings_.frameRate;
   const int32_t rate = settings_.sampleRate, channels = settings_.channels == 1 ? 1 : 2;
-  const int64_t frameCount = pictures ? std::max<int64_t>(1, std::llround(std::ceil(duration * fps - 1e-6))) : 0;
+  const int64_t frameCount =
+      pictures ? std::max<int64_t>(1, std::llround(std::ceil(duration * fps - 1e-6))) : 0;
   const int64_t sampleCount = sound ? std::llround(duration * rate) : 0;
   const int32_t soundChunk = 4096;
   const int64_t steps = pictures ? frameCount : (sampleCount + soundChunk - 1) / soundChunk;
@@ -207,7 +214,8 @@ bool MovieExportJob::Run(const JobProgress& progress) {
       if (pictures) {
         step.frame = renderer.FrameAt(static_cast<double>(n) / fps);
         if (!step.frame) step.frame = std::make_shared<Picture>(settings_.width, settings_.height);
-        if (n + 1 < frameCount) soundEnd = std::min<int64_t>(sampleCount, std::llround(static_cast<double>(n + 1) * rate / fps));
+        if (n + 1 < frameCount)
+          soundEnd = std::min<int64_t>(sampleCount, std::llround(static_cast<double>(n + 1) * rate / fps));
       } else {
         soundEnd = std::min(sampleCount, samplesMade + soundChunk);
       }
@@ -272,8 +280,8 @@ bool Movie::Flatten(const std::shared_ptr<FolderItem>& destination, bool, bool f
   if (!destination) return false;
   MovieEncoderSettings settings = MovieExportJob::SelfContainedSettings();
   settings.fastStart = fastStart;
-  // The job does not outlive this call, so it may borrow the movie without owning it.
-  MovieExportJob job(MoviePtr(MoviePtr(), this), destination->AbsolutePath(), settings);
+  // Movies are always held by shared pointers; the renderer keeps hold of the movie it draws.
+  MovieExportJob job(weak_from_this().lock(), destination->AbsolutePath(), settings);
   const auto& factory = FlattenProgressSlot();
   const JobProgress progress = factory ? factory("Writing the movie...", showProgress) : JobProgress();
   const bool ok = job.Run(progress);
@@ -281,6 +289,8 @@ bool Movie::Flatten(const std::shared_ptr<FolderItem>& destination, bool, bool f
   return ok;
 }
 
-void Movie::SetFlattenHandler(FlattenHandler handler) { FlattenProgressSlot() = std::move(handler); }
+void Movie::SetFlattenHandler(FlattenHandler handler) {
+  FlattenProgressSlot() = std::move(handler);
+}
 
 }  // namespace platform

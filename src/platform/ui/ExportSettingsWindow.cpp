@@ -42,7 +42,9 @@ const std::vector<ExportFormat>& ExportFormats() {
   return formats;
 }
 
-const ExportFormat& AiffExportFormat() { return ExportFormats()[5]; }
+const ExportFormat& AiffExportFormat() {
+  return ExportFormats()[5];
+}
 
 ExportSettingsWindow::ExportSettingsWindow(int32_t movieWidth, int32_t movieHeight, double movieFrameRate)
     : Window(WindowKind::MovableModal),
@@ -165,7 +167,8 @@ void ExportSettingsWindow::WidthTyped() {
   const int32_t w = ToInt32(Val(fldWidth.Text()));
   if (w <= 0) return;
   updating_ = true;
-  fldHeight.SetText(Str(std::max<int32_t>(1, static_cast<int32_t>(std::lround(double(w) * movieHeight_ / movieWidth_)))));
+  fldHeight.SetText(
+      Str(std::max<int32_t>(1, static_cast<int32_t>(std::lround(double(w) * movieHeight_ / movieWidth_)))));
   updating_ = false;
 }
 
@@ -176,7 +179,8 @@ bool ExportSettingsWindow::Run() {
 }
 
 ExportFormat ExportSettingsWindow::Choice() const {
-  ExportFormat f = ExportFormats()[std::clamp<int32_t>(popFormat.ListIndex(), 0, int32_t(ExportFormats().size()) - 1)];
+  ExportFormat f =
+      ExportFormats()[std::clamp<int32_t>(popFormat.ListIndex(), 0, int32_t(ExportFormats().size()) - 1)];
   if (!f.pictures()) return f;
   const int32_t w = ToInt32(Val(fldWidth.Text())), h = ToInt32(Val(fldHeight.Text()));
   f.settings.width = w > 0 && w <= 16384 ? w : movieWidth_;

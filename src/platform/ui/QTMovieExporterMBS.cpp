@@ -13,8 +13,8 @@ bool QTMovieExporterMBS::OpenAIFFExporter() {
   return true;
 }
 
-bool QTMovieExporterMBS::ConvertMovieToFile(const MoviePtr& mov, const FolderItemPtr& file, const std::string&,
-                                            const std::string&, int32_t flags) {
+bool QTMovieExporterMBS::ConvertMovieToFile(const MoviePtr& mov, const FolderItemPtr& file,
+                                            const std::string&, const std::string&, int32_t flags) {
   error_ = 0;
   lastFile_ = nullptr;
   if (!mov) {
@@ -24,7 +24,8 @@ bool QTMovieExporterMBS::ConvertMovieToFile(const MoviePtr& mov, const FolderIte
   ExportFormat format = aiff_ ? AiffExportFormat() : ExportFormats()[1];
   if (flags & 2) {
     MovieRenderer renderer(mov);
-    auto dialog = std::make_shared<ExportSettingsWindow>(renderer.Width(), renderer.Height(), renderer.FrameRate());
+    auto dialog =
+        std::make_shared<ExportSettingsWindow>(renderer.Width(), renderer.Height(), renderer.FrameRate());
     const bool chosen = dialog->Run();
     format = dialog->Choice();
     dialog->Close();

@@ -34,7 +34,8 @@ std::string Scratch(const std::string& name) {
 // RedGreenMov's pictures (1 s red, 1 s green) with the WAV fixture's 550 Hz tone, and a chapter
 // track with "One" at 0 and "Two" at 1 s that the video refers to.
 MoviePtr RedGreenWithSoundAndChapters() {
-  EditableMoviePtr movie = OpenEditableMovie(FolderItem::FromPath(MediaFixturePath(MediaFixture::RedGreenMov)));
+  EditableMoviePtr movie =
+      OpenEditableMovie(FolderItem::FromPath(MediaFixturePath(MediaFixture::RedGreenMov)));
   EditableMoviePtr sound = OpenEditableMovie(FolderItem::FromPath(MediaFixturePath(MediaFixture::Wav)));
   if (!movie || !sound) return nullptr;
   QTSoundTrackPtr track = movie->NewSoundTrack();
@@ -50,10 +51,11 @@ MoviePtr RedGreenWithSoundAndChapters() {
 // Mono 16-bit samples of a file's first sound, decoded by ffmpeg at `rate`.
 std::vector<int16_t> DecodeSound(const std::string& path, int rate, int channels = 1) {
   std::string out, errors;
-  const int code = tessatest::RunProgram("ffmpeg",
-                                         {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-f", "s16le",
-                                          "-ac", std::to_string(channels), "-ar", std::to_string(rate), "-"},
-                                         &out, &errors);
+  const int code =
+      tessatest::RunProgram("ffmpeg",
+                            {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-f", "s16le", "-ac",
+                             std::to_string(channels), "-ar", std::to_string(rate), "-"},
+                            &out, &errors);
   if (code != 0) return {};
   std::vector<int16_t> samples(out.size() / 2);
   std::memcpy(samples.data(), out.data(), samples.size() * 2);
@@ -84,8 +86,8 @@ PicturePtr FrameOf(const std::string& path, double t) {
 }
 
 bool Near(const Color& c, int r, int g, int b, int tolerance = 40) {
-  return std::abs(c.Red() - r) <= tolerance && std::abs(c.Green() - g) <= tolerance &&
-         std::abs(c.Blue() - b) <= tolerance;
+  return std::abs(c.Red - r) <= tolerance && std::abs(c.Green - g) <= tolerance &&
+         std::abs(c.Blue - b) <= tolerance;
 }
 
 std::string Ffprobe(const std::vector<std::string>& args) {
@@ -99,7 +101,7 @@ TEST(MovieExport, FlattenWritesH264AacWithChaptersFirstIndex) {
   ASSERT_TRUE(movie);
   const std::string path = Scratch("flat.mov");
   FolderItemPtr file = FolderItem::FromPath(path);
-  ASSERT_TRUE(movie->Flatten(file, false, true, false));
+  ASSERT_TRUE(movie->Flatten(file, false, true, false)) << file->LastErrorCode();
   EXPECT_EQ(file->LastErrorCode(), 0);
 
   tessatest::FfprobeReport report;
@@ -135,15 +137,15 @@ TEST(MovieExport, FlattenWritesH264AacWithChaptersFirstIndex) {
     double t;
     int r, g, b;
   };
-  for (const Sample& s : {Sample{0.2, 255, 0, 0}, Sample{0.96, 255, 0, 0}, Sample{1.04, 0, 128, 0},
-                          Sample{1.9, 0, 128, 0}}) {
+  for (const Sample& s :
+       {Sample{0.2, 255, 0, 0}, Sample{0.96, 255, 0, 0}, Sample{1.04, 0, 128, 0}, Sample{1.9, 0, 128, 0}}) {
     PicturePtr frame = FrameOf(path, s.t);
     ASSERT_TRUE(frame) << s.t;
     EXPECT_TRUE(Near(frame->Pixel(80, 60), s.r, s.g, s.b)) << "at " << s.t;
   }
   const auto sound = DecodeSound(path, 48000);
-  EXPECT_GT(ToneLevel(sound, 48000, 550, 0.3, 1.7), 0.2);
-  EXPECT_LT(ToneLevel(sound, 48000, 440, 0.3, 1.7), 0.02);
+  EXPECT_GT(ToneLevel(sound, 48000, 550, 0.3, 1.7), 0.06);  // the fixture's tone is at 1/8 of full scale
+  EXPECT_LT(ToneLevel(sound, 48000, 440, 0.3, 1.7), 0.005);
 }
 
 TEST(MovieExport, ConvertedFormatsReadBack) {
@@ -207,10 +209,12 @@ TEST(MovieExport, ConvertedFormatsReadBack) {
       ASSERT_TRUE(frame);
       EXPECT_TRUE(Near(frame->Pixel(frame->Width() / 2, frame->Height() / 2), 0, 128, 0, 50));
       // The added column and row repeat the edge rather than showing black.
-      EXPECT_TRUE(Near(frame->Pixel(frame->Width() - 1, frame->Height() - 1), 0, 128, 0, 50));
+      const Color edge = frame->Pixel(frame->Width() - 1, frame->Height() - 1);
+      EXPECT_TRUE(Near(edge, 0, 128, 0, 50))
+          << int(edge.Red) << " " << int(edge.Green) << " " << int(edge.Blue);
     }
     const auto sound = DecodeSound(path, 44100);
-    EXPECT_GT(ToneLevel(sound, 44100, 550, 0.3, 1.7), 0.2);
+    EXPECT_GT(ToneLevel(sound, 44100, 550, 0.3, 1.7), 0.06);
   }
 }
 

@@ -28,7 +28,9 @@ std::string Folder() {
   return folder;
 }
 
-MoviePtr Clip() { return OpenEditableMovie(FolderItem::FromPath(tessatest::MediaFixturePath(MediaFixture::MjpegMovStereo))); }
+MoviePtr Clip() {
+  return OpenEditableMovie(FolderItem::FromPath(tessatest::MediaFixturePath(MediaFixture::MjpegMovStereo)));
+}
 
 // Acts on the settings dialog: picks a format row, optionally a size row, then presses a button.
 void Choose(int32_t format, int32_t sizeRow, bool ok) {
@@ -100,7 +102,8 @@ TEST(MovieExporter, AiffExporterAsksNothing) {
   EXPECT_TRUE(Interaction::History().empty());
 
   // A movie without sound gives no AIFF.
-  MoviePtr silent = OpenEditableMovie(FolderItem::FromPath(tessatest::MediaFixturePath(MediaFixture::SilentMov)));
+  MoviePtr silent =
+      OpenEditableMovie(FolderItem::FromPath(tessatest::MediaFixturePath(MediaFixture::SilentMov)));
   FolderItemPtr none = FolderItem::FromPath(Folder() + "/silent.aiff");
   EXPECT_FALSE(exporter.ConvertMovieToFile(silent, none, "aiff", "TVOD", 0));
   EXPECT_NE(exporter.LastErrorCode(), 0);

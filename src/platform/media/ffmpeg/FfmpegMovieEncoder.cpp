@@ -175,8 +175,8 @@ struct MovieEncoder::Impl {
     if (!toYuv) return FailCode(-50, "no colour conversion");
     const bool full = c->color_range == AVCOL_RANGE_JPEG;
     sws_setColorspaceDetails(toYuv.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             sws_getCoefficients(jpegColours ? SWS_CS_DEFAULT : SWS_CS_ITU709), full ? 1 : 0, 0,
-                             1 << 16, 1 << 16);
+                             sws_getCoefficients(jpegColours ? SWS_CS_DEFAULT : SWS_CS_ITU709), full ? 1 : 0,
+                             0, 1 << 16, 1 << 16);
     return true;
   }
 
@@ -291,7 +291,10 @@ bool MovieEncoder::Open(const std::string& path, const MovieEncoderSettings& s,
   if (s.videoCodec.empty() && s.audioCodec.empty()) return d.FailCode(-50, "nothing to encode");
   if (!s.videoCodec.empty() && (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384))
     return d.FailCode(-50, "bad picture size");
-  int r = avformat_alloc_output_context2(&d.oc, nullptr, s.container.c_str(), nullptr);
+  // "file:" keeps any colon or pattern in the name from being read as a protocol; the muxer reopens
+  // the file by this name to move the index to the front.
+  const std::string url = "file:" + path;
+  int r = avformat_alloc_output_context2(&d.oc, nullptr, s.container.c_str(), url.c_str());
   if (r < 0 || !d.oc) return d.Fail(r < 0 ? r : AVERROR(EINVAL), "no container " + s.container);
   d.width = s.width;
   d.height = s.height;
@@ -313,8 +316,7 @@ bool MovieEncoder::Open(const std::string& path, const MovieEncoderSettings& s,
     d.oc->nb_chapters = static_cast<unsigned>(count);
   }
 
-  // "file:" keeps any colon or pattern in the name from being read as a protocol.
-  r = avio_open(&d.oc->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+  r = avio_open(&d.oc->pb, url.c_str(), AVIO_FLAG_WRITE);
   if (r < 0) return d.Fail(r, "cannot create the file");
   AVDictionary* options = nullptr;
   if (s.fastStart && (s.container == "mov" || s.container == "mp4" || s.container == "ipod"))
@@ -326,8 +328,15 @@ bool MovieEncoder::Open(const std::string& path, const MovieEncoderSettings& s,
   return true;
 }
 
-int32_t MovieEncoder::EncodedWidth() const { return impl_->video ? impl_->video->width : 0; }
-int32_t MovieEncoder::EncodedHeight() const { return impl_->video ? impl_->video->height : 0; }
+int32_t MovieEncoder::EncodedWidth() const {
+  return impl_->video ? impl_->video->width : 0;
+}
+int32_t MovieEncoder::EncodedHeight() const {
+  return impl_->video ? impl_->video->height : 0;
+}
+int32_t MovieEncoder::SampleRate() const {
+  return impl_->audio ? impl_->audio->sample_rate : 0;
+}
 
 bool MovieEncoder::AddFrame(const Picture& picture) {
   Impl& d = *impl_;
@@ -343,8 +352,8 @@ bool MovieEncoder::AddFrame(const Picture& picture) {
   // The settings' size, then the edge repeated into an added even column or row.
   const int w = d.width, h = d.height;
   if (image.width() != w || image.height() != h) {
-    d.toSize.reset(sws_getCachedContext(d.toSize.release(), image.width(), image.height(), AV_PIX_FMT_RGB32, w,
-                                        h, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    d.toSize.reset(sws_getCachedContext(d.toSize.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
+                                        w, h, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!d.toSize) return d.FailCode(-50, "cannot scale");
     // The source rows come from a padded frame too, since the scaler may read past a row's end.
     Frame source(av_frame_alloc());
@@ -353,8 +362,10 @@ bool MovieEncoder::AddFrame(const Picture& picture) {
     source->height = image.height();
     if ((r = av_frame_get_buffer(source.get(), 64)) < 0) return d.Fail(r, "frame buffer");
     for (int y = 0; y < image.height(); ++y)
-      std::memcpy(source->data[0] + y * source->linesize[0], image.constScanLine(y), size_t(image.width()) * 4);
-    sws_scale(d.toSize.get(), source->data, source->linesize, 0, image.height(), d.rgb->data, d.rgb->linesize);
+      std::memcpy(source->data[0] + y * source->linesize[0], image.constScanLine(y),
+                  size_t(image.width()) * 4);
+    sws_scale(d.toSize.get(), source->data, source->linesize, 0, image.height(), d.rgb->data,
+              d.rgb->linesize);
   } else {
     for (int y = 0; y < h; ++y)
       std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], image.constScanLine(y), size_t(w) * 4);
@@ -431,7 +442,11 @@ bool MovieEncoder::Finish() {
   return ok;
 }
 
-int32_t MovieEncoder::LastErrorCode() const { return impl_->error; }
-std::string MovieEncoder::ErrorText() const { return impl_->errorText; }
+int32_t MovieEncoder::LastErrorCode() const {
+  return impl_->error;
+}
+std::string MovieEncoder::ErrorText() const {
+  return impl_->errorText;
+}
 
 }  // namespace platform
