@@ -57,11 +57,6 @@ bool Joinable(const TrackSegment& a, const TrackSegment& b) {
   return std::fabs(end - b.mediaStart) <= kRateSlack * std::max(1.0, std::fabs(end));
 }
 
-Movie::FlattenHandler& FlattenHandlerSlot() {
-  static Movie::FlattenHandler handler;
-  return handler;
-}
-
 // Video sample timing of any media that shows pictures: start and duration in media seconds.
 bool VideoSampleTiming(const Media& media, double t, double& start, double& duration) {
   if (media.GetKind() == Media::Kind::FileStream) {
@@ -749,16 +744,6 @@ void Movie::DeleteMovieSegment(double startPosition, double duration) {
   if (!std::isfinite(startPosition) || !(duration > 0)) return;
   const int64_t start = ToUnits(startPosition), length = ToUnits(duration);
   for (auto& t : tracks_) t->DeleteUnits(start, length);
-}
-
-bool Movie::Flatten(const std::shared_ptr<FolderItem>& destination, bool, bool fastStart, bool) {
-  const FlattenHandler& handler = FlattenHandlerSlot();
-  if (!handler || !destination) return false;
-  return handler(*this, destination, fastStart);
-}
-
-void Movie::SetFlattenHandler(FlattenHandler handler) {
-  FlattenHandlerSlot() = std::move(handler);
 }
 
 // ---- QTTrackMBS

@@ -257,7 +257,7 @@ class QTSoundTrack : public QTTrack {
 // A movie. Every movie can be edited (EditableMovie adds no state; it is the name the callers use
 // for a movie they edit). Tracks are numbered by index 1..TrackCount in order of making; their IDs
 // run 1..n in the same order and are never reused.
-class Movie {
+class Movie : public std::enable_shared_from_this<Movie> {
  public:
   explicit Movie(int32_t timeScale = 600);
   virtual ~Movie();
@@ -335,11 +335,16 @@ class Movie {
   // Every track: the span is removed and what follows moves earlier.
   void DeleteMovieSegment(double startPosition, double duration);
 
-  // A self-contained copy in a file. Writing movies belongs to the file layer: until it installs a
-  // writer with SetFlattenHandler, this returns false and writes nothing.
+  // A self-contained copy in a file: H.264 and AAC in a MOV file with the chapters, rendered by
+  // MovieExportJob (which says how). The destination's LastErrorCode is 0 on success, otherwise
+  // the job's code (never 0 or 101); nothing is left at the destination on failure. resourceFork
+  // is accepted for the callers' sake: files here have no resource fork.
   bool Flatten(const std::shared_ptr<FolderItem>& destination, bool resourceFork = false,
                bool fastStart = true, bool showProgress = false);
-  using FlattenHandler = std::function<bool(Movie&, const std::shared_ptr<FolderItem>&, bool fastStart)>;
+  // Installed by the UI layer: for a job's message and whether a progress window is wanted, the
+  // callback that shows the progress and lets events run while the job works; it answers false to
+  // cancel. Without one, Flatten works without progress and cannot be cancelled.
+  using FlattenHandler = std::function<std::function<bool(double)>(const std::string& message, bool showWindow)>;
   static void SetFlattenHandler(FlattenHandler handler);
 
   // Aperture-mode dimensions are not kept by this model; the call only records that it was made.

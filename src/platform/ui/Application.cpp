@@ -1,3 +1,5 @@
+#include "platform/media/Movie.h"
+#include "platform/ui/JobProgressWindow.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -93,6 +95,8 @@ void WindowRegistry::FlushReleases() {
 }
 
 void Application::Impl::Attach() {
+  // Long movie jobs show our progress window and let events run while they work.
+  Movie::SetFlattenHandler(&MakeJobProgress);
   if (QApplication::instance()) {
     qApp->setQuitOnLastWindowClosed(false);
     keyFilter = InstallKeyTracking();

@@ -1,0 +1,121 @@
+// The self-contained copy of ten 720p clips against the ffmpeg command doing the same work with the
+// same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). Reports both times and
+// their ratio; the target is a ratio of at most 1.1. The clips are made once in a private folder
+// that is removed at exit.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "platform/core/FolderItem.h"
+#include "platform/media/MovieFile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kClips = 10;
+
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Clips {
+  std::filesystem::path folder;
+  std::vector<std::string> paths;
+  Clips() {
+    folder = std::filesystem::path(tessabench::StartOffscreenApplication()) / "export-clips";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < kClips; ++i) {
+      const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
+      Run({"ffmpeg",
+           "-v",
+           "error",
+           "-nostdin",
+           "-y",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=size=1280x720:rate=30:duration=4",
+           "-f",
+           "lavfi",
+           "-i",
+           "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4",
+           "-c:v",
+           "libx264",
+           "-preset",
+           "veryfast",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:a",
+           "aac",
+           "-ac",
+           "2",
+           path});
+      paths.push_back(path);
+    }
+  }
+  ~Clips() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
+  static Clips clips;
+  const std::string ours = (clips.folder / "ours.mov").string();
+  const std::string theirs = (clips.folder / "theirs.mov").string();
+  double oursTime = 0, theirsTime = 0;
+  for (auto _ : state) {
+    oursTime = Seconds([&] {
+      auto movie = platform::EditableMovie::New();
+      for (const auto& path : clips.paths) {
+        auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
+        if (clip) movie->AppendMovieSegment(clip, 0, clip->Duration());
+      }
+      if (!movie->Flatten(platform::FolderItem::FromPath(ours), false, true, false))
+        state.SkipWithError("Flatten failed");
+    });
+    theirsTime = Seconds([&] {
+      std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
+      std::string graph;
+      for (int i = 0; i < kClips; ++i) {
+        args.insert(args.end(), {"-i", clips.paths[size_t(i)]});
+        graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
+      }
+      graph += "concat=n=" + std::to_string(kClips) + ":v=1:a=1[v][a]";
+      args.insert(
+          args.end(),
+          {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
+           "-pix_fmt",        "yuv420p",    "-c:a", "aac", "-b:a", "192k", "-ar",  "48000",   "-ac",  "2",
+           "-movflags",       "+faststart", theirs});
+      if (Run(args) != 0) state.SkipWithError("ffmpeg failed");
+    });
+  }
+  state.counters["ours_s"] = oursTime;
+  state.counters["ffmpeg_s"] = theirsTime;
+  state.counters["ratio"] = theirsTime > 0 ? oursTime / theirsTime : 0;
+}
+BENCHMARK(BM_SelfContainedAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,452 @@
+// MovieEncoder on libavformat, libavcodec and libswscale.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/detail/NativePicture.h"
+#include "platform/media/MovieEncoder.h"
+#include "platform/media/ffmpeg/FfmpegCommon.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+namespace platform {
+
+namespace {
+
+using ffmpeg::CodecContext;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+using ffmpeg::Scaler;
+
+int32_t CodeFor(int averror) {
+  if (averror == AVERROR(ENOSPC) || averror == AVERROR(EFBIG) || averror == AVERROR(EDQUOT)) return -34;
+  return -36;
+}
+
+std::string AvErrorText(int averror) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(averror, text, sizeof text);
+  return text;
+}
+
+// Pixel layouts whose colour planes are halved horizontally (and vertically for 4:2:0).
+bool NeedsEvenSize(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  return d && (d->log2_chroma_w > 0 || d->log2_chroma_h > 0);
+}
+
+AVPixelFormat PixelFormatFor(const AVCodec* codec) {
+  const std::string name = codec->name;
+  if (name == "prores_ks") return AV_PIX_FMT_YUV422P10LE;
+  if (name == "mjpeg") return AV_PIX_FMT_YUVJ420P;
+  if (codec->pix_fmts) {
+    for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+      if (*f == AV_PIX_FMT_YUV420P) return AV_PIX_FMT_YUV420P;
+    return codec->pix_fmts[0];
+  }
+  return AV_PIX_FMT_YUV420P;
+}
+
+AVSampleFormat SampleFormatFor(const AVCodec* codec) {
+  if (!codec->sample_fmts) return AV_SAMPLE_FMT_S16;
+  for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) return *f;
+  return codec->sample_fmts[0];
+}
+
+void SetQuality(AVCodecContext* c, const std::string& codec, int32_t quality) {
+  static const char* const kX264Crf[] = {"18", "23", "28"};
+  static const char* const kVp9Crf[] = {"31", "37", "45"};
+  static const int kJpegScale[] = {2, 5, 10};
+  static const char* const kProresProfile[] = {"2", "2", "1"};  // standard, standard, LT
+  const int q = quality < 0 ? 0 : (quality > 2 ? 2 : quality);
+  if (codec == "libx264") {
+    av_opt_set(c->priv_data, "crf", kX264Crf[q], 0);
+  } else if (codec == "libvpx-vp9") {
+    av_opt_set(c->priv_data, "crf", kVp9Crf[q], 0);
+    c->bit_rate = 0;
+    av_opt_set(c->priv_data, "row-mt", "1", 0);
+    av_opt_set(c->priv_data, "deadline", "good", 0);
+    av_opt_set(c->priv_data, "cpu-used", "4", 0);
+  } else if (codec == "mjpeg") {
+    c->flags |= AV_CODEC_FLAG_QSCALE;
+    c->global_quality = FF_QP2LAMBDA * kJpegScale[q];
+  } else if (codec == "prores_ks") {
+    av_opt_set(c->priv_data, "profile", kProresProfile[q], 0);
+  }
+}
+
+}  // namespace
+
+struct MovieEncoder::Impl {
+  AVFormatContext* oc = nullptr;
+  CodecContext video, audio;
+  AVStream* videoStream = nullptr;
+  AVStream* audioStream = nullptr;
+  Frame rgb, yuv, sound;
+  Scaler toSize, toYuv;
+  Packet packet;
+  int32_t width = 0, height = 0;  // the settings' size
+  int32_t channels = 0;
+  int64_t nextFrame = 0;
+  int64_t nextSample = 0;
+  int32_t soundFill = 0;  // samples waiting in `sound`
+  int32_t soundFrameSize = 0;
+  bool headerWritten = false;
+  bool jpegColours = false;
+  bool finished = false;
+  int32_t error = 0;
+  std::string errorText;
+
+  ~Impl() { Close(); }
+
+  bool Fail(int averror, const std::string& what) {
+    if (error == 0) {
+      error = averror == AVERROR(EINVAL) ? -50 : CodeFor(averror);
+      errorText = what + ": " + AvErrorText(averror);
+    }
+    return false;
+  }
+  bool FailCode(int32_t code, const std::string& what) {
+    if (error == 0) {
+      error = code;
+      errorText = what;
+    }
+    return false;
+  }
+
+  void Close() {
+    if (oc) {
+      if (oc->pb) avio_closep(&oc->pb);
+      avformat_free_context(oc);
+      oc = nullptr;
+    }
+  }
+
+  bool OpenVideo(const MovieEncoderSettings& s) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(s.videoCodec.c_str());
+    if (!codec) return FailCode(-50, "no encoder " + s.videoCodec);
+    video.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = video.get();
+    c->pix_fmt = PixelFormatFor(codec);
+    const bool even = NeedsEvenSize(c->pix_fmt);
+    c->width = even ? (s.width + 1) & ~1 : s.width;
+    c->height = even ? (s.height + 1) & ~1 : s.height;
+    const double rate = s.frameRate > 0 && std::isfinite(s.frameRate) ? s.frameRate : 30;
+    const AVRational fps = av_d2q(rate, 1001000);
+    c->time_base = av_inv_q(fps);
+    c->framerate = fps;
+    c->sample_aspect_ratio = AVRational{1, 1};
+    c->thread_count = 0;
+    if (c->pix_fmt == AV_PIX_FMT_YUVJ420P) c->color_range = AVCOL_RANGE_JPEG;
+    // JPEG pictures are read as BT.601 by convention; everything else is tagged BT.709.
+    jpegColours = c->pix_fmt == AV_PIX_FMT_YUVJ420P;
+    c->colorspace = jpegColours ? AVCOL_SPC_BT470BG : AVCOL_SPC_BT709;
+    c->color_primaries = jpegColours ? AVCOL_PRI_BT470BG : AVCOL_PRI_BT709;
+    c->color_trc = jpegColours ? AVCOL_TRC_GAMMA22 : AVCOL_TRC_BT709;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    SetQuality(c, s.videoCodec, s.quality);
+    int r = avcodec_open2(c, codec, nullptr);
+    if (r < 0) return Fail(r, "cannot open the video encoder");
+    videoStream = avformat_new_stream(oc, nullptr);
+    if (!videoStream) return FailCode(-50, "cannot add a video stream");
+    videoStream->time_base = c->time_base;
+    videoStream->avg_frame_rate = fps;
+    r = avcodec_parameters_from_context(videoStream->codecpar, c);
+    if (r < 0) return Fail(r, "video parameters");
+
+    rgb.reset(av_frame_alloc());
+    rgb->format = AV_PIX_FMT_RGB32;
+    rgb->width = c->width;
+    rgb->height = c->height;
+    yuv.reset(av_frame_alloc());
+    yuv->format = c->pix_fmt;
+    yuv->width = c->width;
+    yuv->height = c->height;
+    // Both frames come with the alignment and padding that libswscale's vector code reads and writes.
+    if ((r = av_frame_get_buffer(rgb.get(), 64)) < 0 || (r = av_frame_get_buffer(yuv.get(), 64)) < 0)
+      return Fail(r, "frame buffers");
+    toYuv.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_RGB32, c->width, c->height, c->pix_fmt,
+                               SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!toYuv) return FailCode(-50, "no colour conversion");
+    const bool full = c->color_range == AVCOL_RANGE_JPEG;
+    sws_setColorspaceDetails(toYuv.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                             sws_getCoefficients(jpegColours ? SWS_CS_DEFAULT : SWS_CS_ITU709), full ? 1 : 0,
+                             0, 1 << 16, 1 << 16);
+    return true;
+  }
+
+  bool OpenAudio(const MovieEncoderSettings& s) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(s.audioCodec.c_str());
+    if (!codec) return FailCode(-50, "no encoder " + s.audioCodec);
+    audio.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = audio.get();
+    c->sample_fmt = SampleFormatFor(codec);
+    c->sample_rate = s.sampleRate > 0 ? s.sampleRate : 48000;
+    if (s.audioCodec == "libopus") c->sample_rate = 48000;
+    channels = s.channels == 1 ? 1 : 2;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->time_base = AVRational{1, c->sample_rate};
+    if (s.audioCodec == "aac") c->bit_rate = channels == 1 ? 128000 : 192000;
+    if (s.audioCodec == "libopus") c->bit_rate = channels == 1 ? 96000 : 160000;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int r = avcodec_open2(c, codec, nullptr);
+    if (r < 0) return Fail(r, "cannot open the sound encoder");
+    audioStream = avformat_new_stream(oc, nullptr);
+    if (!audioStream) return FailCode(-50, "cannot add a sound stream");
+    audioStream->time_base = c->time_base;
+    r = avcodec_parameters_from_context(audioStream->codecpar, c);
+    if (r < 0) return Fail(r, "sound parameters");
+    soundFrameSize = c->frame_size > 0 ? c->frame_size : 4096;
+    sound.reset(av_frame_alloc());
+    sound->format = c->sample_fmt;
+    sound->nb_samples = soundFrameSize;
+    sound->sample_rate = c->sample_rate;
+    av_channel_layout_copy(&sound->ch_layout, &c->ch_layout);
+    if ((r = av_frame_get_buffer(sound.get(), 0)) < 0) return Fail(r, "sound buffer");
+    return true;
+  }
+
+  bool Drain(AVCodecContext* c, AVStream* stream) {
+    for (;;) {
+      int r = avcodec_receive_packet(c, packet.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return Fail(r, "encoding");
+      av_packet_rescale_ts(packet.get(), c->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      r = av_interleaved_write_frame(oc, packet.get());
+      if (r < 0) return Fail(r, "writing");
+      if (oc->pb && oc->pb->error < 0) return Fail(oc->pb->error, "writing");
+    }
+  }
+
+  bool Send(AVCodecContext* c, AVStream* stream, AVFrame* frame) {
+    int r = avcodec_send_frame(c, frame);
+    if (r < 0 && r != AVERROR_EOF) return Fail(r, "encoding");
+    return Drain(c, stream);
+  }
+
+  // Converts the waiting sound samples into the encoder's format and sends them.
+  bool SendSound(int32_t count) {
+    if (count <= 0) return true;
+    int r = av_frame_make_writable(sound.get());
+    if (r < 0) return Fail(r, "sound buffer");
+    sound->nb_samples = count;
+    sound->pts = nextSample;
+    nextSample += count;
+    return Send(audio.get(), audioStream, sound.get());
+  }
+
+  void PutSample(int32_t index, int32_t channel, float v) {
+    if (!(v > -1.0f)) v = v != v ? 0.0f : -1.0f;  // NaN is silence
+    if (v > 1.0f) v = 1.0f;
+    switch (sound->format) {
+      case AV_SAMPLE_FMT_FLTP:
+        reinterpret_cast<float*>(sound->data[channel])[index] = v;
+        break;
+      case AV_SAMPLE_FMT_FLT:
+        reinterpret_cast<float*>(sound->data[0])[index * channels + channel] = v;
+        break;
+      case AV_SAMPLE_FMT_S16P:
+      case AV_SAMPLE_FMT_S16: {
+        long s = std::lrint(static_cast<double>(v) * 32768.0);
+        if (s > 32767) s = 32767;
+        if (s < -32768) s = -32768;
+        if (sound->format == AV_SAMPLE_FMT_S16P)
+          reinterpret_cast<int16_t*>(sound->data[channel])[index] = static_cast<int16_t>(s);
+        else
+          reinterpret_cast<int16_t*>(sound->data[0])[index * channels + channel] = static_cast<int16_t>(s);
+        break;
+      }
+      case AV_SAMPLE_FMT_S32:
+      case AV_SAMPLE_FMT_S32P: {
+        double s = std::nearbyint(static_cast<double>(v) * 2147483648.0);
+        if (s > 2147483647.0) s = 2147483647.0;
+        if (s < -2147483648.0) s = -2147483648.0;
+        const auto i = static_cast<int32_t>(s);
+        if (sound->format == AV_SAMPLE_FMT_S32P)
+          reinterpret_cast<int32_t*>(sound->data[channel])[index] = i;
+        else
+          reinterpret_cast<int32_t*>(sound->data[0])[index * channels + channel] = i;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+MovieEncoder::MovieEncoder() : impl_(std::make_unique<Impl>()) {}
+MovieEncoder::~MovieEncoder() = default;
+
+bool MovieEncoder::Open(const std::string& path, const MovieEncoderSettings& s,
+                        const std::vector<EncoderChapter>& chapters) {
+  ffmpeg::QuietLogging();
+  Impl& d = *impl_;
+  if (d.oc) return d.FailCode(-50, "already open");
+  if (s.videoCodec.empty() && s.audioCodec.empty()) return d.FailCode(-50, "nothing to encode");
+  if (!s.videoCodec.empty() && (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384))
+    return d.FailCode(-50, "bad picture size");
+  // "file:" keeps any colon or pattern in the name from being read as a protocol; the muxer reopens
+  // the file by this name to move the index to the front.
+  const std::string url = "file:" + path;
+  int r = avformat_alloc_output_context2(&d.oc, nullptr, s.container.c_str(), url.c_str());
+  if (r < 0 || !d.oc) return d.Fail(r < 0 ? r : AVERROR(EINVAL), "no container " + s.container);
+  d.width = s.width;
+  d.height = s.height;
+  d.packet.reset(av_packet_alloc());
+  if (!s.videoCodec.empty() && !d.OpenVideo(s)) return false;
+  if (!s.audioCodec.empty() && !d.OpenAudio(s)) return false;
+
+  for (size_t i = 0; i < chapters.size(); ++i) {
+    const EncoderChapter& ch = chapters[i];
+    auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (!chapter) return d.FailCode(-36, "out of memory");
+    chapter->id = static_cast<int64_t>(i) + 1;
+    chapter->time_base = AVRational{1, 1000};
+    chapter->start = std::llround(ch.start * 1000);
+    chapter->end = std::llround(ch.end * 1000);
+    av_dict_set(&chapter->metadata, "title", ch.title.c_str(), 0);
+    int count = static_cast<int>(d.oc->nb_chapters);
+    av_dynarray_add(&d.oc->chapters, &count, chapter);
+    d.oc->nb_chapters = static_cast<unsigned>(count);
+  }
+
+  r = avio_open(&d.oc->pb, url.c_str(), AVIO_FLAG_WRITE);
+  if (r < 0) return d.Fail(r, "cannot create the file");
+  AVDictionary* options = nullptr;
+  if (s.fastStart && (s.container == "mov" || s.container == "mp4" || s.container == "ipod"))
+    av_dict_set(&options, "movflags", "+faststart", 0);
+  r = avformat_write_header(d.oc, &options);
+  av_dict_free(&options);
+  if (r < 0) return d.Fail(r, "cannot write the header");
+  d.headerWritten = true;
+  return true;
+}
+
+int32_t MovieEncoder::EncodedWidth() const {
+  return impl_->video ? impl_->video->width : 0;
+}
+int32_t MovieEncoder::EncodedHeight() const {
+  return impl_->video ? impl_->video->height : 0;
+}
+int32_t MovieEncoder::SampleRate() const {
+  return impl_->audio ? impl_->audio->sample_rate : 0;
+}
+
+bool MovieEncoder::AddFrame(const Picture& picture) {
+  Impl& d = *impl_;
+  if (!d.headerWritten || d.finished || d.error) return false;
+  if (!d.video) return d.FailCode(-50, "no video stream");
+  QImage image = detail::NativeImage(picture);
+  if (image.isNull()) return d.FailCode(-50, "empty picture");
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  int r = av_frame_make_writable(d.rgb.get());
+  if (r < 0) return d.Fail(r, "frame buffer");
+
+  // The settings' size, then the edge repeated into an added even column or row.
+  const int w = d.width, h = d.height;
+  if (image.width() != w || image.height() != h) {
+    d.toSize.reset(sws_getCachedContext(d.toSize.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
+                                        w, h, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!d.toSize) return d.FailCode(-50, "cannot scale");
+    // The source rows come from a padded frame too, since the scaler may read past a row's end.
+    Frame source(av_frame_alloc());
+    source->format = AV_PIX_FMT_RGB32;
+    source->width = image.width();
+    source->height = image.height();
+    if ((r = av_frame_get_buffer(source.get(), 64)) < 0) return d.Fail(r, "frame buffer");
+    for (int y = 0; y < image.height(); ++y)
+      std::memcpy(source->data[0] + y * source->linesize[0], image.constScanLine(y),
+                  size_t(image.width()) * 4);
+    sws_scale(d.toSize.get(), source->data, source->linesize, 0, image.height(), d.rgb->data,
+              d.rgb->linesize);
+  } else {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], image.constScanLine(y), size_t(w) * 4);
+  }
+  const int ew = d.video->width, eh = d.video->height;
+  if (ew > w)
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(d.rgb->data[0] + y * d.rgb->linesize[0]);
+      for (int x = w; x < ew; ++x) row[x] = row[w - 1];
+    }
+  for (int y = h; y < eh; ++y)
+    std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], d.rgb->data[0] + (h - 1) * d.rgb->linesize[0],
+                size_t(ew) * 4);
+
+  if ((r = av_frame_make_writable(d.yuv.get())) < 0) return d.Fail(r, "frame buffer");
+  sws_scale(d.toYuv.get(), d.rgb->data, d.rgb->linesize, 0, eh, d.yuv->data, d.yuv->linesize);
+  d.yuv->pts = d.nextFrame++;
+  return d.Send(d.video.get(), d.videoStream, d.yuv.get());
+}
+
+bool MovieEncoder::AddSound(const float* samples, int32_t frames) {
+  Impl& d = *impl_;
+  if (!d.headerWritten || d.finished || d.error) return false;
+  if (!d.audio) return d.FailCode(-50, "no sound stream");
+  if (!samples || frames <= 0) return true;
+  for (int32_t i = 0; i < frames; ++i) {
+    if (d.soundFill == 0) {
+      int r = av_frame_make_writable(d.sound.get());
+      if (r < 0) return d.Fail(r, "sound buffer");
+    }
+    for (int32_t c = 0; c < d.channels; ++c) d.PutSample(d.soundFill, c, samples[size_t(i) * d.channels + c]);
+    if (++d.soundFill == d.soundFrameSize) {
+      d.soundFill = 0;
+      if (!d.SendSound(d.soundFrameSize)) return false;
+    }
+  }
+  return true;
+}
+
+bool MovieEncoder::Finish() {
+  Impl& d = *impl_;
+  if (!d.headerWritten || d.finished) return false;
+  d.finished = true;
+  if (d.error) {
+    d.Close();
+    return false;
+  }
+  bool ok = true;
+  if (d.audio) {
+    // The encoders that take whole frames only get the last part padded with silence.
+    const bool variable = d.audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    int32_t last = d.soundFill;
+    if (last > 0 && !variable && d.audio->frame_size > 0) {
+      for (int32_t i = last; i < d.soundFrameSize; ++i)
+        for (int32_t c = 0; c < d.channels; ++c) d.PutSample(i, c, 0.0f);
+      last = d.soundFrameSize;
+    }
+    ok = d.SendSound(last) && d.Send(d.audio.get(), d.audioStream, nullptr);
+  }
+  if (ok && d.video) ok = d.Send(d.video.get(), d.videoStream, nullptr);
+  if (ok) {
+    int r = av_write_trailer(d.oc);
+    if (r < 0) ok = d.Fail(r, "writing the index");
+  }
+  if (ok && d.oc->pb) {
+    avio_flush(d.oc->pb);
+    if (d.oc->pb->error < 0) ok = d.Fail(d.oc->pb->error, "writing");
+  }
+  if (d.oc && d.oc->pb) {
+    int r = avio_closep(&d.oc->pb);
+    if (r < 0 && ok) ok = d.Fail(r, "closing the file");
+  }
+  d.Close();
+  return ok;
+}
+
+int32_t MovieEncoder::LastErrorCode() const {
+  return impl_->error;
+}
+std::string MovieEncoder::ErrorText() const {
+  return impl_->errorText;
+}
+
+}  // namespace platform
