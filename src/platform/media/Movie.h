@@ -344,7 +344,8 @@ class Movie : public std::enable_shared_from_this<Movie> {
   // Installed by the UI layer: for a job's message and whether a progress window is wanted, the
   // callback that shows the progress and lets events run while the job works; it answers false to
   // cancel. Without one, Flatten works without progress and cannot be cancelled.
-  using FlattenHandler = std::function<std::function<bool(double)>(const std::string& message, bool showWindow)>;
+  using FlattenHandler =
+      std::function<std::function<bool(double)>(const std::string& message, bool showWindow)>;
   static void SetFlattenHandler(FlattenHandler handler);
 
   // Aperture-mode dimensions are not kept by this model; the call only records that it was made.

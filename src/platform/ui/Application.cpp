@@ -1,6 +1,6 @@
+#include "platform/ui/Application.h"
 #include "platform/media/Movie.h"
 #include "platform/ui/JobProgressWindow.h"
-#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QCursor>
