@@ -1,7 +1,9 @@
 #include "model/ProjectFileReader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "model/FileTypes.h"
@@ -13,14 +15,110 @@
 
 namespace {
 
-// Big-endian 32-bit integer at `at`; the caller has checked that four bytes are there.
-int32_t ReadInt32(const std::string& bytes, size_t at) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+// Big-endian 32-bit integer at `p`; the caller has checked that four bytes are there.
+int32_t ReadInt32(const char* at) {
+  const auto* p = reinterpret_cast<const uint8_t*>(at);
   return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
                               uint32_t(p[3]));
 }
 
+double ReadDouble(const char* at) {
+  const auto* p = reinterpret_cast<const uint8_t*>(at);
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[i];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A stored integer outside the values its field can take means nothing: it reads as 0.
+int32_t InRange(int32_t value, int32_t low, int32_t high) {
+  return value >= low && value <= high ? value : 0;
+}
+
+// The longest payload that can still be a boolean's text ("true" in any case, "Y", "1", "-1").
+constexpr size_t kLongestBoolean = 16;
+
+constexpr int32_t kNoPictureSize = -1;
+constexpr int64_t kPictureHeaderBytes = 16;
+
+// The bytes of the atoms already applied are given back in steps of this size.
+constexpr int64_t kReleaseEvery = 4 << 20;
+
 }  // namespace
+
+// ---- One atom --------------------------------------------------------------------------------------
+
+ProjectFileAtom ProjectFileAtom::Decode(std::string_view atom) {
+  ProjectFileAtom a;
+  if (atom.size() < 4) return a;
+  a.code = atom.substr(0, 4);
+  a.tag = static_cast<uint32_t>(ReadInt32(atom.data()));
+  a.bytes = atom.substr(4);
+  a.boolean = a.bytes.size() <= kLongestBoolean && Globals::strtobool(std::string(a.bytes));
+  const double number = a.bytes.size() >= 8 ? ReadDouble(a.bytes.data()) : 0.0;
+  a.number = std::isfinite(number) ? number : 0.0;
+  // The fraction is dropped toward zero; a value no 32-bit field can hold is not trusted at all.
+  a.integer = (a.number > -2147483649.0 && a.number < 2147483648.0) ? static_cast<int32_t>(a.number) : 0;
+
+  switch (a.tag) {
+    case Tag("crot"):
+    case Tag("tsty"):
+      a.integer = InRange(a.integer, 0, 3);
+      break;
+    case Tag("cedm"):
+    case Tag("txem"):
+      a.integer = InRange(a.integer, 0, 1);
+      break;
+    case Tag("ptv0"):
+    case Tag("ptv1"):
+    case Tag("ptv2"):
+    case Tag("ptv3"):
+    case Tag("ptv4"):
+    case Tag("ptv5"):
+    case Tag("ptv6"):
+    case Tag("ptv7"):
+    case Tag("ptv8"):
+    case Tag("ptv9"):
+      // Where the level's slider would put it.
+      a.integer = std::clamp(a.integer, 0, 512);
+      break;
+    case Tag("ptvl"):
+      a.integer = std::clamp(a.integer, -1000, 0);
+      break;
+    case Tag("cpic"):
+      a.picture = DecodePicture(a.bytes);
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+platform::PicturePtr ProjectFileAtom::DecodePicture(std::string_view record) {
+  if (static_cast<int64_t>(record.size()) < kPictureHeaderBytes) return nullptr;
+  const int32_t width = ReadInt32(record.data());
+  const int32_t height = ReadInt32(record.data() + 4);
+  const int32_t depth = ReadInt32(record.data() + 8);
+  const int32_t transparent = ReadInt32(record.data() + 12);
+  if (width == kNoPictureSize && height == kNoPictureSize) return nullptr;
+  if (width < 1 || height < 1 || width > platform::Picture::kMaxSide || height > platform::Picture::kMaxSide)
+    return nullptr;
+  const int64_t pixelCount = static_cast<int64_t>(width) * height;
+  if (pixelCount > platform::Picture::kMaxPixels) return nullptr;
+  // A record whose pixels do not fill its payload exactly was not written by this codec.
+  if (static_cast<int64_t>(record.size()) - kPictureHeaderBytes != 3 * pixelCount) return nullptr;
+  platform::PicturePtr pic = platform::NewPicture(width, height, depth);
+  if (!pic) return nullptr;
+  pic->SetTransparent(transparent);
+  // Stored column by column: row y's pixels lie 3 * height bytes apart, starting at pixel (0, y).
+  const auto* pixels = reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes);
+  for (int32_t y = 0; y < height; ++y)
+    pic->WriteRow(y, pixels + 3 * static_cast<int64_t>(y), 3 * int64_t(height));
+  return pic;
+}
+
+// ---- The file --------------------------------------------------------------------------------------
 
 const std::string& ProjectFileReader::Magic() {
   static const std::string fallback = "LVpj";
@@ -28,22 +126,7 @@ const std::string& ProjectFileReader::Magic() {
   return fallback;
 }
 
-ProjectFileReader::Atom ProjectFileReader::Atom::Decode(const platform::MemoryBlock& block) {
-  Atom atom;
-  const int64_t size = block.Size();
-  if (size < 4) return atom;
-  atom.code = block.StringValue(0, 4);
-  atom.bytes = block.StringValue(4, size - 4);
-  atom.boolean = Globals::strtobool(atom.bytes);
-  const double number = size >= 12 ? block.DoubleValue(4) : 0.0;
-  atom.number = std::isfinite(number) ? number : 0.0;
-  // The fraction is dropped toward zero; a value no 32-bit field can hold is not trusted at all.
-  atom.integer =
-      (atom.number > -2147483649.0 && atom.number < 2147483648.0) ? static_cast<int32_t>(atom.number) : 0;
-  return atom;
-}
-
-ProjectFileReader::Result ProjectFileReader::Scan(const std::string& bytes, std::vector<AtomPlace>& atoms) {
+ProjectFileReader::Result ProjectFileReader::Scan(std::string_view bytes, std::vector<AtomPlace>& atoms) {
   atoms.clear();
   const size_t size = bytes.size();
   if (size < 4 || bytes.compare(0, 4, Magic()) != 0) return Result::WrongFormat;
@@ -51,7 +134,7 @@ ProjectFileReader::Result ProjectFileReader::Scan(const std::string& bytes, std:
   size_t at = static_cast<size_t>(kHeaderSize);
   while (at < size) {
     if (size - at < 4) return Result::Damaged;  // cut inside a length word
-    const int32_t length = ReadInt32(bytes, at);
+    const int32_t length = ReadInt32(bytes.data() + at);
     at += 4;
     if (length <= 0) continue;  // a stray word between atoms
     // An atom holds at least its code, and all of it lies inside the file.
@@ -66,17 +149,20 @@ ProjectFileReader::ProjectFileReader(wndProject& window, platform::FolderItemPtr
     : window_(window), file_(std::move(file)) {}
 
 ProjectFileReader::Result ProjectFileReader::Load() {
-  bytes_.clear();
+  bytes_.Clear();
   atoms_.clear();
   if (!file_) return Result::CannotRead;
   platform::BinaryStreamPtr stream = file_->OpenAsBinaryFile(false);
   if (!stream) return Result::CannotRead;
-  const int64_t length = stream->Length();
-  bytes_ = stream->Read(length);
-  const bool complete = static_cast<int64_t>(bytes_.size()) == length && stream->LastErrorCode() == 0;
+  const bool complete = bytes_.Fill(*stream, stream->Length()) && stream->LastErrorCode() == 0;
   stream->Close();
-  if (!complete) return Result::CannotRead;
-  return Scan(bytes_, atoms_);
+  if (!complete) {
+    bytes_.Clear();
+    return Result::CannotRead;
+  }
+  const Result result = Scan(bytes_.View(), atoms_);
+  if (result != Result::Opened) bytes_.Clear();
+  return result;
 }
 
 void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& progress) {
@@ -87,9 +173,16 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
   constexpr auto kYieldEvery = std::chrono::milliseconds(10);
   Clock::time_point lastProgress = Clock::now() - kProgressEvery;
   Clock::time_point lastYield = Clock::now();
+  const std::string_view file = bytes_.View();
+  int64_t released = 0;
   for (const AtomPlace& place : atoms_) {
-    window_.OpenProject_ProcessAtom(platform::MemoryBlock::FromBytes(
-        bytes_.substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length))));
+    // The atoms before this one are applied and nothing looks at their bytes any more.
+    if (place.offset - released >= kReleaseEvery) {
+      bytes_.ReleaseBefore(place.offset);
+      released = place.offset;
+    }
+    window_.OpenProject_ProcessAtom(ProjectFileAtom::Decode(
+        file.substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length))));
     const int64_t position = place.offset + place.length;
     const Clock::time_point now = Clock::now();
     if (progress && position % 10 == 0 && now - lastProgress >= kProgressEvery) {
@@ -101,6 +194,8 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
       lastYield = Clock::now();
     }
   }
+  atoms_.clear();
+  bytes_.Clear();
 }
 
 void ProjectFileReader::FinishProject() {

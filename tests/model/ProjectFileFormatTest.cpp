@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "model/ProjectFileBytes.h"
@@ -129,8 +130,10 @@ TEST(ProjectFileAtoms, PictureRecordsReadBackOrAreNoPicture) {
   for (const Case& c : none) EXPECT_EQ(ReadPicture(c.payload), nullptr) << c.name;
 }
 
+// The decoded atom looks into its bytes, which are kept for the rest of the test program.
 ProjectFileReader::Atom Decode(const std::string& code, const std::string& payload) {
-  return ProjectFileReader::Atom::Decode(platform::MemoryBlock::FromBytes(code + payload));
+  static std::deque<std::string> kept;
+  return ProjectFileReader::Atom::Decode(kept.emplace_back(code + payload));
 }
 
 TEST(ProjectFileAtoms, EveryValueOfAnAtomIsDecoded) {

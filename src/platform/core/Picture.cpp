@@ -202,6 +202,32 @@ void Picture::SetPixel(int32_t x, int32_t y, const Color& c) {
   reinterpret_cast<QRgb*>(image.scanLine(y))[x] = p;
 }
 
+void Picture::ReadRow(int32_t y, uint8_t* rgb, int64_t pixelStride) const {
+  const QImage& image = impl_->image;
+  if (!rgb || y < 0 || y >= image.height()) return;
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  const bool mono = impl_->depth == 1;
+  const int width = image.width();
+  for (int x = 0; x < width; ++x, rgb += pixelStride) {
+    const QRgb p = mono ? detail::ToMonochrome(row[x]) : row[x];
+    rgb[0] = static_cast<uint8_t>(qRed(p));
+    rgb[1] = static_cast<uint8_t>(qGreen(p));
+    rgb[2] = static_cast<uint8_t>(qBlue(p));
+  }
+}
+
+void Picture::WriteRow(int32_t y, const uint8_t* rgb, int64_t pixelStride) {
+  QImage& image = impl_->image;
+  if (!rgb || y < 0 || y >= image.height()) return;
+  auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));  // parts from shared pixels once a row
+  const bool mono = impl_->depth == 1;
+  const int width = image.width();
+  for (int x = 0; x < width; ++x, rgb += pixelStride) {
+    const QRgb p = qRgb(rgb[0], rgb[1], rgb[2]);
+    row[x] = mono ? detail::ToMonochrome(p) : p;
+  }
+}
+
 PicturePtr Picture::Clone() const {
   return std::make_shared<Picture>(*this);
 }
