@@ -1,10 +1,17 @@
 // Saving and opening a project of 2,000 clips with posters (84 x 63, the clip list's size) in a real
 // project window, offscreen: the save writes the whole file through a temporary file; the open reads
-// it, binds every clip to its media file and fills the clip list. Target: each under 0.5 s.
+// it, binds every clip to its media file and fills the clip list. Target: each under 100 ms.
+//
+// The open also reports its peak memory: the highest resident size while opening above what the
+// program held just before (with freed memory given back first), against the posters' pixels as
+// pictures hold them (4 bytes a pixel). Target: peak under 1.5 times the posters' pixels.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +31,26 @@
 namespace {
 
 constexpr int32_t kClips = 2000;
+constexpr int32_t kPosterWidth = 84;
+constexpr int32_t kPosterHeight = 63;
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+int64_t StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::atoll(line.c_str() + field.size() + 1) * 1024;
+  }
+  return -1;
+}
+
+// Gives freed memory back and starts a new peak; the resident size from which the peak is counted.
+int64_t StartPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusBytes("VmRSS");
+}
 
 // A private home for the preferences and documents the program writes, and the offscreen platform.
 const std::string& BenchFolder() {
@@ -38,9 +65,9 @@ const std::string& BenchFolder() {
 }
 
 platform::PicturePtr PosterFor(int32_t i) {
-  platform::PicturePtr poster = platform::NewPicture(84, 63, 32);
-  for (int32_t x = 0; x < 84; ++x)
-    for (int32_t y = 0; y < 63; ++y)
+  platform::PicturePtr poster = platform::NewPicture(kPosterWidth, kPosterHeight, 32);
+  for (int32_t x = 0; x < kPosterWidth; ++x)
+    for (int32_t y = 0; y < kPosterHeight; ++y)
       poster->SetPixel(x, y, platform::Color{uint8_t(x * 3), uint8_t(y * 4), uint8_t(i)});
   return poster;
 }
@@ -116,12 +143,15 @@ void BM_OpenProject(benchmark::State& state) {
     }
     Dispose(source);
   }
+  int64_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+    const int64_t before = StartPeak();
     state.ResumeTiming();
     w->OpenProject(platform::FolderItem::FromPath(path));
     state.PauseTiming();
+    peak = std::max(peak, StatusBytes("VmHWM") - before);
     const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
     Dispose(w);
     if (!opened) {
@@ -130,6 +160,10 @@ void BM_OpenProject(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  const double posters = 4.0 * kPosterWidth * kPosterHeight * kClips;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["posters_MB"] = posters / 1e6;
+  state.counters["peak_ratio"] = static_cast<double>(peak) / posters;
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 

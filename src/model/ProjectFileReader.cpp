@@ -155,6 +155,7 @@ ProjectFileReader::Result ProjectFileReader::Load() {
   platform::BinaryStreamPtr stream = file_->OpenAsBinaryFile(false);
   if (!stream) return Result::CannotRead;
   const bool complete = bytes_.Fill(*stream, stream->Length()) && stream->LastErrorCode() == 0;
+
   stream->Close();
   if (!complete) {
     bytes_.Clear();

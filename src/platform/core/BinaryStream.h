@@ -44,6 +44,9 @@ class BinaryStream {
   bool EndOfFile() const { return position_ >= Length(); }
 
   std::string Read(int64_t count);  // up to count bytes
+  // Up to count bytes straight into `buffer` (large reads go from the file to it with no copy in
+  // between); the number of bytes read.
+  int64_t Read(void* buffer, int64_t count);
   uint8_t ReadByte();
   int16_t ReadShort();
   uint16_t ReadUShort();

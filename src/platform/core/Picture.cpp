@@ -220,12 +220,11 @@ void Picture::WriteRow(int32_t y, const uint8_t* rgb, int64_t pixelStride) {
   QImage& image = impl_->image;
   if (!rgb || y < 0 || y >= image.height()) return;
   auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));  // parts from shared pixels once a row
-  const bool mono = impl_->depth == 1;
   const int width = image.width();
-  for (int x = 0; x < width; ++x, rgb += pixelStride) {
-    const QRgb p = qRgb(rgb[0], rgb[1], rgb[2]);
-    row[x] = mono ? detail::ToMonochrome(p) : p;
-  }
+  for (int x = 0; x < width; ++x, rgb += pixelStride)
+    row[x] = 0xff000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | uint32_t(rgb[2]);
+  if (impl_->depth == 1)
+    for (int x = 0; x < width; ++x) row[x] = detail::ToMonochrome(row[x]);
 }
 
 PicturePtr Picture::Clone() const {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "platform/core/BinaryStream.h"
 
@@ -20,9 +19,6 @@ size_t PageSize() {
   }();
   return size;
 }
-
-// Read in pieces, so that no second copy of the whole file is ever held.
-constexpr int64_t kPiece = 1 << 20;
 
 }  // namespace
 
@@ -46,16 +42,17 @@ bool ReadBuffer::Fill(BinaryStream& stream, int64_t length) {
   const size_t size = static_cast<size_t>(length);
   const size_t mapped = (size + page - 1) / page * page;
   // Pages of their own, not the heap: only such memory can be given back piece by piece.
-  void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Made present at once: one call instead of a fault for every page.
+  void* memory =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (memory == MAP_FAILED) return false;
   data_ = static_cast<char*>(memory);
   mapped_ = mapped;
   size_t filled = 0;
   while (filled < size) {
-    const std::string piece = stream.Read(std::min<int64_t>(kPiece, static_cast<int64_t>(size - filled)));
-    if (piece.empty()) break;
-    std::memcpy(data_ + filled, piece.data(), piece.size());
-    filled += piece.size();
+    const int64_t n = stream.Read(data_ + filled, static_cast<int64_t>(size - filled));
+    if (n <= 0) break;
+    filled += static_cast<size_t>(n);
   }
   if (filled != size) {
     Clear();
