@@ -132,39 +132,69 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenProject(benchmark::State& state) {
-  const std::string path = BenchFolder() + "/Open.tpj";
-  {
+// The project file that the open benchmarks read, written once.
+const std::string& OpenFile() {
+  static const std::string path = [] {
+    const std::string file = BenchFolder() + "/Open.tpj";
     std::shared_ptr<wndProject> source = MakeProject();
-    SaveTo(*source, path);
-    if (!source->SaveProject(false)) {
-      state.SkipWithError("the project could not be written");
-      return;
-    }
+    SaveTo(*source, file);
+    const bool saved = source->SaveProject(false);
     Dispose(source);
+    return saved ? file : std::string();
+  }();
+  return path;
+}
+
+// Opens the file in a new window; false when it did not give the whole project.
+bool OpenOnce(benchmark::State& state, const std::string& path, int64_t* peak) {
+  state.PauseTiming();
+  std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+  const int64_t before = peak ? StartPeak() : 0;
+  state.ResumeTiming();
+  w->OpenProject(platform::FolderItem::FromPath(path));
+  state.PauseTiming();
+  if (peak) *peak = std::max(*peak, StatusBytes("VmHWM") - before);
+  const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
+  Dispose(w);
+  state.ResumeTiming();
+  return opened;
+}
+
+void BM_OpenProject(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  if (path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
   }
-  int64_t peak = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
-    const int64_t before = StartPeak();
-    state.ResumeTiming();
-    w->OpenProject(platform::FolderItem::FromPath(path));
-    state.PauseTiming();
-    peak = std::max(peak, StatusBytes("VmHWM") - before);
-    const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
-    Dispose(w);
-    if (!opened) {
+    if (!OpenOnce(state, path, nullptr)) {
       state.SkipWithError("the open failed");
       break;
     }
-    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first open of a program that holds nothing else: freed memory is given back before each
+// open, so every picture costs fresh pages and the peak counts all that the open holds.
+void BM_OpenProjectPeakMemory(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  if (path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
+  }
+  int64_t peak = 0;
+  for (auto _ : state) {
+    if (!OpenOnce(state, path, &peak)) {
+      state.SkipWithError("the open failed");
+      break;
+    }
   }
   const double posters = 4.0 * kPosterWidth * kPosterHeight * kClips;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["posters_MB"] = posters / 1e6;
   state.counters["peak_ratio"] = static_cast<double>(peak) / posters;
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenProjectPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

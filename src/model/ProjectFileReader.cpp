@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "model/FileTypes.h"
@@ -41,9 +42,6 @@ constexpr size_t kLongestBoolean = 16;
 
 constexpr int32_t kNoPictureSize = -1;
 constexpr int64_t kPictureHeaderBytes = 16;
-
-// The bytes of the atoms already applied are given back in steps of this size.
-constexpr int64_t kReleaseEvery = 4 << 20;
 
 }  // namespace
 
@@ -126,47 +124,102 @@ const std::string& ProjectFileReader::Magic() {
   return fallback;
 }
 
-ProjectFileReader::Result ProjectFileReader::Scan(std::string_view bytes, std::vector<AtomPlace>& atoms) {
+namespace {
+
+// The framing check over any source of the file's bytes: `bytesAt(at, count)` gives the `count`
+// bytes at `at` (all of them inside the file), or nullptr when they cannot be had.
+template <typename BytesAt>
+ProjectFileReader::Result ScanFraming(int64_t size, BytesAt&& bytesAt,
+                                      std::vector<ProjectFileReader::AtomPlace>& atoms) {
+  using Result = ProjectFileReader::Result;
   atoms.clear();
-  const size_t size = bytes.size();
-  if (size < 4 || bytes.compare(0, 4, Magic()) != 0) return Result::WrongFormat;
-  if (size < static_cast<size_t>(kHeaderSize)) return Result::Damaged;
-  size_t at = static_cast<size_t>(kHeaderSize);
+  if (size < 4) return Result::WrongFormat;
+  const char* magic = bytesAt(0, 4);
+  if (!magic) return Result::CannotRead;
+  if (std::string_view(magic, 4) != ProjectFileReader::Magic()) return Result::WrongFormat;
+  if (size < ProjectFileReader::kHeaderSize) return Result::Damaged;
+  int64_t at = ProjectFileReader::kHeaderSize;
   while (at < size) {
     if (size - at < 4) return Result::Damaged;  // cut inside a length word
-    const int32_t length = ReadInt32(bytes.data() + at);
+    const char* word = bytesAt(at, 4);
+    if (!word) return Result::CannotRead;
+    const int32_t length = ReadInt32(word);
     at += 4;
     if (length <= 0) continue;  // a stray word between atoms
     // An atom holds at least its code, and all of it lies inside the file.
-    if (length < 4 || static_cast<size_t>(length) > size - at) return Result::Damaged;
-    atoms.push_back(AtomPlace{static_cast<int64_t>(at), length});
-    at += static_cast<size_t>(length);
+    if (length < 4 || length > size - at) return Result::Damaged;
+    atoms.push_back(ProjectFileReader::AtomPlace{at, length});
+    at += length;
   }
   return Result::Opened;
+}
+
+}  // namespace
+
+ProjectFileReader::Result ProjectFileReader::Scan(std::string_view bytes, std::vector<AtomPlace>& atoms) {
+  return ScanFraming(
+      static_cast<int64_t>(bytes.size()), [&bytes](int64_t at, int64_t) { return bytes.data() + at; }, atoms);
+}
+
+// ---- Reading the file a window at a time ------------------------------------------------------------
+
+ProjectFileReader::FileWindow::FileWindow(platform::BinaryStream& stream, int64_t size)
+    : stream_(stream), size_(size) {}
+
+const char* ProjectFileReader::FileWindow::Bytes(int64_t at, int64_t count) {
+  if (at < 0 || count < 0 || count > size_ - at) return nullptr;
+  if (at >= start_ && at + count <= start_ + held_) return buffer_.get() + (at - start_);
+  const int64_t wanted = std::min(std::max(count, kWindowSize), size_ - at);
+  if (wanted > capacity_) {
+    buffer_.reset();
+    capacity_ = 0;
+    buffer_.reset(new (std::nothrow) char[static_cast<size_t>(wanted)]);
+    if (!buffer_) return nullptr;
+    capacity_ = wanted;
+  }
+  held_ = 0;
+  stream_.SetPosition(at);
+  const int64_t read = stream_.Read(buffer_.get(), wanted);
+  if (read < count) return nullptr;
+  start_ = at;
+  held_ = read;
+  return buffer_.get();
+}
+
+void ProjectFileReader::FileWindow::Shrink() {
+  if (capacity_ <= kWindowSize) return;
+  buffer_.reset();
+  capacity_ = 0;
+  held_ = 0;
 }
 
 ProjectFileReader::ProjectFileReader(wndProject& window, platform::FolderItemPtr file)
     : window_(window), file_(std::move(file)) {}
 
 ProjectFileReader::Result ProjectFileReader::Load() {
-  bytes_.Clear();
   atoms_.clear();
+  bytes_.reset();
+  stream_.reset();
   if (!file_) return Result::CannotRead;
-  platform::BinaryStreamPtr stream = file_->OpenAsBinaryFile(false);
-  if (!stream) return Result::CannotRead;
-  const bool complete = bytes_.Fill(*stream, stream->Length()) && stream->LastErrorCode() == 0;
-
-  stream->Close();
-  if (!complete) {
-    bytes_.Clear();
-    return Result::CannotRead;
+  stream_ = file_->OpenAsBinaryFile(false);
+  if (!stream_) return Result::CannotRead;
+  length_ = stream_->Length();
+  bytes_ = std::make_unique<FileWindow>(*stream_, length_);
+  FileWindow& bytes = *bytes_;
+  Result result = ScanFraming(
+      length_, [&bytes](int64_t at, int64_t count) { return bytes.Bytes(at, count); }, atoms_);
+  if (stream_->LastErrorCode() != 0) result = Result::CannotRead;
+  if (result != Result::Opened) {
+    atoms_.clear();
+    bytes_.reset();
+    stream_->Close();
+    stream_.reset();
   }
-  const Result result = Scan(bytes_.View(), atoms_);
-  if (result != Result::Opened) bytes_.Clear();
   return result;
 }
 
-void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& progress) {
+bool ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& progress) {
+  if (!stream_ || !bytes_) return atoms_.empty();
   // Redrawing the progress and letting events run cost far more than applying an atom: each is done
   // at most every few milliseconds, which keeps the windows responsive and a large project quick.
   using Clock = std::chrono::steady_clock;
@@ -174,16 +227,19 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
   constexpr auto kYieldEvery = std::chrono::milliseconds(10);
   Clock::time_point lastProgress = Clock::now() - kProgressEvery;
   Clock::time_point lastYield = Clock::now();
-  const std::string_view file = bytes_.View();
-  int64_t released = 0;
+  FileWindow& bytes = *bytes_;
+  bool whole = true;
   for (const AtomPlace& place : atoms_) {
-    // The atoms before this one are applied and nothing looks at their bytes any more.
-    if (place.offset - released >= kReleaseEvery) {
-      bytes_.ReleaseBefore(place.offset);
-      released = place.offset;
+    // The atom with its length word, which must still say what the check found.
+    const char* atom = bytes.Bytes(place.offset - 4, int64_t(place.length) + 4);
+    if (!atom || ReadInt32(atom) != place.length) {
+      whole = false;
+      break;
     }
-    window_.OpenProject_ProcessAtom(ProjectFileAtom::Decode(
-        file.substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length))));
+    window_.OpenProject_ProcessAtom(
+        ProjectFileAtom::Decode(std::string_view(atom + 4, static_cast<size_t>(place.length))));
+    // A window made large for one big atom is not kept for the small ones after it.
+    if (place.length > kWindowSize) bytes.Shrink();
     const int64_t position = place.offset + place.length;
     const Clock::time_point now = Clock::now();
     if (progress && position % 10 == 0 && now - lastProgress >= kProgressEvery) {
@@ -196,7 +252,10 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
     }
   }
   atoms_.clear();
-  bytes_.Clear();
+  bytes_.reset();
+  stream_->Close();
+  stream_.reset();
+  return whole;
 }
 
 void ProjectFileReader::FinishProject() {

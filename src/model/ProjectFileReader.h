@@ -1,12 +1,12 @@
 #pragma once
 // One reading of a project file into a project window. The whole file is read and its framing
 // checked before anything of it is applied, so a file that is cut short or whose atoms run past its
-// end opens no partial project. Then every atom is decoded in place from the file's bytes (its
-// values, its picture record and the checks its code calls for: ProjectFileAtom, which needs no
-// window) and handed, in file order, to wndProject::OpenProject_ProcessAtom, which keeps the
-// pending clip, library, reel and title settings on the window; the end-of-file fix-ups commit what
-// is still pending. The part of the file already applied is given back to the system as the reading
-// goes on, so that opening never holds the whole file and all the posters made from it at once.
+// end opens no partial project. Then the file is read again, a window of it at a time, and every
+// atom is decoded in place from the window (its values, its picture record and the checks its code
+// calls for: ProjectFileAtom, which needs no window) and handed, in file order, to
+// wndProject::OpenProject_ProcessAtom, which keeps the pending clip, library, reel and title
+// settings on the window; the end-of-file fix-ups commit what is still pending. Reading a window at
+// a time, the open never holds the whole file besides the posters made from it.
 //
 // The file: a 20-byte header (the magic "LVpj" and four 32-bit version numbers that no reader uses),
 // then atoms up to the end, each a 32-bit length L (the code and payload bytes), a four-character
@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BinaryStream.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/MemoryBlock.h"
 #include "platform/core/Picture.h"
-#include "platform/core/ReadBuffer.h"
 
 class wndProject;
 
@@ -91,18 +91,43 @@ class ProjectFileReader {
   // Reads the file and checks it. Nothing of the project changes.
   Result Load();
   // The file's length in bytes (after Load).
-  int64_t Length() const { return bytes_.Size(); }
-  // Applies every atom in file order. After an atom that ends at a position that is a multiple of
-  // 10, `progress` is told that position (at most every 50 ms); the loop lets waiting events run
-  // every 10 ms. The file's bytes are given up as they are applied: a second call applies nothing.
-  void ApplyAtoms(const std::function<void(int64_t position)>& progress);
+  int64_t Length() const { return length_; }
+  // Applies every atom in file order, reading the file again. After an atom that ends at a position
+  // that is a multiple of 10, `progress` is told that position (at most every 50 ms); the loop lets
+  // waiting events run every 10 ms. False when the file changed since Load so that an atom is no
+  // longer there as checked: the atoms before it are applied, none after. The file is closed
+  // afterwards; a second call applies nothing.
+  bool ApplyAtoms(const std::function<void(int64_t position)>& progress);
   // Commits the pending clip, library and reel, and gives a project without libraries or reels its
   // default ones (the default library holding every clip).
   void FinishProject();
 
  private:
+  // The bytes of the file around a place, read a window at a time.
+  class FileWindow {
+   public:
+    FileWindow(platform::BinaryStream& stream, int64_t size);
+    // The `count` bytes at `at`, read from the file when the window does not hold them all;
+    // nullptr when they lie outside the file, cannot be read or the memory cannot be had. Valid
+    // until the next call.
+    const char* Bytes(int64_t at, int64_t count);
+    // Gives back a window made larger than usual for one big atom.
+    void Shrink();
+
+   private:
+    platform::BinaryStream& stream_;
+    int64_t size_;
+    std::unique_ptr<char[]> buffer_;
+    int64_t capacity_ = 0;
+    int64_t start_ = 0;
+    int64_t held_ = 0;
+  };
+  static constexpr int64_t kWindowSize = 1 << 20;
+
   wndProject& window_;
   platform::FolderItemPtr file_;
-  platform::ReadBuffer bytes_;
+  platform::BinaryStreamPtr stream_;
+  int64_t length_ = 0;
+  std::unique_ptr<FileWindow> bytes_;
   std::vector<AtomPlace> atoms_;
 };

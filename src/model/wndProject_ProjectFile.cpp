@@ -312,8 +312,18 @@ void wndProject::OpenProject(const platform::FolderItemPtr& file) {
   OFNewReel = nullptr;
   progress->progInit(Language::LNG_OPENINGPROJECT(), platform::ToInt32(static_cast<double>(reader.Length())),
                      false);
-  reader.ApplyAtoms(
+  const bool whole = reader.ApplyAtoms(
       [&](int64_t position) { progress->progSetVal(platform::ToInt32(static_cast<double>(position))); });
+  if (!whole) {
+    // The file changed while it was read: what it now holds was never checked. Nothing of it is
+    // kept, as for a damaged file; the window was never registered and goes away.
+    changing = false;
+    platform::MsgBox(Language::LNG_FILEOPENERROR());
+    progress->progclose();
+    SetProjectDirty(false);
+    Close();
+    return;
+  }
   reader.FinishProject();
   changing = false;
   UpdateSpotLibraryListbox();

@@ -327,6 +327,12 @@ bool BinaryStream::Sync() {
   return !writeError_;
 }
 
+void BinaryStream::StartWriteBack() {
+  if (!open_) return;
+  FlushBuffer();
+  if (!inMemory_ && writable_) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void BinaryStream::Close() {
   if (!open_) return;
   FlushBuffer();

@@ -69,7 +69,10 @@ class BinaryStream {
   void WritePString(const std::string& text);  // at most 255 bytes of the text are kept
 
   void Flush();
-  bool Sync();   // Flush, then wait for the data to reach the disk; false on any failure
+  bool Sync();  // Flush, then wait for the data to reach the disk; false on any failure
+  // Flush, then let the system start writing what has been written to the disk without waiting
+  // for it, so that a later Sync of a large file has less left to wait for.
+  void StartWriteBack();
   void Close();  // flushes; later reads give nothing and later writes fail
   bool IsOpen() const { return open_; }
 

@@ -206,13 +206,21 @@ void Picture::ReadRow(int32_t y, uint8_t* rgb, int64_t pixelStride) const {
   const QImage& image = impl_->image;
   if (!rgb || y < 0 || y >= image.height()) return;
   const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-  const bool mono = impl_->depth == 1;
   const int width = image.width();
+  if (impl_->depth == 1) {
+    for (int x = 0; x < width; ++x, rgb += pixelStride) {
+      const QRgb p = detail::ToMonochrome(row[x]);
+      rgb[0] = static_cast<uint8_t>(qRed(p));
+      rgb[1] = static_cast<uint8_t>(qGreen(p));
+      rgb[2] = static_cast<uint8_t>(qBlue(p));
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x, rgb += pixelStride) {
-    const QRgb p = mono ? detail::ToMonochrome(row[x]) : row[x];
-    rgb[0] = static_cast<uint8_t>(qRed(p));
-    rgb[1] = static_cast<uint8_t>(qGreen(p));
-    rgb[2] = static_cast<uint8_t>(qBlue(p));
+    const uint32_t p = row[x];
+    rgb[0] = static_cast<uint8_t>(p >> 16);
+    rgb[1] = static_cast<uint8_t>(p >> 8);
+    rgb[2] = static_cast<uint8_t>(p);
   }
 }
 
