@@ -161,15 +161,21 @@ ProjectFileReader::Result ProjectFileReader::Scan(std::string_view bytes, std::v
       static_cast<int64_t>(bytes.size()), [&bytes](int64_t at, int64_t) { return bytes.data() + at; }, atoms);
 }
 
+ProjectFileReader::Result ProjectFileReader::Scan(FileWindow& file, int64_t size,
+                                                  std::vector<AtomPlace>& atoms) {
+  return ScanFraming(
+      size, [&file](int64_t at, int64_t count) { return file.Bytes(at, count); }, atoms);
+}
+
 // ---- Reading the file a window at a time ------------------------------------------------------------
 
-ProjectFileReader::FileWindow::FileWindow(platform::BinaryStream& stream, int64_t size)
-    : stream_(stream), size_(size) {}
+ProjectFileReader::FileWindow::FileWindow(platform::BinaryStream& stream, int64_t size, int64_t windowSize)
+    : stream_(stream), size_(size), windowSize_(std::max<int64_t>(windowSize, 4)) {}
 
 const char* ProjectFileReader::FileWindow::Bytes(int64_t at, int64_t count) {
   if (at < 0 || count < 0 || count > size_ - at) return nullptr;
   if (at >= start_ && at + count <= start_ + held_) return buffer_.get() + (at - start_);
-  const int64_t wanted = std::min(std::max(count, kWindowSize), size_ - at);
+  const int64_t wanted = std::min(std::max(count, windowSize_), size_ - at);
   if (wanted > capacity_) {
     buffer_.reset();
     capacity_ = 0;
@@ -187,7 +193,7 @@ const char* ProjectFileReader::FileWindow::Bytes(int64_t at, int64_t count) {
 }
 
 void ProjectFileReader::FileWindow::Shrink() {
-  if (capacity_ <= kWindowSize) return;
+  if (capacity_ <= windowSize_) return;
   buffer_.reset();
   capacity_ = 0;
   held_ = 0;
@@ -205,9 +211,7 @@ ProjectFileReader::Result ProjectFileReader::Load() {
   if (!stream_) return Result::CannotRead;
   length_ = stream_->Length();
   bytes_ = std::make_unique<FileWindow>(*stream_, length_);
-  FileWindow& bytes = *bytes_;
-  Result result = ScanFraming(
-      length_, [&bytes](int64_t at, int64_t count) { return bytes.Bytes(at, count); }, atoms_);
+  Result result = Scan(*bytes_, length_, atoms_);
   if (stream_->LastErrorCode() != 0) result = Result::CannotRead;
   if (result != Result::Opened) {
     atoms_.clear();

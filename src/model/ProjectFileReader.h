@@ -82,9 +82,35 @@ class ProjectFileReader {
   static constexpr int64_t kHeaderSize = 20;
   static const std::string& Magic();  // the sibling product's type code "LVpj"
 
-  // Checks the header and the framing of a whole file held in memory and lists its atoms in file
-  // order. No window and no file are touched: this is the part that meets hostile bytes first.
+  static constexpr int64_t kWindowSize = 1 << 20;
+  // The bytes of a file of `size` bytes around a place, read from the stream a window of at least
+  // `windowSize` bytes at a time.
+  class FileWindow {
+   public:
+    FileWindow(platform::BinaryStream& stream, int64_t size, int64_t windowSize = kWindowSize);
+    // The `count` bytes at `at`, read from the file when the window does not hold them all;
+    // nullptr when they lie outside the file, cannot be read or the memory cannot be had. Valid
+    // until the next call.
+    const char* Bytes(int64_t at, int64_t count);
+    // Gives back a window made larger than usual for one big atom.
+    void Shrink();
+
+   private:
+    platform::BinaryStream& stream_;
+    int64_t size_;
+    int64_t windowSize_;
+    std::unique_ptr<char[]> buffer_;
+    int64_t capacity_ = 0;
+    int64_t start_ = 0;
+    int64_t held_ = 0;
+  };
+
+  // Checks the header and the framing of a whole file and lists its atoms in file order: held in
+  // memory, or read through a window. No project window is touched: this is the part that meets
+  // hostile bytes first. Both forms give the same answer for the same bytes, except that only the
+  // second can fail to read (CannotRead).
   static Result Scan(std::string_view bytes, std::vector<AtomPlace>& atoms);
+  static Result Scan(FileWindow& file, int64_t size, std::vector<AtomPlace>& atoms);
 
   ProjectFileReader(wndProject& window, platform::FolderItemPtr file);
 
@@ -103,27 +129,6 @@ class ProjectFileReader {
   void FinishProject();
 
  private:
-  // The bytes of the file around a place, read a window at a time.
-  class FileWindow {
-   public:
-    FileWindow(platform::BinaryStream& stream, int64_t size);
-    // The `count` bytes at `at`, read from the file when the window does not hold them all;
-    // nullptr when they lie outside the file, cannot be read or the memory cannot be had. Valid
-    // until the next call.
-    const char* Bytes(int64_t at, int64_t count);
-    // Gives back a window made larger than usual for one big atom.
-    void Shrink();
-
-   private:
-    platform::BinaryStream& stream_;
-    int64_t size_;
-    std::unique_ptr<char[]> buffer_;
-    int64_t capacity_ = 0;
-    int64_t start_ = 0;
-    int64_t held_ = 0;
-  };
-  static constexpr int64_t kWindowSize = 1 << 20;
-
   wndProject& window_;
   platform::FolderItemPtr file_;
   platform::BinaryStreamPtr stream_;
