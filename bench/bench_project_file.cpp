@@ -1,10 +1,17 @@
 // Saving and opening a project of 2,000 clips with posters (84 x 63, the clip list's size) in a real
 // project window, offscreen: the save writes the whole file through a temporary file; the open reads
-// it, binds every clip to its media file and fills the clip list. Target: each under 0.5 s.
+// it, binds every clip to its media file and fills the clip list. Target: each under 100 ms.
+//
+// The open also reports its peak memory: the highest resident size while opening above what the
+// program held just before (with freed memory given back first), against the posters' pixels as
+// pictures hold them (4 bytes a pixel). Target: peak under 1.5 times the posters' pixels.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +31,26 @@
 namespace {
 
 constexpr int32_t kClips = 2000;
+constexpr int32_t kPosterWidth = 84;
+constexpr int32_t kPosterHeight = 63;
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+int64_t StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::atoll(line.c_str() + field.size() + 1) * 1024;
+  }
+  return -1;
+}
+
+// Gives freed memory back and starts a new peak; the resident size from which the peak is counted.
+int64_t StartPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusBytes("VmRSS");
+}
 
 // A private home for the preferences and documents the program writes, and the offscreen platform.
 const std::string& BenchFolder() {
@@ -38,9 +65,9 @@ const std::string& BenchFolder() {
 }
 
 platform::PicturePtr PosterFor(int32_t i) {
-  platform::PicturePtr poster = platform::NewPicture(84, 63, 32);
-  for (int32_t x = 0; x < 84; ++x)
-    for (int32_t y = 0; y < 63; ++y)
+  platform::PicturePtr poster = platform::NewPicture(kPosterWidth, kPosterHeight, 32);
+  for (int32_t x = 0; x < kPosterWidth; ++x)
+    for (int32_t y = 0; y < kPosterHeight; ++y)
       poster->SetPixel(x, y, platform::Color{uint8_t(x * 3), uint8_t(y * 4), uint8_t(i)});
   return poster;
 }
@@ -105,32 +132,69 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenProject(benchmark::State& state) {
-  const std::string path = BenchFolder() + "/Open.tpj";
-  {
+// The project file that the open benchmarks read, written once.
+const std::string& OpenFile() {
+  static const std::string path = [] {
+    const std::string file = BenchFolder() + "/Open.tpj";
     std::shared_ptr<wndProject> source = MakeProject();
-    SaveTo(*source, path);
-    if (!source->SaveProject(false)) {
-      state.SkipWithError("the project could not be written");
-      return;
-    }
+    SaveTo(*source, file);
+    const bool saved = source->SaveProject(false);
     Dispose(source);
+    return saved ? file : std::string();
+  }();
+  return path;
+}
+
+// Opens the file in a new window; false when it did not give the whole project.
+bool OpenOnce(benchmark::State& state, const std::string& path, int64_t* peak) {
+  state.PauseTiming();
+  std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+  const int64_t before = peak ? StartPeak() : 0;
+  state.ResumeTiming();
+  w->OpenProject(platform::FolderItem::FromPath(path));
+  state.PauseTiming();
+  if (peak) *peak = std::max(*peak, StatusBytes("VmHWM") - before);
+  const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
+  Dispose(w);
+  state.ResumeTiming();
+  return opened;
+}
+
+void BM_OpenProject(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  if (path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
   }
   for (auto _ : state) {
-    state.PauseTiming();
-    std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
-    state.ResumeTiming();
-    w->OpenProject(platform::FolderItem::FromPath(path));
-    state.PauseTiming();
-    const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
-    Dispose(w);
-    if (!opened) {
+    if (!OpenOnce(state, path, nullptr)) {
       state.SkipWithError("the open failed");
       break;
     }
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first open of a program that holds nothing else: freed memory is given back before each
+// open, so every picture costs fresh pages and the peak counts all that the open holds.
+void BM_OpenProjectPeakMemory(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  if (path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
+  }
+  int64_t peak = 0;
+  for (auto _ : state) {
+    if (!OpenOnce(state, path, &peak)) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+  }
+  const double posters = 4.0 * kPosterWidth * kPosterHeight * kClips;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["posters_MB"] = posters / 1e6;
+  state.counters["peak_ratio"] = static_cast<double>(peak) / posters;
+}
+BENCHMARK(BM_OpenProjectPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/FileTypes.h"
+#include "model/ProjectFileReader.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/BinaryStream.h"
 #include "platform/core/Picture.h"
@@ -70,45 +71,20 @@ void SavePictureToStream(const std::shared_ptr<platform::Picture>& pic,
   stream->WriteLong(height);
   stream->WriteLong(pic->Depth());
   stream->WriteLong(pic->Transparent());
-  // One write for all pixels: posters are written by the thousand.
+  // One write for all pixels: posters are written by the thousand. The record holds them column by
+  // column, so row y's pixels lie 3 * height bytes apart, starting at pixel (0, y).
   std::string pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height), '\0');
-  size_t at = 0;
-  for (int32_t x = 0; x < width; ++x) {
-    for (int32_t y = 0; y < height; ++y) {
-      const platform::Color c = pic->Pixel(x, y);
-      pixels[at++] = static_cast<char>(c.Red);
-      pixels[at++] = static_cast<char>(c.Green);
-      pixels[at++] = static_cast<char>(c.Blue);
-    }
-  }
+  auto* out = reinterpret_cast<uint8_t*>(pixels.data());
+  for (int32_t y = 0; y < height; ++y)
+    pic->ReadRow(y, out + 3 * static_cast<int64_t>(y), 3 * int64_t(height));
   stream->Write(pixels);
 }
 
 std::shared_ptr<platform::Picture> ReadPictureFromStream(
     const std::shared_ptr<platform::BinaryStream>& stream) {
   if (!stream) return nullptr;
-  if (stream->Length() - stream->Position() < kHeaderBytes) return nullptr;
-  const int32_t width = stream->ReadLong();
-  const int32_t height = stream->ReadLong();
-  const int32_t depth = stream->ReadLong();
-  const int32_t transparent = stream->ReadLong();
-  if (width == kNoPictureSize && height == kNoPictureSize) return nullptr;
-  if (width < 1 || height < 1 || width > platform::Picture::kMaxSide || height > platform::Picture::kMaxSide)
-    return nullptr;
-  const int64_t pixelCount = static_cast<int64_t>(width) * height;
-  if (pixelCount > platform::Picture::kMaxPixels) return nullptr;
-  // A record whose pixels do not fill its payload exactly was not written by this codec.
-  if (stream->Length() - stream->Position() != 3 * pixelCount) return nullptr;
-  platform::PicturePtr pic = platform::NewPicture(width, height, depth);
-  if (!pic) return nullptr;
-  pic->SetTransparent(transparent);
-  const std::string pixels = stream->Read(3 * pixelCount);
-  if (static_cast<int64_t>(pixels.size()) != 3 * pixelCount) return nullptr;
-  const auto* p = reinterpret_cast<const uint8_t*>(pixels.data());
-  for (int32_t x = 0; x < width; ++x) {
-    for (int32_t y = 0; y < height; ++y, p += 3) pic->SetPixel(x, y, platform::Color{p[0], p[1], p[2]});
-  }
-  return pic;
+  // The record is the rest of the stream: its pixels fill it exactly.
+  return ProjectFileAtom::DecodePicture(stream->Read(stream->Length() - stream->Position()));
 }
 
 void WriteTitleSettingsToStream(const std::shared_ptr<platform::BinaryStream>& stream,

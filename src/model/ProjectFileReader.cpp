@@ -1,7 +1,10 @@
 #include "model/ProjectFileReader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "model/FileTypes.h"
@@ -13,14 +16,107 @@
 
 namespace {
 
-// Big-endian 32-bit integer at `at`; the caller has checked that four bytes are there.
-int32_t ReadInt32(const std::string& bytes, size_t at) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+// Big-endian 32-bit integer at `p`; the caller has checked that four bytes are there.
+int32_t ReadInt32(const char* at) {
+  const auto* p = reinterpret_cast<const uint8_t*>(at);
   return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
                               uint32_t(p[3]));
 }
 
+double ReadDouble(const char* at) {
+  const auto* p = reinterpret_cast<const uint8_t*>(at);
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[i];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A stored integer outside the values its field can take means nothing: it reads as 0.
+int32_t InRange(int32_t value, int32_t low, int32_t high) {
+  return value >= low && value <= high ? value : 0;
+}
+
+// The longest payload that can still be a boolean's text ("true" in any case, "Y", "1", "-1").
+constexpr size_t kLongestBoolean = 16;
+
+constexpr int32_t kNoPictureSize = -1;
+constexpr int64_t kPictureHeaderBytes = 16;
+
 }  // namespace
+
+// ---- One atom --------------------------------------------------------------------------------------
+
+ProjectFileAtom ProjectFileAtom::Decode(std::string_view atom) {
+  ProjectFileAtom a;
+  if (atom.size() < 4) return a;
+  a.code = atom.substr(0, 4);
+  a.tag = static_cast<uint32_t>(ReadInt32(atom.data()));
+  a.bytes = atom.substr(4);
+  a.boolean = a.bytes.size() <= kLongestBoolean && Globals::strtobool(std::string(a.bytes));
+  const double number = a.bytes.size() >= 8 ? ReadDouble(a.bytes.data()) : 0.0;
+  a.number = std::isfinite(number) ? number : 0.0;
+  // The fraction is dropped toward zero; a value no 32-bit field can hold is not trusted at all.
+  a.integer = (a.number > -2147483649.0 && a.number < 2147483648.0) ? static_cast<int32_t>(a.number) : 0;
+
+  switch (a.tag) {
+    case Tag("crot"):
+    case Tag("tsty"):
+      a.integer = InRange(a.integer, 0, 3);
+      break;
+    case Tag("cedm"):
+    case Tag("txem"):
+      a.integer = InRange(a.integer, 0, 1);
+      break;
+    case Tag("ptv0"):
+    case Tag("ptv1"):
+    case Tag("ptv2"):
+    case Tag("ptv3"):
+    case Tag("ptv4"):
+    case Tag("ptv5"):
+    case Tag("ptv6"):
+    case Tag("ptv7"):
+    case Tag("ptv8"):
+    case Tag("ptv9"):
+      // Where the level's slider would put it.
+      a.integer = std::clamp(a.integer, 0, 512);
+      break;
+    case Tag("ptvl"):
+      a.integer = std::clamp(a.integer, -1000, 0);
+      break;
+    case Tag("cpic"):
+      a.picture = DecodePicture(a.bytes);
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+platform::PicturePtr ProjectFileAtom::DecodePicture(std::string_view record) {
+  if (static_cast<int64_t>(record.size()) < kPictureHeaderBytes) return nullptr;
+  const int32_t width = ReadInt32(record.data());
+  const int32_t height = ReadInt32(record.data() + 4);
+  const int32_t depth = ReadInt32(record.data() + 8);
+  const int32_t transparent = ReadInt32(record.data() + 12);
+  if (width == kNoPictureSize && height == kNoPictureSize) return nullptr;
+  if (width < 1 || height < 1 || width > platform::Picture::kMaxSide || height > platform::Picture::kMaxSide)
+    return nullptr;
+  const int64_t pixelCount = static_cast<int64_t>(width) * height;
+  if (pixelCount > platform::Picture::kMaxPixels) return nullptr;
+  // A record whose pixels do not fill its payload exactly was not written by this codec.
+  if (static_cast<int64_t>(record.size()) - kPictureHeaderBytes != 3 * pixelCount) return nullptr;
+  platform::PicturePtr pic = platform::NewPicture(width, height, depth);
+  if (!pic) return nullptr;
+  pic->SetTransparent(transparent);
+  // Stored column by column: row y's pixels lie 3 * height bytes apart, starting at pixel (0, y).
+  const auto* pixels = reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes);
+  for (int32_t y = 0; y < height; ++y)
+    pic->WriteRow(y, pixels + 3 * static_cast<int64_t>(y), 3 * int64_t(height));
+  return pic;
+}
+
+// ---- The file --------------------------------------------------------------------------------------
 
 const std::string& ProjectFileReader::Magic() {
   static const std::string fallback = "LVpj";
@@ -28,58 +124,106 @@ const std::string& ProjectFileReader::Magic() {
   return fallback;
 }
 
-ProjectFileReader::Atom ProjectFileReader::Atom::Decode(const platform::MemoryBlock& block) {
-  Atom atom;
-  const int64_t size = block.Size();
-  if (size < 4) return atom;
-  atom.code = block.StringValue(0, 4);
-  atom.bytes = block.StringValue(4, size - 4);
-  atom.boolean = Globals::strtobool(atom.bytes);
-  const double number = size >= 12 ? block.DoubleValue(4) : 0.0;
-  atom.number = std::isfinite(number) ? number : 0.0;
-  // The fraction is dropped toward zero; a value no 32-bit field can hold is not trusted at all.
-  atom.integer =
-      (atom.number > -2147483649.0 && atom.number < 2147483648.0) ? static_cast<int32_t>(atom.number) : 0;
-  return atom;
-}
+namespace {
 
-ProjectFileReader::Result ProjectFileReader::Scan(const std::string& bytes, std::vector<AtomPlace>& atoms) {
+// The framing check over any source of the file's bytes: `bytesAt(at, count)` gives the `count`
+// bytes at `at` (all of them inside the file), or nullptr when they cannot be had.
+template <typename BytesAt>
+ProjectFileReader::Result ScanFraming(int64_t size, BytesAt&& bytesAt,
+                                      std::vector<ProjectFileReader::AtomPlace>& atoms) {
+  using Result = ProjectFileReader::Result;
   atoms.clear();
-  const size_t size = bytes.size();
-  if (size < 4 || bytes.compare(0, 4, Magic()) != 0) return Result::WrongFormat;
-  if (size < static_cast<size_t>(kHeaderSize)) return Result::Damaged;
-  size_t at = static_cast<size_t>(kHeaderSize);
+  if (size < 4) return Result::WrongFormat;
+  const char* magic = bytesAt(0, 4);
+  if (!magic) return Result::CannotRead;
+  if (std::string_view(magic, 4) != ProjectFileReader::Magic()) return Result::WrongFormat;
+  if (size < ProjectFileReader::kHeaderSize) return Result::Damaged;
+  int64_t at = ProjectFileReader::kHeaderSize;
   while (at < size) {
     if (size - at < 4) return Result::Damaged;  // cut inside a length word
-    const int32_t length = ReadInt32(bytes, at);
+    const char* word = bytesAt(at, 4);
+    if (!word) return Result::CannotRead;
+    const int32_t length = ReadInt32(word);
     at += 4;
     if (length <= 0) continue;  // a stray word between atoms
     // An atom holds at least its code, and all of it lies inside the file.
-    if (length < 4 || static_cast<size_t>(length) > size - at) return Result::Damaged;
-    atoms.push_back(AtomPlace{static_cast<int64_t>(at), length});
-    at += static_cast<size_t>(length);
+    if (length < 4 || length > size - at) return Result::Damaged;
+    atoms.push_back(ProjectFileReader::AtomPlace{at, length});
+    at += length;
   }
   return Result::Opened;
+}
+
+}  // namespace
+
+ProjectFileReader::Result ProjectFileReader::Scan(std::string_view bytes, std::vector<AtomPlace>& atoms) {
+  return ScanFraming(
+      static_cast<int64_t>(bytes.size()), [&bytes](int64_t at, int64_t) { return bytes.data() + at; }, atoms);
+}
+
+ProjectFileReader::Result ProjectFileReader::Scan(FileWindow& file, int64_t size,
+                                                  std::vector<AtomPlace>& atoms) {
+  return ScanFraming(
+      size, [&file](int64_t at, int64_t count) { return file.Bytes(at, count); }, atoms);
+}
+
+// ---- Reading the file a window at a time ------------------------------------------------------------
+
+ProjectFileReader::FileWindow::FileWindow(platform::BinaryStream& stream, int64_t size, int64_t windowSize)
+    : stream_(stream), size_(size), windowSize_(std::max<int64_t>(windowSize, 4)) {}
+
+const char* ProjectFileReader::FileWindow::Bytes(int64_t at, int64_t count) {
+  if (at < 0 || count < 0 || count > size_ - at) return nullptr;
+  if (at >= start_ && at + count <= start_ + held_) return buffer_.get() + (at - start_);
+  const int64_t wanted = std::min(std::max(count, windowSize_), size_ - at);
+  if (wanted > capacity_) {
+    buffer_.reset();
+    capacity_ = 0;
+    buffer_.reset(new (std::nothrow) char[static_cast<size_t>(wanted)]);
+    if (!buffer_) return nullptr;
+    capacity_ = wanted;
+  }
+  held_ = 0;
+  stream_.SetPosition(at);
+  const int64_t read = stream_.Read(buffer_.get(), wanted);
+  if (read < count) return nullptr;
+  start_ = at;
+  held_ = read;
+  return buffer_.get();
+}
+
+void ProjectFileReader::FileWindow::Shrink() {
+  if (capacity_ <= windowSize_) return;
+  buffer_.reset();
+  capacity_ = 0;
+  held_ = 0;
 }
 
 ProjectFileReader::ProjectFileReader(wndProject& window, platform::FolderItemPtr file)
     : window_(window), file_(std::move(file)) {}
 
 ProjectFileReader::Result ProjectFileReader::Load() {
-  bytes_.clear();
   atoms_.clear();
+  bytes_.reset();
+  stream_.reset();
   if (!file_) return Result::CannotRead;
-  platform::BinaryStreamPtr stream = file_->OpenAsBinaryFile(false);
-  if (!stream) return Result::CannotRead;
-  const int64_t length = stream->Length();
-  bytes_ = stream->Read(length);
-  const bool complete = static_cast<int64_t>(bytes_.size()) == length && stream->LastErrorCode() == 0;
-  stream->Close();
-  if (!complete) return Result::CannotRead;
-  return Scan(bytes_, atoms_);
+  stream_ = file_->OpenAsBinaryFile(false);
+  if (!stream_) return Result::CannotRead;
+  length_ = stream_->Length();
+  bytes_ = std::make_unique<FileWindow>(*stream_, length_);
+  Result result = Scan(*bytes_, length_, atoms_);
+  if (stream_->LastErrorCode() != 0) result = Result::CannotRead;
+  if (result != Result::Opened) {
+    atoms_.clear();
+    bytes_.reset();
+    stream_->Close();
+    stream_.reset();
+  }
+  return result;
 }
 
-void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& progress) {
+bool ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& progress) {
+  if (!stream_ || !bytes_) return atoms_.empty();
   // Redrawing the progress and letting events run cost far more than applying an atom: each is done
   // at most every few milliseconds, which keeps the windows responsive and a large project quick.
   using Clock = std::chrono::steady_clock;
@@ -87,9 +231,19 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
   constexpr auto kYieldEvery = std::chrono::milliseconds(10);
   Clock::time_point lastProgress = Clock::now() - kProgressEvery;
   Clock::time_point lastYield = Clock::now();
+  FileWindow& bytes = *bytes_;
+  bool whole = true;
   for (const AtomPlace& place : atoms_) {
-    window_.OpenProject_ProcessAtom(platform::MemoryBlock::FromBytes(
-        bytes_.substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length))));
+    // The atom with its length word, which must still say what the check found.
+    const char* atom = bytes.Bytes(place.offset - 4, int64_t(place.length) + 4);
+    if (!atom || ReadInt32(atom) != place.length) {
+      whole = false;
+      break;
+    }
+    window_.OpenProject_ProcessAtom(
+        ProjectFileAtom::Decode(std::string_view(atom + 4, static_cast<size_t>(place.length))));
+    // A window made large for one big atom is not kept for the small ones after it.
+    if (place.length > kWindowSize) bytes.Shrink();
     const int64_t position = place.offset + place.length;
     const Clock::time_point now = Clock::now();
     if (progress && position % 10 == 0 && now - lastProgress >= kProgressEvery) {
@@ -101,6 +255,11 @@ void ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
       lastYield = Clock::now();
     }
   }
+  atoms_.clear();
+  bytes_.reset();
+  stream_->Close();
+  stream_.reset();
+  return whole;
 }
 
 void ProjectFileReader::FinishProject() {

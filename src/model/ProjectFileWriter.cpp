@@ -19,9 +19,16 @@ bool ProjectFileWriter::Write(const platform::BinaryStreamPtr& stream) {
   WriteHeader(stream);
   WriteProjectAtoms(stream);
   if (window_.spots) {
+    // The disk starts on what is written while the rest is still being made.
+    constexpr int64_t kWriteBackEvery = 4 << 20;
+    int64_t writtenBack = stream->Position();
     for (const platform::Variant& value : window_.spots->Values()) {
       // Values that are not clips are passed over.
       if (SpotClassPtr clip = value.ObjectValue<SpotClass>()) WriteClip(stream, *clip);
+      if (stream->Position() - writtenBack >= kWriteBackEvery) {
+        stream->StartWriteBack();
+        writtenBack = stream->Position();
+      }
     }
   }
   for (const ReelClassPtr& lib : window_.libs) {

@@ -25,30 +25,16 @@
 
 namespace {
 
+using Atom = ProjectFileAtom;
+
 constexpr uint32_t FourCC(const char (&code)[5]) {
-  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+  return ProjectFileAtom::Tag(code);
 }
 
-uint32_t FourCC(const std::string& code) {
-  if (code.size() != 4) return 0;
-  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
-
-// A stored integer outside the values its field can take is not trusted: it reads as 0.
-int32_t InRange(int32_t value, int32_t low, int32_t high) {
-  return value >= low && value <= high ? value : 0;
-}
-
-int32_t NotNegative(int32_t value) {
-  return value >= 0 ? value : 0;
-}
-
-void ApplyTitleAtom(TitleSettingsClass& t, uint32_t code, const ProjectFileReader::Atom& a) {
+void ApplyTitleAtom(TitleSettingsClass& t, uint32_t code, const Atom& a) {
   switch (code) {
     case FourCC("taln"):
-      t.alignment = InRange(a.integer, 1, 3);
+      t.alignment = a.integer;
       break;
     case FourCC("ttxt"):
       t.text = a.bytes;
@@ -60,10 +46,10 @@ void ApplyTitleAtom(TitleSettingsClass& t, uint32_t code, const ProjectFileReade
       t.bold = a.boolean;
       break;
     case FourCC("tfdi"):
-      t.fadein = NotNegative(a.integer);
+      t.fadein = a.integer;
       break;
     case FourCC("ffdo"):
-      t.fadeout = NotNegative(a.integer);
+      t.fadeout = a.integer;
       break;
     case FourCC("tfcl"):
       t.fcolor = platform::Integer2ColorMBS(a.integer);
@@ -90,13 +76,13 @@ void ApplyTitleAtom(TitleSettingsClass& t, uint32_t code, const ProjectFileReade
       t.size = a.integer;
       break;
     case FourCC("tsty"):
-      t.stylenum = InRange(a.integer, 0, 3);
+      t.stylenum = a.integer;
       break;
     case FourCC("txln"):
       t.titlelen = a.number;
       break;
     case FourCC("txem"):
-      t.editmode = InRange(a.integer, 0, 1);
+      t.editmode = a.integer;
       break;
     case FourCC("txtp"):
       t.transparent = a.boolean;
@@ -133,7 +119,7 @@ bool IsTitleCode(uint32_t code) {
 }
 
 // Clip atoms other than "ccid" and "ctsc"; false for a code that is none of them.
-bool ApplyClipAtom(SpotClass& c, uint32_t code, const ProjectFileReader::Atom& a) {
+bool ApplyClipAtom(SpotClass& c, uint32_t code, const Atom& a) {
   switch (code) {
     case FourCC("cfnm"):
       c.filename = a.bytes;
@@ -160,13 +146,13 @@ bool ApplyClipAtom(SpotClass& c, uint32_t code, const ProjectFileReader::Atom& a
       c.length = a.number;
       break;
     case FourCC("chgt"):
-      c.height = NotNegative(a.integer);
+      c.height = a.integer;
       break;
     case FourCC("cwth"):
-      c.width = NotNegative(a.integer);
+      c.width = a.integer;
       break;
     case FourCC("cvol"):
-      c.volume = NotNegative(a.integer);
+      c.volume = a.integer;
       break;
     case FourCC("cbuf"):
       c.useasbufer = a.boolean;
@@ -190,7 +176,7 @@ bool ApplyClipAtom(SpotClass& c, uint32_t code, const ProjectFileReader::Atom& a
       c.show = a.boolean;
       break;
     case FourCC("cmed"):
-      c.mediatype = InRange(a.integer, SpotClass::kMovie, SpotClass::kTitle);
+      c.mediatype = a.integer;
       break;
     case FourCC("cssp"):
       c.moviespecs = a.bytes;
@@ -199,29 +185,30 @@ bool ApplyClipAtom(SpotClass& c, uint32_t code, const ProjectFileReader::Atom& a
       c.loops = a.boolean;
       break;
     case FourCC("ctrk"):
-      c.tracknum = InRange(a.integer, 0, 3);
+      c.tracknum = a.integer;
       break;
     case FourCC("crot"):
-      c.rotation = InRange(a.integer, 0, 3);
+      c.rotation = a.integer;
       break;
     case FourCC("cspf"):
       c.scaledpicturefile = a.bytes;
       break;
     case FourCC("cedm"):
-      c.editmode = InRange(a.integer, 0, 1);
+      c.editmode = a.integer;
       break;
     case FourCC("cdat"):
       c.ddate = a.number;
       break;
-    // Every clip length is divided by its speed: a speed that is not positive plays at normal speed.
+    // Kept as stored: where a length is divided by the speed, a speed that is not positive counts
+    // as normal speed.
     case FourCC("cspd"):
-      c.speed = a.number > 0 ? a.number : 1.0;
+      c.speed = a.number;
       break;
     case FourCC("ctln"):
       c.totallength = a.number;
       break;
     case FourCC("cpic"):
-      c.posterpic = Globals::ReadPictureFromStream(std::make_shared<platform::BinaryStream>(a.bytes));
+      c.posterpic = a.picture;
       break;
     default:
       return false;
@@ -229,7 +216,7 @@ bool ApplyClipAtom(SpotClass& c, uint32_t code, const ProjectFileReader::Atom& a
   return true;
 }
 
-bool ApplyReelAtom(ReelClass& r, uint32_t code, const ProjectFileReader::Atom& a) {
+bool ApplyReelAtom(ReelClass& r, uint32_t code, const Atom& a) {
   switch (code) {
     case FourCC("rnam"):
       r.name = a.bytes;
@@ -244,7 +231,7 @@ bool ApplyReelAtom(ReelClass& r, uint32_t code, const ProjectFileReader::Atom& a
       r.modifieddate = a.number;
       break;
     case FourCC("rsid"):
-      r.spotid.push_back(a.bytes);
+      r.spotid.emplace_back(a.bytes);
       break;
     case FourCC("pmht"):
       r.Print_MenuHeaderText = a.bytes;
@@ -325,8 +312,18 @@ void wndProject::OpenProject(const platform::FolderItemPtr& file) {
   OFNewReel = nullptr;
   progress->progInit(Language::LNG_OPENINGPROJECT(), platform::ToInt32(static_cast<double>(reader.Length())),
                      false);
-  reader.ApplyAtoms(
+  const bool whole = reader.ApplyAtoms(
       [&](int64_t position) { progress->progSetVal(platform::ToInt32(static_cast<double>(position))); });
+  if (!whole) {
+    // The file changed while it was read: what it now holds was never checked. Nothing of it is
+    // kept, as for a damaged file; the window was never registered and goes away.
+    changing = false;
+    platform::MsgBox(Language::LNG_FILEOPENERROR());
+    progress->progclose();
+    SetProjectDirty(false);
+    Close();
+    return;
+  }
   reader.FinishProject();
   changing = false;
   UpdateSpotLibraryListbox();
@@ -366,8 +363,13 @@ void wndProject::OpenProject(const platform::FolderItemPtr& file) {
 
 void wndProject::OpenProject_ProcessAtom(const platform::MemoryBlock& atom) {
   if (atom.Size() < 4) return;
-  const ProjectFileReader::Atom a = ProjectFileReader::Atom::Decode(atom);
-  const uint32_t code = FourCC(a.code);
+  OpenProject_ProcessAtom(ProjectFileAtom::Decode(
+      std::string_view(reinterpret_cast<const char*>(atom.Data()), static_cast<size_t>(atom.Size()))));
+}
+
+void wndProject::OpenProject_ProcessAtom(const ProjectFileAtom& a) {
+  if (a.code.size() < 4) return;
+  const uint32_t code = a.tag;
 
   switch (code) {
     // Project.
@@ -390,18 +392,18 @@ void wndProject::OpenProject_ProcessAtom(const platform::MemoryBlock& atom) {
       // Through the field, whose change handling trims it into SearchTerm (the list stays as it is
       // while `changing` is set).
       if (ccSearch1)
-        ccSearch1->Settext(a.bytes);
+        ccSearch1->Settext(std::string(a.bytes));
       else
-        SearchTerm = platform::Trim(a.bytes);
+        SearchTerm = platform::Trim(std::string(a.bytes));
       return;
     case FourCC("pmxr"):
       HasMixer = a.boolean;
       return;
     case FourCC("poth"):
-      outheight = NotNegative(a.integer);
+      outheight = a.integer;
       return;
     case FourCC("potw"):
-      outwidth = NotNegative(a.integer);
+      outwidth = a.integer;
       return;
     case FourCC("pasi"):
       AspectFittingIndex = a.integer;
@@ -410,13 +412,13 @@ void wndProject::OpenProject_ProcessAtom(const platform::MemoryBlock& atom) {
       AspectFittingStyle = a.integer;
       return;
     case FourCC("pdla"):
-      DownstreamLetterboxAspect = NotNegative(a.integer);
+      DownstreamLetterboxAspect = a.integer;
       return;
     case FourCC("pdlc"):
       DownstreamLetterBoxColor = platform::Integer2ColorMBS(a.integer);
       return;
     case FourCC("pats"):
-      AutoTitleField = InRange(a.integer, 0, 3);
+      AutoTitleField = a.integer;
       AutoTitleSettings = std::make_shared<TitleSettingsClass>();
       OFNewTitles = AutoTitleSettings;
       return;
@@ -424,16 +426,16 @@ void wndProject::OpenProject_ProcessAtom(const platform::MemoryBlock& atom) {
     case FourCC("ptv1"):
     case FourCC("ptv2"):
     case FourCC("ptv3"): {
-      // The stored level is kept exactly and the slider placed where it stands, so that any number
-      // of saves and opens gives back the same volume.
-      const size_t n = static_cast<size_t>(platform::ToInt32(Prefs::TrailingNum(a.code)));
-      if (n < TrackVolume.size()) TrackVolume[n] = InRange(a.integer, 0, 512);
+      // The level, already within the slider's range, is kept exactly and the slider placed where
+      // it stands, so that any number of saves and opens gives back the same volume.
+      const size_t n = static_cast<size_t>(a.code[3] - '0');
+      if (n < TrackVolume.size()) TrackVolume[n] = a.integer;
       PlaceMixerSliders();
       return;
     }
     case FourCC("ptvl"):
-      // Stored as the live level times -1000, the slider's own scale.
-      LiveTrackMixerVol = a.number >= -1000.0 && a.number <= 0.0 ? -a.number / 1000.0 : 0.0;
+      // The live slider's position (the level times -1000), a whole number within its range.
+      LiveTrackMixerVol = -a.integer / 1000.0;
       PlaceMixerSliders();
       return;
 
@@ -452,7 +454,7 @@ void wndProject::OpenProject_ProcessAtom(const platform::MemoryBlock& atom) {
       if (OFNewLib) OFNewLib->description = a.bytes;
       return;
     case FourCC("lsid"):
-      if (OFNewLib) OFNewLib->spotid.push_back(a.bytes);
+      if (OFNewLib) OFNewLib->spotid.emplace_back(a.bytes);
       return;
 
     // Clips.

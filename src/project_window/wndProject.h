@@ -40,6 +40,7 @@ class ToolButton;
 class SpotClass;
 class ReelClass;
 class TitleSettingsClass;
+struct ProjectFileAtom;
 class UndoEngineClass;
 class UndoableEventClass;
 class wndVO;
@@ -302,6 +303,7 @@ class wndProject : public platform::Window {
   void OpenProject(const platform::FolderItemPtr& file);
   // Applies one atom (code first, then the payload) to the project being read.
   void OpenProject_ProcessAtom(const platform::MemoryBlock& atom);
+  void OpenProject_ProcessAtom(const ProjectFileAtom& atom);  // an atom the reader has decoded
   // Writes the project to its file, through the save dialog for Save As, for a project never saved
   // and for one opened from the sibling product's file (a plain save would lose its reels). The old
   // file is replaced only when every write succeeded. True when the project was written (it is then

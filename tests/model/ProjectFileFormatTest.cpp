@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "model/ProjectFileBytes.h"
@@ -129,8 +130,10 @@ TEST(ProjectFileAtoms, PictureRecordsReadBackOrAreNoPicture) {
   for (const Case& c : none) EXPECT_EQ(ReadPicture(c.payload), nullptr) << c.name;
 }
 
+// The decoded atom looks into its bytes, which are kept for the rest of the test program.
 ProjectFileReader::Atom Decode(const std::string& code, const std::string& payload) {
-  return ProjectFileReader::Atom::Decode(platform::MemoryBlock::FromBytes(code + payload));
+  static std::deque<std::string> kept;
+  return ProjectFileReader::Atom::Decode(kept.emplace_back(code + payload));
 }
 
 TEST(ProjectFileAtoms, EveryValueOfAnAtomIsDecoded) {
@@ -218,7 +221,30 @@ TEST(ProjectFileScan, FramingIsCheckedBeforeAnythingIsRead) {
     if (c.result == Result::Opened) {
       EXPECT_EQ(atoms.size(), c.atoms) << c.name;
     }
+    // The same bytes read from a file a few bytes at a time, across every atom's edges.
+    for (int64_t window : {4, 7, 4096}) {
+      platform::BinaryStream stream(c.bytes);
+      ProjectFileReader::FileWindow file(stream, static_cast<int64_t>(c.bytes.size()), window);
+      std::vector<ProjectFileReader::AtomPlace> read;
+      EXPECT_EQ(ProjectFileReader::Scan(file, static_cast<int64_t>(c.bytes.size()), read), c.result)
+          << c.name << ", window " << window;
+      ASSERT_EQ(read.size(), atoms.size()) << c.name << ", window " << window;
+      for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].offset, atoms[i].offset) << c.name;
+        const char* bytes = file.Bytes(read[i].offset, read[i].length);
+        ASSERT_NE(bytes, nullptr) << c.name;
+        EXPECT_EQ(std::string(bytes, static_cast<size_t>(read[i].length)),
+                  c.bytes.substr(static_cast<size_t>(read[i].offset), static_cast<size_t>(read[i].length)))
+            << c.name;
+      }
+    }
   }
+  // A file that ends sooner than its length said, inside a length word, cannot be read.
+  const std::string whole = header + atom + atom;
+  platform::BinaryStream stream(whole.substr(0, header.size() + atom.size() + 2));
+  ProjectFileReader::FileWindow file(stream, static_cast<int64_t>(whole.size()), 8);
+  std::vector<ProjectFileReader::AtomPlace> read;
+  EXPECT_EQ(ProjectFileReader::Scan(file, static_cast<int64_t>(whole.size()), read), Result::CannotRead);
 }
 
 using ProjectFileGolden = filetest::ProjectFileFixture;

@@ -191,6 +191,46 @@ std::string BinaryStream::Read(int64_t count) {
   return result;
 }
 
+int64_t BinaryStream::Read(void* buffer, int64_t count) {
+  if (!open_ || !buffer || count <= 0) return 0;
+  const int64_t available = Length() - position_;
+  if (available <= 0) return 0;
+  const int64_t wanted = std::min(count, available);
+  auto* out = static_cast<char*>(buffer);
+  if (inMemory_) {
+    std::memcpy(out, memory_.data() + position_, static_cast<size_t>(wanted));
+    position_ += wanted;
+    return wanted;
+  }
+  if (!readable_) {
+    Fail(FileError::AccessDenied, false);
+    return 0;
+  }
+  FlushBuffer();
+  int64_t done = 0;
+  // What the read buffer holds already, then the rest from the file into the caller's memory.
+  const int64_t bufferEnd = readStart_ + static_cast<int64_t>(readBuffer_.size());
+  if (position_ >= readStart_ && position_ < bufferEnd) {
+    done = std::min(wanted, bufferEnd - position_);
+    std::memcpy(out, readBuffer_.data() + (position_ - readStart_), static_cast<size_t>(done));
+    position_ += done;
+  }
+  constexpr int64_t kLargestRead = int64_t(1) << 30;
+  while (done < wanted) {
+    ssize_t n;
+    do {
+      n = ::pread(fd_, out + done, static_cast<size_t>(std::min(wanted - done, kLargestRead)), position_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      if (n < 0) Fail(FileError::FromErrno(errno), false);
+      break;  // the file ended sooner than it said: give what was read
+    }
+    position_ += n;
+    done += n;
+  }
+  return done;
+}
+
 uint64_t BinaryStream::ReadUnsigned(int width) {
   std::string bytes = Read(width);
   bytes.resize(static_cast<size_t>(width), '\0');
@@ -296,6 +336,12 @@ bool BinaryStream::Sync() {
   FlushBuffer();
   if (!inMemory_ && writable_ && ::fsync(fd_) != 0) Fail(FileError::FromErrno(errno), true);
   return !writeError_;
+}
+
+void BinaryStream::StartWriteBack() {
+  if (!open_) return;
+  FlushBuffer();
+  if (!inMemory_ && writable_) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void BinaryStream::Close() {

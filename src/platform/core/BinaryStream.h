@@ -46,6 +46,9 @@ class BinaryStream {
   bool EndOfFile() const { return position_ >= Length(); }
 
   std::string Read(int64_t count);  // up to count bytes
+  // Up to count bytes straight into `buffer` (large reads go from the file to it with no copy in
+  // between); the number of bytes read.
+  int64_t Read(void* buffer, int64_t count);
   uint8_t ReadByte();
   int16_t ReadShort();
   uint16_t ReadUShort();
@@ -68,7 +71,10 @@ class BinaryStream {
   void WritePString(const std::string& text);  // at most 255 bytes of the text are kept
 
   void Flush();
-  bool Sync();   // Flush, then wait for the data to reach the disk; false on any failure
+  bool Sync();  // Flush, then wait for the data to reach the disk; false on any failure
+  // Flush, then let the system start writing what has been written to the disk without waiting
+  // for it, so that a later Sync of a large file has less left to wait for.
+  void StartWriteBack();
   void Close();  // flushes; later reads give nothing and later writes fail
   bool IsOpen() const { return open_; }
 

@@ -14,7 +14,9 @@ MemoryBlock::MemoryBlock(int64_t size) {
 
 MemoryBlock MemoryBlock::FromBytes(const std::string& bytes) {
   MemoryBlock block;
-  block.bytes_.assign(bytes.begin(), bytes.end());
+  // From bytes to bytes: one copy of the whole, not a conversion of each character.
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  block.bytes_.assign(data, data + bytes.size());
   return block;
 }
 

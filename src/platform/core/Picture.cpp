@@ -202,6 +202,39 @@ void Picture::SetPixel(int32_t x, int32_t y, const Color& c) {
   reinterpret_cast<QRgb*>(image.scanLine(y))[x] = p;
 }
 
+void Picture::ReadRow(int32_t y, uint8_t* rgb, int64_t pixelStride) const {
+  const QImage& image = impl_->image;
+  if (!rgb || y < 0 || y >= image.height()) return;
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  const int width = image.width();
+  if (impl_->depth == 1) {
+    for (int x = 0; x < width; ++x, rgb += pixelStride) {
+      const QRgb p = detail::ToMonochrome(row[x]);
+      rgb[0] = static_cast<uint8_t>(qRed(p));
+      rgb[1] = static_cast<uint8_t>(qGreen(p));
+      rgb[2] = static_cast<uint8_t>(qBlue(p));
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x, rgb += pixelStride) {
+    const uint32_t p = row[x];
+    rgb[0] = static_cast<uint8_t>(p >> 16);
+    rgb[1] = static_cast<uint8_t>(p >> 8);
+    rgb[2] = static_cast<uint8_t>(p);
+  }
+}
+
+void Picture::WriteRow(int32_t y, const uint8_t* rgb, int64_t pixelStride) {
+  QImage& image = impl_->image;
+  if (!rgb || y < 0 || y >= image.height()) return;
+  auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));  // parts from shared pixels once a row
+  const int width = image.width();
+  for (int x = 0; x < width; ++x, rgb += pixelStride)
+    row[x] = 0xff000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | uint32_t(rgb[2]);
+  if (impl_->depth == 1)
+    for (int x = 0; x < width; ++x) row[x] = detail::ToMonochrome(row[x]);
+}
+
 PicturePtr Picture::Clone() const {
   return std::make_shared<Picture>(*this);
 }

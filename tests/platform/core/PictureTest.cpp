@@ -91,6 +91,51 @@ TEST(Picture, PixelsOutsideThePictureReadBlackAndIgnoreWrites) {
   EXPECT_EQ(pic->Pixel(0, 5), kBlack);
 }
 
+// Rows in and out in bulk give the same pixels as one at a time, packed or spread by a stride (a
+// picture's rows side by side, column by column), and change only the picture written to.
+TEST(Picture, RowsMoveTheSamePixelsAsPixelByPixel) {
+  struct Case {
+    const char* name;
+    int32_t depth;
+    bool columns;  // pixels stored column by column
+  };
+  const Case cases[] = {{"packed", 32, false}, {"column by column", 32, true}, {"black and white", 1, true}};
+  for (const Case& c : cases) {
+    const int32_t w = 5, h = 3;
+    std::vector<uint8_t> rgb(3 * w * h);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
+    auto at = [&](int32_t x, int32_t y) { return 3 * (c.columns ? x * h + y : y * w + x); };
+    const int64_t stride = c.columns ? 3 * h : 3;
+    PicturePtr pic = NewPicture(w, h, c.depth);
+    PicturePtr original = pic->Clone();
+    for (int32_t y = 0; y < h; ++y) pic->WriteRow(y, rgb.data() + (c.columns ? 3 * y : 3 * w * y), stride);
+    PicturePtr bySetPixel = NewPicture(w, h, c.depth);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* p = rgb.data() + at(x, y);
+        bySetPixel->SetPixel(x, y, Color{p[0], p[1], p[2]});
+      }
+    std::vector<uint8_t> back(rgb.size(), 0);
+    for (int32_t y = 0; y < h; ++y) pic->ReadRow(y, back.data() + (c.columns ? 3 * y : 3 * w * y), stride);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0; y < h; ++y) {
+        const Color expected = bySetPixel->Pixel(x, y);
+        EXPECT_EQ(pic->Pixel(x, y), expected) << c.name << " " << x << "," << y;
+        const uint8_t* p = back.data() + at(x, y);
+        EXPECT_EQ((Color{p[0], p[1], p[2]}), expected) << c.name << " " << x << "," << y;
+        EXPECT_EQ(original->Pixel(x, y), kWhite) << c.name;  // the copy made before is untouched
+      }
+    // Rows outside the picture read and write nothing.
+    std::vector<uint8_t> untouched(3 * w, 7);
+    pic->ReadRow(h, untouched.data());
+    pic->ReadRow(-1, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>(3 * w, 7)) << c.name;
+    pic->WriteRow(h, untouched.data());
+    pic->WriteRow(-1, untouched.data());
+    EXPECT_EQ(pic->Pixel(0, 0), bySetPixel->Pixel(0, 0)) << c.name;
+  }
+}
+
 TEST(Picture, FileRoundTripKeepsThePixels) {
   struct Case {
     const char* format;
