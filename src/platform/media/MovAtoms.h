@@ -12,7 +12,8 @@
 //     modification time; for pictures and cross-fades where their PNG samples lie in this file's
 //     mdat; texts and silences in full.
 // Both start with a 32-bit format version (kPrivateVersion). Readers that do not know them skip
-// them, as every QuickTime reader skips unknown atoms.
+// them, as every QuickTime reader skips unknown atoms. The file's ftyp lists kBrand among its
+// compatible brands, so that a file of ours whose atoms are damaged is still known as ours.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,6 +38,8 @@ inline std::string FourCCText(uint32_t v) {
 }
 
 constexpr uint32_t kMovieAtom = FourCC("tsmv");
+// A compatible brand in ftyp that marks a file as written by MovWriter.
+constexpr uint32_t kBrand = FourCC("tsmv");
 constexpr uint32_t kTrackAtom = FourCC("tstk");
 
 // Kinds of media in a track atom.

@@ -144,6 +144,19 @@ bool ReadMoov(const FileHandle& file, std::string& moov) {
   return false;
 }
 
+// True when the file starts with an ftyp that lists our brand.
+bool HasOurBrand(const FileHandle& file) {
+  std::string head;
+  if (!file.ReadAt(0, std::min<uint64_t>(file.Size(), 64), head) || head.size() < 16) return false;
+  ByteReader r(head);
+  const uint32_t size = r.U32();
+  if (r.U32() != FourCC("ftyp") || size < 16 || size > head.size()) return false;
+  r.Skip(8);
+  for (uint32_t at = 16; at + 4 <= size; at += 4)
+    if (r.U32() == mov::kBrand) return true;
+  return false;
+}
+
 // ---- Our own movies
 
 struct ReadContext {
@@ -380,6 +393,7 @@ EditableMoviePtr ReadMovieFile(const std::string& path, bool& ours) {
   ours = false;
   const auto file = FileHandle::Open(path);
   if (!file) return nullptr;
+  ours = HasOurBrand(*file);
   std::string moov;
   if (!ReadMoov(*file, moov)) return nullptr;
   const char* settings = nullptr;

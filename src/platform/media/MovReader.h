@@ -14,7 +14,9 @@
 //     and that still holds the stream, of the same kind; otherwise the spans that played it become
 //     empty spans of the same length (a missing source), as QuickTime shows a movie whose
 //     reference cannot be resolved.
-// A file without our private atoms is not ours: `ours` is false and the caller opens it another way.
+// A file is ours when its ftyp lists our brand or its moov holds our movie atom; a file of ours that
+// fails any check opens as nil (never through another reader). Any other file is not ours: `ours`
+// is false and the caller opens it another way.
 //
 // ReadMovTrackTables reads the sample tables of one track of any QuickTime-format file as stored,
 // for the writer, which refers to the samples of QuickTime-format sources in place.

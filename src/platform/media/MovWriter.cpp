@@ -1031,6 +1031,7 @@ int32_t WriteMovieFile(const Movie& movie, const std::string& path) {
   ftyp.U32(FourCC("qt  "));
   ftyp.U32(0x20050300);
   ftyp.U32(FourCC("qt  "));
+  ftyp.U32(mov::kBrand);  // ours: a damaged file of ours is not handed to other readers
   const std::string ftypAtom = Atom("ftyp", ftyp.bytes);
   out->Write(ftypAtom);
   // mdat with a 64-bit size, filled in when its samples are written.

@@ -284,3 +284,303 @@ TEST(MovieFileWrite, FullCompositionReopensAsTheSameModelAndFrames) {
   EXPECT_NE(probe.streams.find("title=Middle"), std::string::npos);
   EXPECT_NE(probe.streams.find("title=End"), std::string::npos);
 }
+
+namespace {
+
+// The colour ffmpeg decodes at a movie time, reading the referenced source through its alias.
+bool FfmpegColourAt(const std::string& path, double seconds, Color& colour, std::string& errors) {
+  std::string rgb;
+  const int code = tessatest::RunProgram(tessatest::FfmpegPath(),
+                                         {"-nostdin",
+                                          "-v",
+                                          "error",
+                                          "-copyts",
+                                          "-enable_drefs",
+                                          "1",
+                                          "-use_absolute_path",
+                                          "1",
+                                          "-i",
+                                          path,
+                                          "-ss",
+                                          std::to_string(seconds),
+                                          "-frames:v",
+                                          "1",
+                                          "-vf",
+                                          "scale=1:1",
+                                          "-f",
+                                          "rawvideo",
+                                          "-pix_fmt",
+                                          "rgb24",
+                                          "-"},
+                                         &rgb, &errors);
+  if (code != 0 || rgb.size() < 3) return false;
+  colour = RGB(uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
+  return true;
+}
+
+}  // namespace
+
+TEST(MovieFileWrite, FfmpegReadsATrackOfOneQuickTimeSourceThroughItsAlias) {
+  // Red for a second, then green; the track shows 0.5..1.5 s of it after half a second of nothing.
+  const auto source = Source(MediaFixture::RedGreenMov);
+  auto movie = EditableMovie::New();
+  const auto track = movie->NewVideoTrack(160, 120);
+  track->AppendTrackSegment(source->Track(1), 0.5, 1.0);
+  track->SetTimeOffset(movie->ToUnits(0.5));
+  const std::string path = TempPath("reference.mov");
+  ASSERT_EQ(WriteMovieFile(*movie, path), 0);
+  const struct {
+    double seconds;
+    bool green;
+  } cases[] = {{0.6, false}, {0.9, false}, {1.1, true}, {1.4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    Color colour;
+    std::string errors;
+    ASSERT_TRUE(FfmpegColourAt(path, c.seconds, colour, errors)) << errors;
+    EXPECT_EQ(colour.Green > 90 && colour.Red < 60, c.green) << int(colour.Red) << "," << int(colour.Green);
+    EXPECT_EQ(colour.Red > 200 && colour.Green < 60, !c.green) << int(colour.Red) << "," << int(colour.Green);
+  }
+  // The file holds no copy of the source's pictures.
+  EXPECT_LT(std::filesystem::file_size(path), 8000u);
+}
+
+TEST(MovieFileWrite, APictureMovieIsCompleteAfterCloseAndPlaysTheSameAfterAMove) {
+  // As the animation sequence makes it.
+  const std::string folder = tessatest::MakeTempFolder("animation");
+  const std::string path = folder + "/AnimationSequence1.mov";
+  const Color colours[] = {RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0)};
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(path));
+    ASSERT_NE(movie, nullptr);
+    QTPictureMovieTrackMBS track;
+    ASSERT_TRUE(track.CreateTrack(movie, 64, 48));
+    track.SetFrameDuration(1.0 / 12);
+    for (const Color& c : colours) ASSERT_TRUE(track.AddPicture(Solid(64, 48, c)));
+    track.CloseTrack();
+    EXPECT_FALSE(std::filesystem::exists(path));  // building the track writes nothing
+    track.Close();
+    EXPECT_EQ(track.LastSaveError(), 0);
+    ASSERT_TRUE(std::filesystem::exists(path));  // complete while the movie is still held
+
+    tessatest::FfprobeReport report;
+    std::string errors;
+    ASSERT_TRUE(tessatest::RunFfprobe(path, report, &errors)) << errors;
+    ASSERT_EQ(report.streams.size(), 1u);
+    EXPECT_EQ(report.streams[0].codecName, "png");
+    EXPECT_EQ(report.streams[0].width, 64);
+    EXPECT_EQ(report.streams[0].frameCount, 4);
+    EXPECT_NEAR(report.duration, 4.0 / 12, 0.01);
+  }
+  // The repeated picture is stored once.
+  const int64_t size = static_cast<int64_t>(std::filesystem::file_size(path));
+  const std::string moved = tessatest::MakeTempFolder("viewer-save") + "/saved.mov";
+  std::filesystem::rename(path, moved);
+  const MoviePtr movie = OpenPath(moved);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_EQ(movie->TrackCount(), 1);
+  EXPECT_EQ(movie->Track(1)->FirstMedia()->PictureSamples().size(), 4u);
+  EXPECT_EQ(movie->Track(1)->FirstMedia()->PictureSamples()[0].picture,
+            movie->Track(1)->FirstMedia()->PictureSamples()[1].picture);
+  EXPECT_LT(size, 3000);
+  // Playing on while the file is moved again and then deleted changes nothing.
+  std::filesystem::rename(moved, moved + ".old");
+  std::filesystem::remove(moved + ".old");
+  for (int i = 0; i < 4; ++i) {
+    const PicturePtr frame = MoviePictureMBS(movie, (i + 0.5) / 12);
+    ASSERT_NE(frame, nullptr) << i;
+    EXPECT_EQ(frame->Pixel(10, 10), colours[i]) << i;
+  }
+}
+
+TEST(MovieFileWrite, WhenAMovieIsWritten) {
+  const std::string folder = tessatest::MakeTempFolder("save-hooks");
+  const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+
+  // CreateMovie writes nothing; the release after a change writes the movie.
+  const std::string released = folder + "/released.mov";
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(released));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(exists(released));
+    movie->NewVideoTrack(8, 8)->AppendMedia(
+        Media::MakeCrossFade(Solid(8, 8, RGB(0, 0, 0)), Solid(8, 8, RGB(9, 9, 9)), 1, 0.5), 0, 1.0);
+    EXPECT_FALSE(exists(released));
+  }
+  ASSERT_TRUE(exists(released));
+  ASSERT_NE(OpenPath(released), nullptr);
+  EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "released.mov");  // no stray file
+
+  // An explicit save returns its result; closing without a change since does not write again;
+  // a change does.
+  const std::string saved = folder + "/saved.mov";
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(saved));
+    ASSERT_NE(movie, nullptr);
+    movie->NewVideoTrack(8, 8)->AppendMedia(
+        Media::MakeCrossFade(Solid(8, 8, RGB(0, 0, 0)), Solid(8, 8, RGB(9, 9, 9)), 1, 0.5), 0, 1.0);
+    EXPECT_EQ(movie->Save(), 0);
+    EXPECT_FALSE(movie->ChangedSinceSave());
+    std::filesystem::remove(saved);
+    movie->Close();
+    EXPECT_FALSE(exists(saved));
+  }
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(saved));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->Save(), 0);
+    std::filesystem::remove(saved);
+    movie->Track(0);  // reading changes nothing
+    movie->SetVolume(100);
+    EXPECT_TRUE(movie->ChangedSinceSave());
+  }
+  EXPECT_TRUE(exists(saved));
+  EXPECT_EQ(OpenPath(saved)->Volume(), 100);
+
+  // A movie opened from a file is never written back, whatever changes.
+  const std::string before = tessatest::ReadFileBytes(saved);
+  {
+    const auto movie = OpenEditableMovie(FolderItem::FromPath(saved));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(movie->ChangedSinceSave());
+    movie->SetVolume(30);
+  }
+  EXPECT_EQ(tessatest::ReadFileBytes(saved), before);
+
+  // A movie that cannot be written says so, and what was there stays.
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(saved));
+    ASSERT_NE(movie, nullptr);
+    QTPictureMovieTrackMBS track;
+    ASSERT_TRUE(track.CreateTrack(movie, 256, 256));
+    PicturePtr noise = NewPicture(256, 256, 32);
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; ++x)
+        noise->SetPixel(x, y, RGB((x * 7919 + y * 104729) % 251, x ^ y, (x * y) % 253));
+    ASSERT_TRUE(track.AddPicture(noise));
+    track.CloseTrack();
+    int32_t code = 0;
+    {
+      tessatest::FileSizeLimit limit(4096);
+      code = movie->Save();
+    }
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(movie->LastSaveError(), code);
+    EXPECT_EQ(tessatest::ReadFileBytes(saved), before);
+    movie->SetSaveOnClose(false);  // as a failed build leaves it
+  }
+  EXPECT_EQ(tessatest::ReadFileBytes(saved), before);
+  EXPECT_EQ(CreateMovie(FolderItem::FromPath(folder + "/missing/x.mov")), nullptr);
+}
+
+TEST(MovieFileWrite, WritingOverOneOfItsOwnSourcesIsRefused) {
+  const std::string folder = tessatest::MakeTempFolder("own-source");
+  const std::string sourcePath = folder + "/clip.mov";
+  std::filesystem::copy_file(tessatest::MediaFixturePath(MediaFixture::SilentMov), sourcePath);
+  const std::string link = folder + "/link.mov";
+  std::filesystem::create_hard_link(sourcePath, link);
+  const std::string before = tessatest::ReadFileBytes(sourcePath);
+  auto movie = OpenMovieFile(sourcePath);
+  ASSERT_NE(movie, nullptr);
+  movie->ScaleMovieSegment(0, 1.0, 2.0);
+  for (const std::string& target : {sourcePath, link}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(WriteMovieFile(*movie, target), FileError::FileInUse);
+    movie->SetFilePath(target);
+    EXPECT_EQ(movie->Save(), FileError::FileInUse);
+  }
+  EXPECT_EQ(tessatest::ReadFileBytes(sourcePath), before);
+  ASSERT_EQ(std::filesystem::directory_iterator(folder) != std::filesystem::directory_iterator(), true);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 2);
+}
+
+TEST(MovieFileWrite, AMissingOrIrregularSourceLeavesItsSpansEmpty) {
+  const std::string folder = tessatest::MakeTempFolder("missing-source");
+  const std::string a = folder + "/a.mov", b = folder + "/b.wav";
+  std::filesystem::copy_file(tessatest::MediaFixturePath(MediaFixture::RedGreenMov), a);
+  std::filesystem::copy_file(tessatest::MediaFixturePath(MediaFixture::Wav), b);
+  auto movie = EditableMovie::New();
+  const auto video = movie->NewVideoTrack(160, 120);
+  video->AppendTrackSegment(OpenMovieFile(a)->Track(1), 0, 1.0);
+  video->AppendMedia(
+      Media::MakeCrossFade(Solid(160, 120, RGB(0, 0, 0)), Solid(160, 120, RGB(9, 9, 9)), 1, 0.5), 0, 1.0);
+  video->AppendTrackSegment(OpenMovieFile(a)->Track(1), 1.0, 0.5);
+  const auto sound = movie->NewSoundTrack();
+  sound->AppendTrackSegment(OpenMovieFile(b)->Track(1), 0, 2.0);
+  const std::string path = folder + "/movie.mov";
+  ASSERT_EQ(WriteMovieFile(*movie, path), 0);
+
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  ASSERT_EQ(::mkfifo(b.c_str(), 0600), 0);  // a FIFO where the sound was: never opened
+  ClearProbeCache();
+  const MoviePtr again = OpenPath(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Edits(again->Track(1)), "_1 fx0-1 _0.5");
+  EXPECT_EQ(Edits(again->Track(2)), "_2");
+  EXPECT_EQ(again->DurationUnits(), movie->DurationUnits());
+}
+
+TEST(MovieFileWrite, DamagedMoviesOpenAsNil) {
+  auto movie = EditableMovie::New();
+  QTPictureMovieTrackMBS track;
+  ASSERT_TRUE(track.CreateTrack(movie, 16, 12));
+  track.AddPicture(Solid(16, 12, RGB(255, 0, 0)));
+  track.AddPicture(Solid(16, 12, RGB(0, 0, 255)));
+  track.CloseTrack();
+  const auto text = movie->NewTrack(TrackKind::Text, "text", 100, 20);
+  text->AppendMedia(Media::MakeTextSamples({{0, 0.05, "Chapter"}}), 0, 0.05);
+  const std::string path = TempPath("intact.mov");
+  ASSERT_EQ(WriteMovieFile(*movie, path), 0);
+  const std::string intact = tessatest::ReadFileBytes(path);
+  ASSERT_NE(OpenPath(path), nullptr);
+
+  const size_t moov = intact.rfind("moov") - 4;
+  const size_t tsmv = intact.find("tsmv") + 4;  // payloads
+  const size_t tstk = intact.find("tstk") + 4;  // the picture track's
+  ASSERT_NE(intact.find("tstk"), std::string::npos);
+  // Offsets within the picture track's payload (no mask, no user data, no references).
+  const size_t mediaType = tstk + 9, userData = tstk + 59, mediaCount = tstk + 67, sampleCount = tstk + 84,
+               pictureOffset = tstk + 96, pictureSize = tstk + 104, pictureWidth = tstk + 112;
+  struct Damage {
+    const char* what;
+    size_t at;  // where four bytes are replaced
+    uint32_t value;
+    size_t cutTo = std::string::npos;  // or the file is cut here
+  };
+  const Damage damages[] = {
+      {"moov larger than the file", moov, 0x7fffffff},
+      {"moov smaller than its header", moov, 4},
+      {"a trak larger than moov", intact.find("trak") - 4, 0x00ffffff},
+      {"movie atom of another version", tsmv, 2},
+      {"one track more than there are", tsmv + 8, 3},
+      {"track ID out of order", tstk + 4, 7},
+      {"track atom of another version", tstk, 0},
+      {"media type longer than the atom", mediaType, 0xffffffff},
+      {"user data count beyond the bytes", userData, 0x10000000},
+      {"media count beyond the bytes", mediaCount, 0xffffffff},
+      {"sample count beyond the bytes", sampleCount, 0x7fffffff},
+      {"picture past the end of the file", pictureOffset + 4, 0x7fff0000},
+      {"picture of negative size", pictureSize, 0xffffffff},
+      {"picture of an impossible width", pictureWidth, 0x00100000},
+      {"track atom renamed", tstk - 4, 0x66726565u},
+      {"cut inside moov", 0, 0, moov + 40},
+      {"cut inside mdat", 0, 0, 60},
+      {"empty file", 0, 0, 0},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string bytes = intact;
+    if (d.cutTo != std::string::npos) {
+      bytes.resize(d.cutTo);
+    } else {
+      ASSERT_LE(d.at + 4, bytes.size());
+      for (int i = 0; i < 4; ++i) bytes[d.at + i] = static_cast<char>(d.value >> (24 - 8 * i));
+    }
+    const std::string damaged = TempPath("damaged.mov");
+    tessatest::WriteFileBytes(damaged, bytes);
+    EXPECT_EQ(OpenPath(damaged), nullptr);
+  }
+}
