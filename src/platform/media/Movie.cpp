@@ -1,5 +1,7 @@
 #include "platform/media/Movie.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -504,7 +506,11 @@ Movie::~Movie() {
 void Movie::Close() {
   if (closed_) return;
   closed_ = true;
-  if (saveOnClose_ && !filePath_.empty() && ChangedSinceSave()) Save();
+  // A file moved or deleted since it was written (the viewer moves a saved animation away) is
+  // not brought back at its old place.
+  struct stat st {};
+  const bool gone = saved_ && ::stat(filePath_.c_str(), &st) != 0;
+  if (saveOnClose_ && !filePath_.empty() && ChangedSinceSave() && !gone) Save();
   if (OnClose) OnClose(*this);
 }
 

@@ -337,7 +337,8 @@ class Movie {
 
   // Saving. The movie is written to FilePath as a QuickTime reference movie (MovieFile.h) by Save,
   // by QTPictureMovieTrackMBS::Close, and by Close (or the release of the movie) when SaveOnClose
-  // is set and the movie changed since it was last written (or was never written). A build that
+  // is set and the movie changed since it was last written or made (but a file that was written
+  // and has since been moved or deleted is not made again at its old place). A build that
   // fails should clear SaveOnClose before it lets go of its movie, so that the file that was there
   // stays as it was. Save returns 0 or the writer's error code (also kept in LastSaveError); every
   // write replaces the file only when it is complete (AtomicFile).
@@ -345,8 +346,9 @@ class Movie {
   int32_t LastSaveError() const { return lastSaveError_; }
   // Goes up with every change of the movie, its tracks or their user data.
   uint64_t ChangeCount() const;
-  // True when the movie changed since it was last written (a movie never written counts as changed).
-  bool ChangedSinceSave() const { return !saved_ || savedChangeCount_ != ChangeCount(); }
+  // True when the movie changed since it was last written, or since it was made when it was never
+  // written (a new movie left empty is not written: nothing replaces the file that was there).
+  bool ChangedSinceSave() const { return savedChangeCount_ != ChangeCount(); }
   // Records that the file holds the movie as it is now (the reader calls this after opening).
   void MarkSaved();
   // Called once at Close, after the save on close.

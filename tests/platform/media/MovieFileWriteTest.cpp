@@ -411,6 +411,27 @@ TEST(MovieFileWrite, WhenAMovieIsWritten) {
   ASSERT_NE(OpenPath(released), nullptr);
   EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "released.mov");  // no stray file
 
+  // A new movie left empty is not written.
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(folder + "/empty.mov"));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(movie->ChangedSinceSave());
+  }
+  EXPECT_FALSE(exists(folder + "/empty.mov"));
+
+  // A file moved away after it was written is not made again at its old place.
+  const std::string movedAway = folder + "/moved.mov";
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(movedAway));
+    ASSERT_NE(movie, nullptr);
+    movie->NewSoundTrack();
+    ASSERT_EQ(movie->Save(), 0);
+    std::filesystem::rename(movedAway, folder + "/moved elsewhere.mov");
+    movie->SetVolume(12);
+  }
+  EXPECT_FALSE(exists(movedAway));
+  std::filesystem::remove(folder + "/moved elsewhere.mov");
+
   // An explicit save returns its result; closing without a change since does not write again;
   // a change does.
   const std::string saved = folder + "/saved.mov";
@@ -429,8 +450,9 @@ TEST(MovieFileWrite, WhenAMovieIsWritten) {
     const auto movie = CreateMovie(FolderItem::FromPath(saved));
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->Save(), 0);
-    std::filesystem::remove(saved);
+    EXPECT_EQ(OpenPath(saved)->Volume(), 256);
     movie->Track(0);  // reading changes nothing
+    EXPECT_FALSE(movie->ChangedSinceSave());
     movie->SetVolume(100);
     EXPECT_TRUE(movie->ChangedSinceSave());
   }
