@@ -295,7 +295,7 @@ PicturePtr Media::PictureAt(double t) const {
   if (kind_ == Kind::Effect) {
     if (!(t >= -kTimeSlack) || t >= duration_) return nullptr;
     const int32_t step =
-        std::clamp(static_cast<int32_t>(std::floor((t + kTimeSlack) / frameDuration_)), 0, frames_);
+        static_cast<int32_t>(std::clamp(std::floor((t + kTimeSlack) / frameDuration_), 0.0, double(frames_)));
     if (frames_ == 0) return effectA_->Clone();
     return CrossFadePictures(effectA_, effectB_, static_cast<double>(step) / frames_);
   }
@@ -313,7 +313,7 @@ bool Media::SampleAt(double t, double& sampleStart, double& sampleDuration) cons
   if (kind_ == Kind::Effect) {
     if (!(t >= -kTimeSlack) || t >= duration_) return false;
     const int32_t step =
-        std::clamp(static_cast<int32_t>(std::floor((t + kTimeSlack) / frameDuration_)), 0, frames_);
+        static_cast<int32_t>(std::clamp(std::floor((t + kTimeSlack) / frameDuration_), 0.0, double(frames_)));
     sampleStart = step * frameDuration_;
     sampleDuration = frameDuration_;
     return true;

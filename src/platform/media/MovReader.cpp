@@ -264,7 +264,8 @@ bool ReadMedia(ReadContext& context, ByteReader& r, MediaPtr& media, bool& missi
       const double frameDuration = r.F64();
       const PicturePtr a = DecodedPicture(context, r);
       const PicturePtr b = DecodedPicture(context, r);
-      if (!r.ok() || frames < 0 || frames > 1'000'000 || !std::isfinite(frameDuration)) return false;
+      if (!r.ok() || frames < 0 || frames > 1'000'000 || !(frameDuration >= 1e-6 && frameDuration <= 1e6))
+        return false;
       media = Media::MakeCrossFade(a, b, frames, frameDuration);
       return media != nullptr;
     }

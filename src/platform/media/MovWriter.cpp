@@ -263,12 +263,29 @@ std::string AliasRecord(const std::string& path) {
 }
 
 // Adds a stream of a QuickTime-format source in place; false when it cannot be referred to.
-bool AddSourcePart(const Media& media, uint16_t dref, int32_t trackScale, Part& part, Tables& t) {
-  const MediaInfo* info = media.Info().get();
+// The sample tables of the sources a movie refers to, read once per stream however many tracks
+// and segments use it.
+class SourceTables {
+ public:
+  const MovSampleTables* Get(const std::string& path, int32_t stream) {
+    auto& slot = tables_[{path, stream}];
+    if (!slot.first) {
+      slot.first = true;
+      slot.second = std::make_unique<MovSampleTables>();
+      if (!ReadMovTrackTables(path, stream, *slot.second)) slot.second.reset();
+    }
+    return slot.second.get();
+  }
+
+ private:
+  std::map<std::pair<std::string, int32_t>, std::pair<bool, std::unique_ptr<MovSampleTables>>> tables_;
+};
+
+bool AddSourcePart(const Media& media, const MovSampleTables* tables, uint16_t dref, int32_t trackScale,
+                   Part& part, Tables& t) {
   const MediaStreamInfo* stream = media.Stream();
-  if (!info || !stream || info->formatName.find("mov") == std::string::npos) return false;
-  MovSampleTables source;
-  if (!ReadMovTrackTables(info->path, media.StreamIndex(), source)) return false;
+  if (!tables || !stream) return false;
+  MovSampleTables source = *tables;
   const double k = static_cast<double>(trackScale) / source.timeScale;
   const uint32_t descriptionBase = static_cast<uint32_t>(t.descriptions.size());
   for (std::string d : source.descriptions) {
@@ -389,8 +406,8 @@ void PutPictureRef(ByteWriter& w, const PictureRef& p) {
 
 class TrackWriter {
  public:
-  TrackWriter(const Movie& movie, const QTTrack& track, SampleSink& sink)
-      : movie_(movie), track_(track), sink_(sink) {}
+  TrackWriter(const Movie& movie, const QTTrack& track, SampleSink& sink, SourceTables& sources)
+      : movie_(movie), track_(track), sink_(sink), sourceTables_(sources) {}
 
   // The trak atom; false when an embedded sample could not be encoded.
   bool Write(std::string& trak) {
@@ -409,9 +426,23 @@ class TrackWriter {
 
  private:
   void CollectMedia() {
+    // The private atom lists every media object as the model holds it; the standard tables list
+    // the samples of each stream of a file once, however many media objects play it.
+    std::map<std::pair<std::string, int32_t>, int32_t> streams;
     for (const auto& s : track_.Segments()) {
-      if (!s.media || index_.count(s.media.get())) continue;
-      index_[s.media.get()] = static_cast<int32_t>(parts_.size());
+      if (!s.media || privateIndex_.count(s.media.get())) continue;
+      privateIndex_[s.media.get()] = static_cast<int32_t>(privateMedia_.size());
+      privateMedia_.push_back(s.media);
+      const Media& m = *s.media;
+      if (m.GetKind() == Media::Kind::FileStream && m.Info()) {
+        const auto key = std::make_pair(m.Info()->path, m.StreamIndex());
+        if (const auto it = streams.find(key); it != streams.end()) {
+          index_[&m] = it->second;
+          continue;
+        }
+        streams[key] = static_cast<int32_t>(parts_.size());
+      }
+      index_[&m] = static_cast<int32_t>(parts_.size());
       Part p;
       p.media = s.media;
       parts_.push_back(p);
@@ -428,9 +459,8 @@ class TrackWriter {
     for (const auto& p : parts_) {
       const Media& m = *p.media;
       if (Addressable(m)) {
-        MovSampleTables t;
-        if (ReadMovTrackTables(m.Info()->path, m.StreamIndex(), t)) {
-          scale_ = static_cast<int32_t>(std::min<uint32_t>(t.timeScale, INT32_MAX));
+        if (const MovSampleTables* t = sourceTables_.Get(m.Info()->path, m.StreamIndex())) {
+          scale_ = static_cast<int32_t>(std::min<uint32_t>(t->timeScale, INT32_MAX));
           return;
         }
       } else if (m.GetKind() == Media::Kind::Pictures) {
@@ -458,7 +488,8 @@ class TrackWriter {
       const Media& m = *p.media;
       switch (m.GetKind()) {
         case Media::Kind::FileStream:
-          if (Addressable(m) && !AddSourcePart(m, drefIndex_[m.Info()->path], scale_, p, tables_)) {
+          if (Addressable(m) && !AddSourcePart(m, sourceTables_.Get(m.Info()->path, m.StreamIndex()),
+                                               drefIndex_[m.Info()->path], scale_, p, tables_)) {
             // The source's tables could not be read: its spans stay empty in the standard atoms.
           }
           break;
@@ -687,11 +718,11 @@ class TrackWriter {
       w.U32(static_cast<uint32_t>(ids.size()));
       for (int32_t id : ids) w.I32(id);
     }
-    w.U32(static_cast<uint32_t>(parts_.size()));
-    for (const auto& p : parts_) PrivateMedia(w, *p.media);
+    w.U32(static_cast<uint32_t>(privateMedia_.size()));
+    for (const auto& m : privateMedia_) PrivateMedia(w, *m);
     w.U32(static_cast<uint32_t>(track_.Segments().size()));
     for (const auto& s : track_.Segments()) {
-      w.I32(s.media ? index_.at(s.media.get()) : -1);
+      w.I32(s.media ? privateIndex_.at(s.media.get()) : -1);
       w.I64(s.duration);
       w.F64(s.mediaStart);
       w.F64(s.mediaDuration);
@@ -951,8 +982,11 @@ class TrackWriter {
   const Movie& movie_;
   const QTTrack& track_;
   SampleSink& sink_;
+  SourceTables& sourceTables_;
   std::vector<Part> parts_;
-  std::map<const Media*, int32_t> index_;
+  std::map<const Media*, int32_t> index_;  // the part that lists a media's samples
+  std::vector<MediaPtr> privateMedia_;
+  std::map<const Media*, int32_t> privateIndex_;
   int32_t scale_ = 600;
   Tables tables_;
   std::vector<std::string> sources_;
@@ -1043,10 +1077,11 @@ int32_t WriteMovieFile(const Movie& movie, const std::string& path) {
   out->Write(mdatHeader.bytes);
 
   SampleSink sink(*out, mdatAt + 16);
+  SourceTables sources;
   std::string traks;
   for (int32_t i = 1; i <= movie.TrackCount(); ++i) {
     std::string trak;
-    TrackWriter writer(movie, *movie.Track(i), sink);
+    TrackWriter writer(movie, *movie.Track(i), sink, sources);
     if (!writer.Write(trak)) {
       file.Discard();
       return FileError::IOError;
