@@ -8,6 +8,7 @@
 // the program writes seed movies into the folder instead and exits (fuzz/seed-movie_file.sh).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +82,9 @@ void OpenOnce() {
       const QTTrackPtr track = movie->Track(i);
       MediaPtr media;
       double t = 0;
-      for (int64_t u = 0; u < track->DurationUnits() && u < 4 * movie->TimeScale();
-           u += movie->TimeScale() / 2)
+      const int64_t scale = movie->TimeScale();
+      const int64_t step = std::max<int64_t>(1, scale / 2);
+      for (int64_t u = 0; u < track->DurationUnits() && u < 4 * scale; u += step)
         if (track->MediaAt(u, media, t) && media->GetKind() != Media::Kind::FileStream) media->PictureAt(t);
     }
   }
