@@ -6,10 +6,12 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileError.h"
@@ -90,17 +92,53 @@ class SampleSink {
       return true;
     }
     std::string png;
-    if (!picture->EmbeddedPng(png) && !PicturePng(picture->Decode(), png)) return false;
+    if (const auto ready = encoded_.find(picture.get()); ready != encoded_.end()) {
+      png = std::move(ready->second);
+      encoded_.erase(ready);
+    } else if (!Encode(*picture, png)) {
+      return false;
+    }
+    if (png.empty()) return false;
     place = Put(png);
     pictures_[picture.get()] = place;
     return true;
   }
+  // Encodes the pictures not written yet on a few threads, ahead of PutPicture, which then writes
+  // them in order: encoding PNG is most of the time a long title sequence takes to write.
+  void EncodeAhead(const std::vector<std::shared_ptr<const StoredPicture>>& batch) {
+    std::vector<const StoredPicture*> todo;
+    for (const auto& p : batch)
+      if (p && !pictures_.count(p.get()) && !encoded_.count(p.get()) &&
+          std::find(todo.begin(), todo.end(), p.get()) == todo.end())
+        todo.push_back(p.get());
+    std::vector<std::string> out(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < todo.size();)
+        if (!Encode(*todo[i], out[i])) out[i].clear();
+    };
+    const size_t threads =
+        std::min<size_t>({kEncodeThreads, todo.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) encoded_[todo[i]] = std::move(out[i]);
+  }
   int64_t End() const { return at_; }
 
+  static constexpr size_t kEncodeThreads = 4;
+  static constexpr size_t kEncodeBatch = 16;
+
  private:
+  static bool Encode(const StoredPicture& picture, std::string& png) {
+    return picture.EmbeddedPng(png) || PicturePng(picture.Decode(), png);
+  }
+
   BinaryStream& out_;
   int64_t at_;
   std::map<const StoredPicture*, Place> pictures_;
+  std::map<const StoredPicture*, std::string> encoded_;  // encoded ahead, not written yet
 };
 
 // One sample of an embedded media part.
@@ -497,7 +535,15 @@ class TrackWriter {
           std::vector<EmbeddedSample> samples;
           UnitClock clock(scale_);
           std::vector<PictureRef> refs;
-          for (const auto& s : m.PictureSamples()) {
+          const auto& all = m.PictureSamples();
+          for (size_t i = 0; i < all.size(); ++i) {
+            if (i % SampleSink::kEncodeBatch == 0) {
+              std::vector<std::shared_ptr<const StoredPicture>> batch;
+              for (size_t k = i; k < std::min(all.size(), i + SampleSink::kEncodeBatch); ++k)
+                batch.push_back(all[k].picture);
+              sink_.EncodeAhead(batch);
+            }
+            const auto& s = all[i];
             PictureRef ref;
             if (!sink_.PutPicture(s.picture, ref.place)) return false;
             ref.width = s.picture->Width();
