@@ -99,12 +99,40 @@ std::shared_ptr<const StoredPicture> StoredPicture::Make(const PicturePtr& pictu
   return stored;
 }
 
+std::shared_ptr<const StoredPicture> StoredPicture::FromEmbeddedPng(EmbeddedBytesPtr source, int64_t offset,
+                                                                    int64_t size, int32_t width,
+                                                                    int32_t height) {
+  if (!source || size < 1 || offset < 0 || width < 1 || height < 1) return nullptr;
+  auto stored = std::make_shared<StoredPicture>();
+  stored->width_ = width;
+  stored->height_ = height;
+  stored->embedded_ = std::move(source);
+  stored->embeddedOffset_ = offset;
+  stored->embeddedSize_ = size;
+  return stored;
+}
+
+bool StoredPicture::EmbeddedPng(std::string& bytes) const {
+  return embedded_ && embedded_->ReadAt(embeddedOffset_, embeddedSize_, bytes);
+}
+
 int64_t StoredPicture::ByteSize() const {
+  if (embedded_) return embeddedSize_;
   if (raw_) return int64_t(width_) * height_ * 4;
   return static_cast<int64_t>(bytes_.size());
 }
 
 PicturePtr StoredPicture::Decode() const {
+  if (embedded_) {
+    std::string png;
+    if (!EmbeddedPng(png)) return nullptr;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()),
+                            "PNG") ||
+        image.width() != width_ || image.height() != height_)
+      return nullptr;
+    return detail::PictureFromImage(image.convertToFormat(QImage::Format_RGB32));
+  }
   if (raw_) return raw_->Clone();
   if (bytes_.empty()) return nullptr;
   const QByteArray runs =
@@ -267,7 +295,7 @@ PicturePtr Media::PictureAt(double t) const {
   if (kind_ == Kind::Effect) {
     if (!(t >= -kTimeSlack) || t >= duration_) return nullptr;
     const int32_t step =
-        std::clamp(static_cast<int32_t>(std::floor((t + kTimeSlack) / frameDuration_)), 0, frames_);
+        static_cast<int32_t>(std::clamp(std::floor((t + kTimeSlack) / frameDuration_), 0.0, double(frames_)));
     if (frames_ == 0) return effectA_->Clone();
     return CrossFadePictures(effectA_, effectB_, static_cast<double>(step) / frames_);
   }
@@ -285,7 +313,7 @@ bool Media::SampleAt(double t, double& sampleStart, double& sampleDuration) cons
   if (kind_ == Kind::Effect) {
     if (!(t >= -kTimeSlack) || t >= duration_) return false;
     const int32_t step =
-        std::clamp(static_cast<int32_t>(std::floor((t + kTimeSlack) / frameDuration_)), 0, frames_);
+        static_cast<int32_t>(std::clamp(std::floor((t + kTimeSlack) / frameDuration_), 0.0, double(frames_)));
     sampleStart = step * frameDuration_;
     sampleDuration = frameDuration_;
     return true;

@@ -17,13 +17,32 @@ namespace platform {
 class Media;
 using MediaPtr = std::shared_ptr<const Media>;
 
+// Where the encoded bytes of pictures embedded in a movie file are read from: a descriptor held open
+// from the moment the file was opened, so the file may be moved or deleted while its movie is in
+// use. Reads are positioned (pread), so several threads may read at once.
+class EmbeddedBytes {
+ public:
+  virtual ~EmbeddedBytes() = default;
+  // Exactly `size` bytes from `offset`; false when they cannot all be read.
+  virtual bool ReadAt(int64_t offset, int64_t size, std::string& out) const = 0;
+};
+using EmbeddedBytesPtr = std::shared_ptr<const EmbeddedBytes>;
+
 // One picture kept compressed (its pixels deflated), or shared uncompressed when it cannot be
-// compressed.
+// compressed, or left encoded as PNG in a movie file and decoded on use.
 // Consecutive samples that show the same pixels share one of these.
 class StoredPicture {
  public:
   // Compresses the picture now; nullptr for a nil or empty picture.
   static std::shared_ptr<const StoredPicture> Make(const PicturePtr& picture);
+  // A PNG of width x height kept at [offset, offset + size) of an embedding file; nullptr for a
+  // size below 1 or no source. A PNG that does not decode, or decodes to another size, gives no
+  // picture when decoded.
+  static std::shared_ptr<const StoredPicture> FromEmbeddedPng(EmbeddedBytesPtr source, int64_t offset,
+                                                              int64_t size, int32_t width, int32_t height);
+  // The PNG bytes of a picture made by FromEmbeddedPng (read again from its file); false for the
+  // other kinds or when the file cannot be read.
+  bool EmbeddedPng(std::string& bytes) const;
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -38,6 +57,8 @@ class StoredPicture {
   int32_t width_ = 0, height_ = 0;
   std::vector<uint8_t> bytes_;  // runs of pixels, deflated
   PicturePtr raw_;              // only when compression was not possible
+  EmbeddedBytesPtr embedded_;   // only for a PNG left in a movie file
+  int64_t embeddedOffset_ = 0, embeddedSize_ = 0;
 };
 
 class Media {
@@ -98,6 +119,9 @@ class Media {
   // Effect.
   int32_t EffectFrames() const { return frames_; }
   double EffectFrameDuration() const { return frameDuration_; }
+  // The two pictures of a cross-fade (shared: do not draw into them).
+  const PicturePtr& EffectFirstPicture() const { return effectA_; }
+  const PicturePtr& EffectSecondPicture() const { return effectB_; }
 
   // Silence.
   int32_t SampleRate() const { return sampleRate_; }

@@ -1,5 +1,7 @@
 #include "platform/media/Movie.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,9 +90,11 @@ void UserData::SetItem(const OSType& type, const std::string& bytes, int32_t ind
   for (auto& [t, b] : items_)
     if (t == type && ++seen == index) {
       b = bytes;
+      ++revision_;
       return;
     }
   items_.emplace_back(type, bytes);
+  ++revision_;
 }
 
 int32_t UserData::CountItems(const OSType& type) const {
@@ -104,6 +108,7 @@ void UserData::RemoveItem(const OSType& type, int32_t index) {
   for (auto it = items_.begin(); it != items_.end(); ++it)
     if (it->first == type && ++seen == index) {
       items_.erase(it);
+      ++revision_;
       return;
     }
 }
@@ -129,6 +134,7 @@ int64_t QTTrack::ToUnits(double seconds) const {
 }
 
 void QTTrack::SetTrackDimensions(int32_t width, int32_t height) {
+  ++changes_;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
 }
@@ -140,10 +146,12 @@ TrackBox QTTrack::Box() const {
 void QTTrack::SetTrackMatrix(int32_t x, int32_t y, int32_t width, int32_t height) {
   hasBox_ = true;
   box_ = TrackBox{x, y, width, height};
+  ++changes_;
 }
 
 void QTTrack::SetTrackClipMask(const PicturePtr& mask) {
   clipMask_ = mask;
+  ++changes_;
   maskShown_ = TrackBox{};
   if (!mask) return;
   // Black (dark) pixels show the track.
@@ -176,6 +184,7 @@ TrackBox QTTrack::ShownRect() const {
 void QTTrack::SetGraphicsMode(int32_t mode, const Color& operand) {
   graphicsMode_ = mode;
   graphicsColor_ = operand;
+  ++changes_;
 }
 
 int64_t QTTrack::TimeOffset() const {
@@ -192,6 +201,7 @@ void QTTrack::SetTimeOffset(int64_t units) {
   int64_t leadUnits = 0;
   while (lead < segments_.size() && segments_[lead].IsEmpty()) leadUnits += segments_[lead++].duration;
   if (lead == segments_.size()) return;  // nothing to place
+  ++changes_;
   segments_.erase(segments_.begin(), segments_.begin() + static_cast<std::ptrdiff_t>(lead));
   durationUnits_ -= leadUnits;
   if (units > 0) {
@@ -215,6 +225,7 @@ int32_t QTTrack::AddReference(const OSType& type, int32_t trackID) {
   auto it = std::find(ids.begin(), ids.end(), trackID);
   if (it != ids.end()) return static_cast<int32_t>(it - ids.begin()) + 1;
   ids.push_back(trackID);
+  ++changes_;
   return static_cast<int32_t>(ids.size());
 }
 
@@ -297,6 +308,7 @@ void QTTrack::DeleteUnits(int64_t start, int64_t length) {
     start = 0;
   }
   if (length <= 0 || start >= durationUnits_) return;
+  ++changes_;
   const int64_t end = std::min(start + length, durationUnits_);
   const size_t i = SplitAt(start);
   const size_t j = SplitAt(end);
@@ -310,6 +322,7 @@ void QTTrack::InsertSegmentsUnits(int64_t position, const std::vector<TrackSegme
   int64_t added = 0;
   for (const auto& p : pieces) added += std::max<int64_t>(p.duration, 0);
   if (added <= 0) return;
+  ++changes_;
   position = std::max<int64_t>(position, 0);
   const size_t i = SplitAt(position);
   size_t n = 0;
@@ -326,6 +339,7 @@ void QTTrack::ScaleUnits(int64_t start, int64_t oldLength, int64_t newLength) {
   if (oldLength <= 0 || newLength < 0) return;
   start = std::max<int64_t>(start, 0);
   if (start >= durationUnits_) return;
+  ++changes_;
   if (newLength == 0) {
     DeleteUnits(start, oldLength);
     return;
@@ -445,6 +459,7 @@ void QTTrack::InsertMedia(const MediaPtr& media, double mediaStart, double media
 
 void QTTrack::SetTimeScaleUnits(int32_t newScale) {
   if (newScale <= 0 || newScale == timeScale_) return;
+  ++changes_;
   int64_t at = 0, mapped = 0;
   for (auto& s : segments_) {
     at += s.duration;
@@ -460,6 +475,7 @@ void QTTrack::SetTimeScaleUnits(int32_t newScale) {
 }
 
 void QTTrack::CopySettingsFrom(const QTTrack& other) {
+  ++changes_;
   enabled_ = other.enabled_;
   layer_ = other.layer_;
   volume_.store(other.volume_.load());
@@ -508,7 +524,23 @@ Movie::~Movie() {
 void Movie::Close() {
   if (closed_) return;
   closed_ = true;
+  // A file moved or deleted since it was written (the viewer moves a saved animation away) is
+  // not brought back at its old place.
+  struct stat st {};
+  const bool gone = saved_ && ::stat(filePath_.c_str(), &st) != 0;
+  if (saveOnClose_ && !filePath_.empty() && ChangedSinceSave() && !gone) Save();
   if (OnClose) OnClose(*this);
+}
+
+uint64_t Movie::ChangeCount() const {
+  uint64_t count = changes_ + userData_->Revision() + tracks_.size();
+  for (const auto& t : tracks_) count += t->ChangeCount();
+  return count;
+}
+
+void Movie::MarkSaved() {
+  saved_ = true;
+  savedChangeCount_ = ChangeCount();
 }
 
 QTTrackPtr Movie::Track(int32_t index) const {
@@ -569,6 +601,7 @@ QTTrackPtr Movie::NewTrack(TrackKind kind, const std::string& mediaType, int32_t
 
 void Movie::SetTimeScale(int32_t unitsPerSecond) {
   if (unitsPerSecond <= 0 || unitsPerSecond == timeScale_) return;
+  ++changes_;
   for (auto& t : tracks_) t->SetTimeScaleUnits(unitsPerSecond);
   time_ = MulDivRound(time_, unitsPerSecond, timeScale_);
   timeScale_ = unitsPerSecond;

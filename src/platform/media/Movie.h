@@ -73,9 +73,14 @@ class UserData {
   void SetItem(const OSType& type, const std::string& bytes, int32_t index = 1);
   int32_t CountItems(const OSType& type) const;
   void RemoveItem(const OSType& type, int32_t index = 1);
+  // Every item in order, as a file keeps them.
+  const std::vector<std::pair<OSType, std::string>>& Items() const { return items_; }
+  // Goes up with every change (the movie's change count includes it).
+  uint64_t Revision() const { return revision_; }
 
  private:
   std::vector<std::pair<OSType, std::string>> items_;
+  uint64_t revision_ = 0;
 };
 
 // One entry of a track's edit list: `duration` units of the track showing the media from
@@ -115,15 +120,24 @@ class QTTrack {
   double Duration() const;  // seconds, including the time offset
   int64_t DurationUnits() const { return durationUnits_; }
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
+  void SetEnabled(bool v) {
+    enabled_ = v;
+    ++changes_;
+  }
 
   // Lower layers are drawn in front.
   int32_t Layer() const { return layer_; }
-  void SetLayer(int32_t v) { layer_ = v; }
+  void SetLayer(int32_t v) {
+    layer_ = v;
+    ++changes_;
+  }
   // 0 silent, 256 normal. Atomic: a mixer sets it on the GUI thread while the sound of a playing
   // movie is mixed on another.
   int32_t Volume() const { return volume_.load(std::memory_order_relaxed); }
-  void SetVolume(int32_t v) { volume_.store(v, std::memory_order_relaxed); }
+  void SetVolume(int32_t v) {
+    volume_.store(v, std::memory_order_relaxed);
+    ++changes_;
+  }
 
   // Natural size of what the track shows.
   int32_t Width() const { return width_; }
@@ -201,6 +215,9 @@ class QTTrack {
   // The first media the track plays, or nullptr.
   MediaPtr FirstMedia() const;
 
+  // Goes up with every change of the track (its user data included).
+  uint64_t ChangeCount() const { return changes_ + userData_->Revision(); }
+
  protected:
   friend class Movie;
   void SetTimeScaleUnits(int32_t newScale);  // converts the edit list to a new movie time scale
@@ -228,6 +245,7 @@ class QTTrack {
   Color graphicsColor_;
   UserDataPtr userData_;
   std::map<OSType, std::vector<int32_t>> references_;
+  uint64_t changes_ = 0;
 };
 
 // A track of pictures (video media, picture tracks, MPEG video).
@@ -304,22 +322,49 @@ class Movie : public std::enable_shared_from_this<Movie> {
   // 0 silent, 256 normal. The value lives in a shared cell so that a renderer mixing this movie's
   // sound on another thread reads every change at once without keeping the movie alive.
   int32_t Volume() const { return volume_->load(std::memory_order_relaxed); }
-  void SetVolume(int32_t v) { volume_->store(v, std::memory_order_relaxed); }
+  void SetVolume(int32_t v) {
+    volume_->store(v, std::memory_order_relaxed);
+    ++changes_;
+  }
   std::shared_ptr<const std::atomic<int32_t>> LiveVolume() const { return volume_; }
   const Date& CreationDate() const { return creationDate_; }
-  void SetCreationDate(const Date& d) { creationDate_ = d; }
+  void SetCreationDate(const Date& d) {
+    creationDate_ = d;
+    ++changes_;
+  }
   bool TimeCodeDisplayed() const { return timeCodeDisplayed_; }
-  void SetTimeCodeDisplayed(bool v) { timeCodeDisplayed_ = v; }
+  void SetTimeCodeDisplayed(bool v) {
+    timeCodeDisplayed_ = v;
+    ++changes_;
+  }
   const UserDataPtr& GetUserData() const { return userData_; }
 
   // The file the movie lives in ("" for none), and whether it is written back when it closes.
-  // Writing is done by OnClose, which the file layer binds.
   const std::string& FilePath() const { return filePath_; }
   void SetFilePath(const std::string& path) { filePath_ = path; }
   bool SaveOnClose() const { return saveOnClose_; }
   void SetSaveOnClose(bool v) { saveOnClose_ = v; }
+
+  // Saving. The movie is written to FilePath as a QuickTime reference movie (MovieFile.h) by Save,
+  // by QTPictureMovieTrackMBS::Close, and by Close (or the release of the movie) when SaveOnClose
+  // is set and the movie changed since it was last written or made (but a file that was written
+  // and has since been moved or deleted is not made again at its old place). A build that
+  // fails should clear SaveOnClose before it lets go of its movie, so that the file that was there
+  // stays as it was. Save returns 0 or the writer's error code (also kept in LastSaveError); every
+  // write replaces the file only when it is complete (AtomicFile).
+  int32_t Save();
+  int32_t LastSaveError() const { return lastSaveError_; }
+  // Goes up with every change of the movie, its tracks or their user data.
+  uint64_t ChangeCount() const;
+  // True when the movie changed since it was last written, or since it was made when it was never
+  // written (a new movie left empty is not written: nothing replaces the file that was there).
+  bool ChangedSinceSave() const { return savedChangeCount_ != ChangeCount(); }
+  // Records that the file holds the movie as it is now (the reader calls this after opening).
+  void MarkSaved();
+  // Called once at Close, after the save on close.
   std::function<void(Movie&)> OnClose;
-  // Runs OnClose once (the destructor calls it too).
+  // Writes the movie when SaveOnClose asks for it (see above), then runs OnClose; once (the
+  // destructor calls it too).
   void Close();
 
   // Editing (seconds). showProgress is accepted for the callers' sake: the model edits at once.
@@ -350,7 +395,10 @@ class Movie : public std::enable_shared_from_this<Movie> {
 
   // Aperture-mode dimensions are not kept by this model; the call only records that it was made.
   bool ApertureModeDimensionsRemoved() const { return apertureRemoved_; }
-  void RemoveApertureModeDimensions() { apertureRemoved_ = true; }
+  void RemoveApertureModeDimensions() {
+    apertureRemoved_ = true;
+    ++changes_;
+  }
 
  private:
   friend class QTTrack;
@@ -369,6 +417,10 @@ class Movie : public std::enable_shared_from_this<Movie> {
   bool saveOnClose_ = false;
   bool closed_ = false;
   bool apertureRemoved_ = false;
+  uint64_t changes_ = 0;
+  bool saved_ = false;
+  uint64_t savedChangeCount_ = 0;
+  int32_t lastSaveError_ = 0;
 };
 
 class EditableMovie : public Movie {

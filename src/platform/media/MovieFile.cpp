@@ -5,9 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/FileError.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/PictureFileInfo.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/MovReader.h"
+#include "platform/media/MovWriter.h"
 #include "platform/media/QTTextDocument.h"
 
 namespace platform {
@@ -107,14 +111,19 @@ EditableMoviePtr OpenMovieFile(const std::string& path) {
   if (!IsRegularFile(path, size)) return nullptr;
   EditableMoviePtr movie;
   std::string text;
+  bool ours = false;
   if (ReadTextImport(path, size, text)) {
     movie = MovieFromText(text);
-  } else if (const MediaInfoPtr info = ProbeMedia(path)) {
-    movie = MovieFromInfo(info);
+  } else {
+    movie = ReadMovieFile(path, ours);
+    if (!movie && !ours) {
+      if (const MediaInfoPtr info = ProbeMedia(path)) movie = MovieFromInfo(info);
+    }
   }
   if (!movie) return nullptr;
   movie->SetFilePath(path);
   movie->SetSaveOnClose(false);  // an opened file is never rewritten behind the user's back
+  movie->MarkSaved();
   return movie;
 }
 
@@ -147,6 +156,12 @@ EditableMoviePtr CreateMovie(const FolderItem& file) {
   if (file.Directory() || !file.IsWriteable()) return nullptr;
   const FolderItemPtr folder = file.Parent();
   if (!folder || !folder->Directory()) return nullptr;
+  {
+    // The file can be made when its temporary twin can; nothing stays behind.
+    AtomicFile probe(file.NativePath());
+    if (!probe.Open()) return nullptr;
+    probe.Discard();
+  }
   auto movie = EditableMovie::New();
   movie->SetFilePath(file.NativePath());
   movie->SetSaveOnClose(true);
@@ -171,6 +186,12 @@ double ModificationDateMBS(const FolderItemPtr& file) {
   if (!file) return 0;
   const DatePtr date = file->ModificationDate();
   return date ? date->TotalSeconds() : 0;
+}
+
+int32_t Movie::Save() {
+  lastSaveError_ = filePath_.empty() ? FileError::InvalidName : WriteMovieFile(*this, filePath_);
+  if (lastSaveError_ == FileError::NoError) MarkSaved();
+  return lastSaveError_;
 }
 
 }  // namespace platform

@@ -10,12 +10,18 @@
 //     refers to as "chap";
 //   - a still picture (PNG, JPEG...): a one-frame movie lasting kStillPictureDuration;
 //   - a text in QuickTime's text import form (QTTextDocument): one text track holding its texts.
+//   - a movie this program wrote (MovWriter.h): recognised by its private atoms and rebuilt from
+//     them (MovReader.h) as the same composition; a damaged one opens as nil.
 // Anything else opens as nil. The file is probed once per version (MediaProbe), so opening the same
 // file again costs no probe.
 //
 // Opened movies refer to their file and are never written back to it: SaveOnClose is false. A movie
-// made by CreateMovie is new and empty and SaveOnClose is true: the file layer that writes movies
-// binds Movie::OnClose; until then nothing is written and the target file is left as it was.
+// made by CreateMovie is new and empty and SaveOnClose is true. CreateMovie only checks that the
+// file can be made (a temporary file beside it is made and removed) and writes nothing, so a build
+// that fails leaves the file that was there as it was. The movie is written to its file (as a
+// QuickTime reference movie, through AtomicFile) by Movie::Save, which returns the result, by
+// QTPictureMovieTrackMBS::Close, and when it is closed or released with SaveOnClose set after a
+// change since its last write (Movie.h).
 #include <cstdint>
 #include <memory>
 

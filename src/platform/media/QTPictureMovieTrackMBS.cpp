@@ -70,6 +70,9 @@ void QTPictureMovieTrackMBS::CloseTrack() {
 
 void QTPictureMovieTrackMBS::Close() {
   CloseTrack();
+  // The work on the movie ends here: a movie kept in a file is complete in it from now on.
+  if (const MoviePtr movie = movie_.lock(); movie && !movie->FilePath().empty() && movie->SaveOnClose())
+    lastSaveError_ = movie->Save();
   movie_.reset();
 }
 

@@ -40,8 +40,11 @@ class QTPictureMovieTrackMBS {
   // Puts the samples into the track (one segment over the whole media). Further pictures are
   // refused.
   void CloseTrack();
-  // Ends the work on the movie (closes the track first when still open).
+  // Ends the work on the movie (closes the track first when still open). A movie kept in a file
+  // (CreateMovie) with SaveOnClose set is written to it now, so the file is complete after Close
+  // as the animation sequence and the time-lapse capture expect; the result is in LastSaveError.
   void Close();
+  int32_t LastSaveError() const { return lastSaveError_; }
 
   // The track made by CreateTrack, or nullptr.
   QTVideoTrackPtr Track() const;
@@ -51,6 +54,7 @@ class QTPictureMovieTrackMBS {
   std::weak_ptr<Movie> movie_;
   QTVideoTrackPtr track_;
   bool open_ = false;
+  int32_t lastSaveError_ = 0;
   int32_t width_ = 0, height_ = 0;
   int32_t timeScale_ = 600;
   int32_t quality_ = 512;
