@@ -178,7 +178,15 @@ TEST_F(ClipListPaintTest, SelectedRowsDrawTheirLinesInWhite) {
   a->spottitle = "A";
   a->moviespecs = "H.264 640x480";
   NewClip("b");
+  auto title = NewClip("t", SpotClass::kTitle);
+  title->titles = std::make_shared<TitleSettingsClass>();
   w->UpdateSpotLibraryListbox();
+  // A title card's running time is black, or white on a selected row.
+  EXPECT_GT(CountColour(*Paint(2), 100, 17, 150, 12, kBlack, 30), 10);
+  list->SetSelected(2, true);
+  EXPECT_EQ(CountColour(*Paint(2), 100, 17, 150, 12, kBlack, 30), 0);
+  EXPECT_GT(CountColour(*Paint(2), 100, 17, 150, 12, kWhite, 30), 10);
+  list->SetListIndex(-1);
   auto plain = Paint(0);
   EXPECT_EQ(CountColour(*plain, 100, 17, 150, 36, kWhite, 30), 0);
   EXPECT_GT(CountColour(*plain, 100, 17, 150, 36, platform::RGB(100, 100, 100), 30), 10);
