@@ -118,6 +118,29 @@ platform::PicturePtr exp_32_mask() {
   return PlainPicture(203);
 }
 
+// The row marks have no artwork yet (see the header).
+platform::PicturePtr music_32() {
+  return nullptr;
+}
+platform::PicturePtr effects_32x32() {
+  return nullptr;
+}
+platform::PicturePtr Titlecard_32x32_cln() {
+  return nullptr;
+}
+platform::PicturePtr stillcamera_24x24() {
+  return nullptr;
+}
+platform::PicturePtr editvideo_16x16() {
+  return nullptr;
+}
+platform::PicturePtr loop_16x16() {
+  return nullptr;
+}
+platform::PicturePtr warning_14() {
+  return nullptr;
+}
+
 void ReleaseProjectPictures() {
   Cache().clear();
 }

@@ -29,6 +29,17 @@ platform::PicturePtr mixer_32x32();
 platform::PicturePtr preview7();
 platform::PicturePtr exp_32();
 
+// Clip list row marks. Their artwork is not among the resources yet: each answers nullptr, and the
+// list leaves the mark out, until the pictures are added under these names.
+platform::PicturePtr music_32();             // music track icon, 32 x 32
+platform::PicturePtr effects_32x32();        // sound-effects track icon, 32 x 32
+platform::PicturePtr Titlecard_32x32_cln();  // title card icon, 32 x 32
+platform::PicturePtr stillcamera_24x24();    // still picture mark, 24 x 24
+platform::PicturePtr editvideo_16x16();      // edit mark of the current row, 16 x 16
+platform::PicturePtr loop_16x16();           // loop mark, 16 x 16
+platform::PicturePtr warning_14();           // warning mark, 14 x 14
+// (The narration track icon of a row is the toolbar's microphone_32x32.)
+
 // Masks of the pictures above.
 platform::PicturePtr mic_satin_24x24_mask();
 platform::PicturePtr video_24x24_mask();

@@ -149,6 +149,7 @@ void wndProject::_CreateControls0() {
     return lbLibSpots_DragReorderRows(newPosition, parentRow);
   };
   list.OnMouseMove = [this](int32_t x, int32_t y) { lbLibSpots_MouseMove(x, y); };
+  list.OnDragEnd = [this] { lbLibSpots_DragEnd(); };
 
   // 2-4: the drag prompts, grey and centred over the empty list.
   const std::string prompts[3] = {Language::LNG_DRAGPROMPT0(), Language::LNG_DRAGPROMPT1(),

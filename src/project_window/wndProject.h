@@ -274,6 +274,15 @@ class wndProject : public platform::Window {
   bool lbLibSpots_DragReorderRows(int32_t newPosition, int32_t parentRow);
   void lbLibSpots_MouseMove(int32_t x, int32_t y);
 
+  // ---- Clip list: row swap and the end of a row drag (project_window/wndProject_List*.cpp) ------
+  // Swaps two rows whole (clip ID and check box) as one list step "Re-Order", writes the order back
+  // and marks the project and the preview changed.
+  void SwapRows(int32_t row, int32_t neighbour);
+  // A row drag of this list ended, wherever it was dropped.
+  void lbLibSpots_DragEnd();
+  bool RowsReordered = false;  // the list moved rows during the drag under way
+  // ---- end of clip list block ----
+
   // Child windows of this project (project_window/wndProject_ChildWindows.cpp): each closes this
   // project's open windows of one kind and leaves other projects' alone.
   void CloseOpenEditors();

@@ -1,21 +1,106 @@
-// Keys and check boxes of the clip list. The keyed commands (delete, duplicate, show toggle, reveal,
-// edit, add to reel, row swap) come with the editing commands; until then the list handles only its
-// own keys (arrows move the selection).
+// Keys and check boxes of the clip list. The key handler refuses every key while a search term
+// filters the list, and otherwise hands the key to one of the window's commands or swaps two rows;
+// the check box switches a clip in or out of the program with an undo step, and with Option makes
+// it the only checked clip.
+#include <string>
+
 #include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
+#include "platform/core/Keyboard.h"
+#include "platform/core/Variant.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
+#include "project_window/wndProject_ListCalls.h"
+#include "services/Language.h"
 
-bool wndProject::lbLibSpots_KeyDown(const std::string& /*key*/) {
+bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
+  platform::ListBox& list = *lbLibSpots;
+  const int32_t row = list.ListIndex();
+  if (row == -1) return false;
+  if (!SearchTerm.empty()) {
+    platform::MsgBox(Language::LNG_SEARCHTERMCLEAR());
+    return true;
+  }
+  const std::string id = list.CellTag(row, 0).StringValue();
+  const int code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
+  const bool option = platform::Keyboard::OptionKey();
+  const bool command = platform::Keyboard::CommandKey();
+
+  if (code == 8 || code == 127) {
+    ListCalls::DeleteSelectedSpots(*this, &list, option);
+  } else if (code == 13) {
+    ListCalls::EditMovie(*this, ID2Spot(id), row, 0.0);
+  } else if (code == 29) {
+    ListCalls::ReelAddSpot(*this);
+  } else if (code == 30 && option && row > 0) {
+    SwapRows(row, row - 1);
+  } else if (code == 31 && option && row < list.ListCount() - 1) {
+    SwapRows(row, row + 1);
+  } else if (code == 32) {
+    if (PreviewMovie) ListCalls::TogglePreviewPlay(*this);
+  } else if ((key == "S" || key == "s") && !command) {
+    ListCalls::SpotToggleShow(*this, &list);
+    list.InvalidateCell(row, -1);
+  } else if (key == "d" && command) {
+    ListCalls::ClipDuplicate(*this, &list);
+  } else if (key == "r" && command) {
+    ListCalls::lbRevealInFinder(*this, &list);
+  }
+  GetLibTotalTime();
   return false;
 }
 
-// The user changed a row's check box: the clip follows it, so the list and the clips never
-// disagree, and the program's totals are refreshed. (The undo step of this change comes with the
-// clip list's editing commands.)
+// Swaps the current row with its neighbour, whole rows (clip ID and check box) so that every check
+// box keeps showing its own clip, as one undoable list step; the project and the preview are marked
+// changed and the library takes the new order at once, so closing the window does not lose it
+// unasked. The list's own handling of the arrow key then moves the selection along.
+void wndProject::SwapRows(int32_t row, int32_t neighbour) {
+  platform::ListBox& list = *lbLibSpots;
+  UndoSaveList(Language::LNG_REORDER());
+  const platform::Variant tag = list.CellTag(row, 0);
+  const bool check = list.CellCheck(row, 0);
+  list.SetCellTag(row, 0, list.CellTag(neighbour, 0));
+  list.SetCellCheck(row, 0, list.CellCheck(neighbour, 0));
+  list.SetCellTag(neighbour, 0, tag);
+  list.SetCellCheck(neighbour, 0, check);
+  list.InvalidateCell(neighbour, -1);
+  list.InvalidateCell(row, -1);
+  FlushLibSpotList();
+  SetProjectDirty(true);
+  SetViewerDirty(true);
+}
+
 void wndProject::lbLibSpots_CellAction(int32_t row, int32_t /*column*/) {
-  SpotClassPtr clip = lb2spot(lbLibSpots.get(), row);
-  if (!clip || row < 0) return;
-  clip->show = lbLibSpots->CellCheck(row, 0);
+  platform::ListBox& list = *lbLibSpots;
+  if (row < 0 || row >= list.ListCount()) return;
+  if (!platform::Keyboard::OptionKey()) {
+    SpotClassPtr clip = ID2Spot(list.CellTag(row, 0).StringValue());
+    // A row without a clip has nothing to switch: its box goes back to what it showed.
+    if (!clip) {
+      list.SetCellCheck(row, 0, !list.CellCheck(row, 0));
+      return;
+    }
+    // The clip-edit layout of one row: the row, then the clip as it was.
+    auto step = std::make_shared<UndoableEventClass>();
+    step->type = UndoableEventClass::kClipEdit;
+    step->tag = Language::LNG_EDIT();
+    step->appendparam(row);
+    step->appendparam(clip->clone());
+    if (undo) undo->appendevent(step);
+    clip->show = list.CellCheck(row, 0);
+  } else {
+    UndoSaveList(Language::LNG_EDIT());
+    const int32_t count = list.ListCount();
+    for (int32_t i = 0; i < count && i < list.ListCount(); ++i) {
+      list.SetCellCheck(i, 0, i == row);
+      list.SetSelected(i, i == row);
+      if (SpotClassPtr clip = lb2spot(&list, i)) clip->show = list.CellCheck(i, 0);
+      platform::YieldToEventLoop();
+    }
+  }
   SetProjectDirty(true);
   SetViewerDirty(true);
   GetLibTotalTime();

@@ -15,6 +15,7 @@
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "support/FileTestHelpers.h"
+#include "support/ListBoxDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 
@@ -196,10 +197,20 @@ TEST_F(LifecycleTest, KeysTheWindowAnswers) {
   EXPECT_TRUE(w->Event_KeyDown("w"));
   EXPECT_FALSE(w->IsClosed()) << "Command-w is taken by the narration window";
 
-  // A new selection closes this project's narration window.
-  w->lbLibSpots_Change();
+  // A selection made by code leaves the narration window open; the user's own click closes it.
+  platform::Keyboard::SetModifierState(false, false, false);
+  NewClip("1");
+  NewClip("2");
+  w->UpdateSpotLibraryListbox();
+  list->SetListIndex(0);
+  EXPECT_FALSE(vo->IsClosed());
+  int32_t x = 0, y = 0;
+  tessatest::ListCellPoint(*list, 1, 0, x, y);
+  tessatest::ListClick(*list, x + 40, y);
+  EXPECT_EQ(list->ListIndex(), 1);
   EXPECT_TRUE(vo->IsClosed());
   w->OpenNarWIndow = nullptr;
+  platform::Keyboard::SetModifierState(true, false, false);
 
   // Command-w closes the window, asking first when there are changes.
   w->SetProjectDirty(true);

@@ -296,12 +296,12 @@ TEST(ProjectWindowConstruction, ClipListAcceptsItsDrops) {
   platform::DragItem text;
   text.SetText("hello");
   EXPECT_TRUE(w->lbLibSpots->AcceptsDrop(text));
-  // Until dropped files are imported, a drop changes nothing and says so with a beep.
-  const int32_t beeps = platform::BeepCount();
+  // A file that is no media gives no clip; the drop is still one undoable import.
   EXPECT_TRUE(w->lbLibSpots->SimulateDrop(cases[0].item, 10, 10));
-  EXPECT_EQ(platform::BeepCount(), beeps + 1);
   EXPECT_EQ(w->lbLibSpots->ListCount(), 0);
-  EXPECT_FALSE(w->ProjectDirty);
+  ASSERT_EQ(w->undo->undocount(), 1);
+  EXPECT_EQ(w->undo->getevent(0)->tag, Language::LNG_IMPORTING());
+  w->SetProjectDirty(false);
   w->Close();
 }
 

@@ -13,15 +13,18 @@
 #include "model/ReelClass.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/Picture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/detail/Native.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 
 namespace {
 
-void AddClip(wndProject& w, const ReelClassPtr& library, const std::string& label, int32_t mediatype,
-             double length, bool show, int32_t editmode = 0) {
+SpotClassPtr AddClip(wndProject& w, const ReelClassPtr& library, const std::string& label, int32_t mediatype,
+                     double length, bool show, int32_t editmode = 0) {
   auto clip = std::make_shared<SpotClass>();
   clip->ID = w.GetNewSpotID();
   clip->spottitle = label;
@@ -37,8 +40,25 @@ void AddClip(wndProject& w, const ReelClassPtr& library, const std::string& labe
     clip->titles = std::make_shared<TitleSettingsClass>();
     clip->titles->text = label;
   }
+  if (mediatype == SpotClass::kMovie || mediatype == SpotClass::kPicture) {
+    // A poster of a colour of its own for each clip.
+    auto poster = std::make_shared<platform::Picture>(80, 60);
+    const int shade = static_cast<int>(label.size() * 37 % 200);
+    poster->Graphics().SetForeColor(
+        platform::Color{static_cast<uint8_t>(40 + shade / 2), 90, static_cast<uint8_t>(55 + shade)});
+    poster->Graphics().FillRect(0, 0, 80, 60);
+    clip->posterpic = poster;
+    clip->filename = label + (mediatype == SpotClass::kMovie ? ".mov" : ".jpg");
+    clip->filesize = 4 * 1024 * 1024;
+    clip->moviespecs = mediatype == SpotClass::kMovie ? "H.264, 640 x 480, AAC" : "JPEG, 640 x 480";
+  }
+  if (mediatype == SpotClass::kSound) {
+    clip->filename = label + ".aiff";
+    clip->moviespecs = "AIFF 44.1 kHz stereo";
+  }
   w.spots->SetValue(clip->ID, clip);
   library->spotid.push_back(clip->ID);
+  return clip;
 }
 
 bool Grab(wndProject& w, const std::string& output) {
@@ -63,6 +83,8 @@ int main(int argc, char** argv) {
   app.Open();
   app.SetMenuBar(&MenuBar1::Instance());
   Globals::DarkGrey = platform::Color{100, 100, 100};
+  Globals::SetDefaultUserColors();
+  Globals::TrackNames = {"Music", "Narration", "Effects 1", "Effects 2"};
 
   bool saved = true;
   {
@@ -71,14 +93,22 @@ int main(int argc, char** argv) {
     ReelClassPtr library = w->GetDefaultLib();
     w->libs.push_back(library);
     w->CurLibID = library->id;
-    AddClip(*w, library, "Opening title", SpotClass::kTitle, 4.0, true);
-    AddClip(*w, library, "Arrival at the beach", SpotClass::kMovie, 42.5, true);
+    AddClip(*w, library, "Opening title", SpotClass::kTitle, 4.0, true)->chapmarker = "Start";
+    AddClip(*w, library, "Arrival at the beach", SpotClass::kMovie, 42.5, true)->chapmarker =
+        "Day one: the long drive down to the coast";
     AddClip(*w, library, "Sunset", SpotClass::kPicture, 4.0, true, 1);
-    AddClip(*w, library, "Harbour", SpotClass::kMovie, 18.0, false);
-    AddClip(*w, library, "Waves", SpotClass::kSound, 60.0, true);
+    AddClip(*w, library, "Pier", SpotClass::kPicture, 4.0, true, 1);
+    AddClip(*w, library, "Harbour", SpotClass::kMovie, 18.0, true)->speed = 1.5;
+    AddClip(*w, library, "Lost tape", SpotClass::kMovie, 12.0, false)->offline = true;
+    AddClip(*w, library, "Waves", SpotClass::kSound, 60.0, true)->loops = true;
+    AddClip(*w, library, "Pause", SpotClass::kSilence, 3.0, true)->tracknum = 1;
     w->HasMixer = true;
     w->Resize();
+    w->SetBounds(w->Left(), w->Top(), 480, 640);
+    w->Resize();
     w->UpdateSpotLibraryListbox();
+    w->lbLibSpots->SetListIndex(1);
+    w->lbLibSpots->SetSelected(4, true);
     w->lbLibSpots_GotFocus();
     saved = Grab(*w, argv[1]) && saved;
     w->SetProjectDirty(false);

@@ -131,6 +131,15 @@ struct ListBox::ListImpl {
   QPoint pressPos;
   int32_t pressRow = -1;
 
+  // Depth of the user's mouse and key events being handled: a selection change raised meanwhile is
+  // the user's.
+  int32_t userInput = 0;
+  struct UserInput {
+    explicit UserInput(ListImpl* l) : list(l) { ++list->userInput; }
+    ~UserInput() { --list->userInput; }
+    ListImpl* list;
+  };
+
   // The drop under way (decoded once when it enters) and where the reorder mark is drawn.
   std::optional<DragItem> pendingDrop;
   int32_t dropMarkRow = -1;
@@ -453,22 +462,32 @@ class ListView : public QAbstractScrollArea {
     if (list_) list_->SyncScrollBar();
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (list_) list_->MousePress(e, false);
+    if (!list_) return;
+    ListBox::ListImpl::UserInput user(list_);
+    list_->MousePress(e, false);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (list_) list_->MousePress(e, true);
+    if (!list_) return;
+    ListBox::ListImpl::UserInput user(list_);
+    list_->MousePress(e, true);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (list_) list_->MouseMove(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (list_) list_->MouseRelease(e);
+    if (!list_) return;
+    ListBox::ListImpl::UserInput user(list_);
+    list_->MouseRelease(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (!list_ || !list_->KeyPress(e)) e->ignore();
+    if (!list_) return e->ignore();
+    ListBox::ListImpl::UserInput user(list_);
+    if (!list_->KeyPress(e)) e->ignore();
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
-    if (list_) list_->ContextMenu(e->pos());
+    if (!list_) return;
+    ListBox::ListImpl::UserInput user(list_);
+    list_->ContextMenu(e->pos());
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (!list_) return e->ignore();
@@ -831,7 +850,10 @@ void ListBox::ListImpl::StartDrag(int32_t row) {
     item.Private().sourceId = dragSourceId;
   }
   item.Rewind();
+  // The desktop's drag runs a loop of its own, in which the list's window may close.
+  std::weak_ptr<bool> alive = self->Private().alive;
   detail::PerformDrag(view, item);
+  if (dragOut && alive.lock()) RunEvent([this] { self->Event_DragEnd(); });
 }
 
 bool ListBox::ListImpl::DeliverDrop(DragItem& item, const QPoint& vp, int32_t action) {
@@ -1261,6 +1283,14 @@ void ListBox::Event_Change() {
 bool ListBox::Event_DragRow(DragItem& drag, int32_t row) {
   return OnDragRow ? OnDragRow(drag, row) : false;
 }
+bool ListBox::ChangeFromUser() const {
+  return list_->userInput > 0;
+}
+
+void ListBox::Event_DragEnd() {
+  if (OnDragEnd) OnDragEnd();
+}
+
 bool ListBox::Event_DragReorderRows(int32_t newPosition, int32_t parentRow) {
   return OnDragReorderRows ? OnDragReorderRows(newPosition, parentRow) : false;
 }

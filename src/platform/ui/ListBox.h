@@ -25,7 +25,9 @@
 // selected rows: DragReorderRows(newPosition, -1) is raised first (newPosition is the row before
 // which they go, counted before the move; ListCount for the end) and true keeps them where they are.
 // Such a drop then also raises DropObject when its item holds something the list accepts, so
-// the owner always learns that its drag ended on the list.
+// the owner always learns that its drag ended on the list. Every drag of rows that DragRow let go
+// ahead ends with DragEnd, wherever it was dropped (another list, another application, nowhere),
+// after any drop it caused has been handled.
 //
 // The contextual menu (right button, or the keyboard's menu key) first selects the row under the
 // mouse when it is not selected, then raises ConstructContextualMenu (see there).
@@ -141,6 +143,9 @@ class ListBox : public Control, public DropTarget {
   int32_t SelCount() const;
   bool Selected(int32_t row) const;
   void SetSelected(int32_t row, bool value);
+  // True while the list handles the user's mouse button, key or contextual-menu request, so that a
+  // Change raised then is the user's; false when code changed the selection on its own.
+  bool ChangeFromUser() const;
 
   // --- view
   // The first row shown.
@@ -183,6 +188,7 @@ class ListBox : public Control, public DropTarget {
   virtual void Event_Change();
   virtual bool Event_DragRow(DragItem& drag, int32_t row);
   virtual bool Event_DragReorderRows(int32_t newPosition, int32_t parentRow);
+  virtual void Event_DragEnd();
   virtual void Event_EnableMenuItems();
   // The user asks for the list's contextual menu at (x, y): the handler fills `base` (new items and
   // items of the menu bar). Unless it returns true (it dealt with the request itself), the list then
@@ -204,6 +210,7 @@ class ListBox : public Control, public DropTarget {
   std::function<void()> OnChange;
   std::function<bool(DragItem& drag, int32_t row)> OnDragRow;
   std::function<bool(int32_t newPosition, int32_t parentRow)> OnDragReorderRows;
+  std::function<void()> OnDragEnd;
   std::function<void()> OnEnableMenuItems;
   std::function<bool(MenuItem& base, int32_t x, int32_t y)> OnConstructContextualMenu;
   std::function<void(MenuItem& hitItem)> OnContextualMenuAction;

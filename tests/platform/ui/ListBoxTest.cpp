@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -622,6 +624,69 @@ TEST_F(ListBoxTest, OwnRowsDroppedBackReorderThenReachDropObject) {
   EXPECT_TRUE(tessatest::DesktopDrop(list, item, x, y));
   EXPECT_EQ(log, (std::vector<std::string>{"reorder 2 r0", "drop r1"}));
   EXPECT_EQ(Texts(list), (std::vector<std::string>{"r1", "r0", "r2", "r3"}));
+}
+
+TEST_F(ListBoxTest, ARowDragEndsWithDragEndWhereverItIsDropped) {
+  list.SetEnableDrag(true);
+  list.SetEnableDragReorder(true);
+  list.AcceptRawDataDrop("lvpd");
+  other.AcceptRawDataDrop("lvpd");
+  Fill(list, 3);
+  list.SetListIndex(0);
+  std::vector<std::string> log;
+  bool letGo = true;
+  list.OnDragRow = [&](DragItem& drag, int32_t) {
+    drag.SetPrivateRawData("lvpd", "x");
+    return letGo;
+  };
+  list.OnDropObject = [&](DragItem&, int32_t) { log.push_back("own drop"); };
+  other.OnDropObject = [&](DragItem&, int32_t) { log.push_back("other drop"); };
+  list.OnDragEnd = [&] { log.push_back("end"); };
+
+  struct Case {
+    std::string where;
+    std::function<void(DragItem&)> drop;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"dropped nowhere", [](DragItem&) {}, {"end"}},
+      {"dropped on another list",
+       [&](DragItem& item) { other.SimulateDrop(item, 20, 20); },
+       {"other drop", "end"}},
+      {"dropped back on its own list",
+       [&](DragItem& item) { list.SimulateDrop(item, 20, 20); },
+       {"own drop", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    log.clear();
+    platform::SetDragPerformerForTesting(c.drop);
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(list, 0, 0, x, y);
+    tessatest::ListPress(list, x + 40, y);
+    tessatest::ListMove(list, x + 40, y + 30, true);
+    tessatest::ListRelease(list, x + 40, y + 30);
+    EXPECT_EQ(log, c.expected);
+  }
+
+  // A drag the owner refused never started, so it does not end either.
+  log.clear();
+  letGo = false;
+  list.SetEnableDragReorder(false);
+  DragFrom(list, 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ListBoxTest, ChangeTellsTheUsersSelectionFromCodes) {
+  Fill(list, 3);
+  std::vector<bool> fromUser;
+  list.OnChange = [&] { fromUser.push_back(list.ChangeFromUser()); };
+  list.SetListIndex(0);
+  Click(list, 1);
+  tessatest::ListType(list, tessatest::ListKey::Down);
+  list.SetSelected(0, true);
+  EXPECT_EQ(fromUser, (std::vector<bool>{false, true, true, false}));
+  EXPECT_FALSE(list.ChangeFromUser()) << "outside any event";
 }
 
 // ---- drops from outside

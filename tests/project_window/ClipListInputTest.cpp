@@ -1,0 +1,293 @@
+// Mouse, keys and check boxes of the clip list, on a real project window: the edit corner, the
+// cursor bands, double clicks by kind, the key table (with the whole-row swap) and check-box
+// changes undone and redone against the whole project.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
+#include "platform/core/Keyboard.h"
+#include "platform/core/System.h"
+#include "platform/ui/Interaction.h"
+#include "project_window/ProjectWindowFixture.h"
+#include "services/Language.h"
+#include "support/ListBoxDriver.h"
+#include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
+
+namespace {
+
+const bool installed = tessatest::InstallUnscriptedDialogCheck();
+
+using Ids = std::vector<std::string>;
+using platform::Keyboard;
+
+class ClipListInputTest : public pwtest::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    ProjectWindowFixture::SetUp();
+    Keyboard::ReleaseAll();
+  }
+  void TearDown() override {
+    Keyboard::ReleaseAll();
+    ProjectWindowFixture::TearDown();
+  }
+  // Four clips: movie "m" checked, title card "t" unchecked, silence "s" checked, sound "a" checked.
+  void FourClips() {
+    NewClip("m", SpotClass::kMovie, 5, true);
+    NewClip("t", SpotClass::kTitle, 3, false);
+    NewClip("s", SpotClass::kSilence, 2, true);
+    NewClip("a", SpotClass::kSound, 4, true);
+    w->UpdateSpotLibraryListbox();
+    w->SetProjectDirty(false);
+  }
+  // A fresh list of the four clips with the current row (-1 none) and the search term set.
+  void SetUpCase(int32_t current, const std::string& search) {
+    w->undo->reset();
+    w->SearchTerm.clear();
+    for (const char* id : {"m", "t", "s", "a"}) {
+      auto clip = w->ID2Spot(id);
+      if (!clip) NewClip(id);
+    }
+    library->spotid = {"m", "t", "s", "a"};
+    w->ID2Spot("m")->mediatype = SpotClass::kMovie;
+    w->ID2Spot("t")->mediatype = SpotClass::kTitle;
+    w->ID2Spot("s")->mediatype = SpotClass::kSilence;
+    w->ID2Spot("a")->mediatype = SpotClass::kSound;
+    w->ID2Spot("m")->show = true;
+    w->ID2Spot("t")->show = false;
+    w->ID2Spot("s")->show = true;
+    w->ID2Spot("a")->show = true;
+    w->UpdateSpotLibraryListbox();
+    list->SetListIndex(current);
+    w->SearchTerm = search;
+    w->SetProjectDirty(false);
+  }
+  // Undo then redo the last step, checking the whole project each way.
+  void ExpectUndoRedo(const std::string& before, const std::string& after) {
+    ASSERT_TRUE(w->undo->undoexecute());
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+    ASSERT_TRUE(w->undo->redoexecute());
+    tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+  }
+};
+
+TEST_F(ClipListInputTest, EditCornerOfTheCurrentRow) {
+  FourClips();
+  list->SetListIndex(0);
+  const int32_t width = list->Width();
+  struct Case {
+    int32_t row, x, y;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {0, width - 30, 29, false}, {0, width - 29, 30, false}, {0, width - 30, 30, false},
+      {0, width - 29, 29, true},  {0, 5, 5, false},           {1, width - 29, 29, false},
+  };
+  const std::string before = tessatest::DescribeProject(*w);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    const int32_t beeps = platform::BeepCount();
+    EXPECT_FALSE(w->lbLibSpots_CellClick(c.row, 0, c.x, c.y));
+    // The clip editor does not exist yet: opening it beeps and changes nothing.
+    EXPECT_EQ(platform::BeepCount(), beeps + (c.opens ? 1 : 0));
+    EXPECT_FALSE(w->Editing);
+  }
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  EXPECT_EQ(list->ListIndex(), 0);
+}
+
+TEST_F(ClipListInputTest, CursorBandsAtTheTopOfEveryRow) {
+  for (const auto& [y, splitter] : std::vector<std::pair<int32_t, bool>>{
+           {0, true}, {3, true}, {4, false}, {59, false}, {60, true}, {63, true}, {64, false}, {121, true}}) {
+    w->lbLibSpots_MouseMove(10, y);
+    EXPECT_EQ(list->MouseCursor(),
+              splitter ? platform::MouseCursor::SplitterVertical : platform::MouseCursor::Arrow)
+        << y;
+  }
+}
+
+TEST_F(ClipListInputTest, DoubleClicksByKind) {
+  FourClips();
+  const std::string before = tessatest::DescribeProject(*w);
+  struct Case {
+    std::string what;
+    int32_t row;
+    bool option;
+    int32_t beeps;
+  };
+  // Every editor and the one-clip preview are still to come: each opening beeps.
+  const std::vector<Case> cases = {
+      {"no current row", -1, false, 0},
+      {"a movie opens the clip editor", 0, false, 1},
+      {"a title card opens the title editor", 1, false, 1},
+      {"a silence beeps", 2, false, 1},
+      {"Option: the clip alone in the viewer", 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->SetListIndex(c.row);
+    Keyboard::SetModifierState(false, c.option, false);
+    const int32_t beeps = platform::BeepCount();
+    w->lbLibSpots_DoubleClick();
+    EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
+    EXPECT_FALSE(w->Editing);
+  }
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+
+  // A double click with the mouse reaches the handler through the list.
+  Keyboard::ReleaseAll();
+  int32_t x = 0, y = 0;
+  tessatest::ListCellPoint(*list, 0, 0, x, y);
+  const int32_t beeps = platform::BeepCount();
+  tessatest::ListClick(*list, x + 40, y);
+  tessatest::ListClick(*list, x + 40, y, tessatest::kNoModifier, true);
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+}
+
+TEST_F(ClipListInputTest, KeyTable) {
+  struct Case {
+    std::string what;
+    int32_t current;  // -1: no row selected
+    std::string search;
+    std::string key;
+    bool command, option;
+    bool consumed;
+    Ids rows;                  // afterwards
+    std::vector<bool> checks;  // afterwards
+    int32_t beeps;
+    bool dirty;
+    int32_t undoSteps;
+  };
+  const Ids start{"m", "t", "s", "a"};
+  const std::vector<bool> startChecks{true, false, true, true};
+  const std::string up(1, char(30)), down(1, char(31)), ret(1, char(13)), right(1, char(29));
+  const std::vector<Case> cases = {
+      {"no row selected", -1, "", down, false, true, false, start, startChecks, 0, false, 0},
+      {"search term: arrows refused", 0, "m", down, false, false, true, start, startChecks, 0, false, 0},
+      {"search term: space refused", 0, "m", " ", false, false, true, start, startChecks, 0, false, 0},
+      {"search term: Return refused", 0, "m", ret, false, false, true, start, startChecks, 0, false, 0},
+      {"Option-up on the first row", 0, "", up, false, true, false, start, startChecks, 0, false, 0},
+      {"Option-down on the last row", 3, "", down, false, true, false, start, startChecks, 0, false, 0},
+      {"Option-down swaps whole rows",
+       0,
+       "",
+       down,
+       false,
+       true,
+       false,
+       {"t", "m", "s", "a"},
+       {false, true, true, true},
+       0,
+       true,
+       1},
+      {"Option-up swaps whole rows",
+       2,
+       "",
+       up,
+       false,
+       true,
+       false,
+       {"m", "s", "t", "a"},
+       {true, true, false, true},
+       0,
+       true,
+       1},
+      {"plain down is the list's", 0, "", down, false, false, false, start, startChecks, 0, false, 0},
+      {"Command-S is no show toggle", 0, "", "S", true, false, false, start, startChecks, 0, false, 0},
+      {"d without Command", 0, "", "d", false, false, false, start, startChecks, 0, false, 0},
+      {"r without Command", 0, "", "r", false, false, false, start, startChecks, 0, false, 0},
+      {"space without a preview", 0, "", " ", false, false, false, start, startChecks, 0, false, 0},
+      {"enter is not in the table", 0, "", std::string(1, char(3)), false, false, false, start, startChecks,
+       0, false, 0},
+      // Commands still to come beep and change nothing.
+      {"Return: the clip editor", 0, "", ret, false, false, false, start, startChecks, 1, false, 0},
+      {"right arrow: add to reel", 0, "", right, false, false, false, start, startChecks, 1, false, 0},
+      {"backspace: delete", 0, "", std::string(1, char(8)), false, false, false, start, startChecks, 1, false,
+       0},
+      {"s: show toggle", 0, "", "s", false, false, false, start, startChecks, 1, false, 0},
+      {"Command-d: duplicate", 0, "", "d", true, false, false, start, startChecks, 1, false, 0},
+      {"Command-r: reveal", 0, "", "r", true, false, false, start, startChecks, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpCase(c.current, c.search);
+    std::unique_ptr<tessatest::DialogScript> script;
+    if (c.consumed) {
+      script = std::make_unique<tessatest::DialogScript>();
+      platform::Interaction::AnswerMessage(platform::DialogButton::Action, Language::LNG_SEARCHTERMCLEAR());
+    }
+    Keyboard::SetModifierState(c.command, c.option, false);
+    const int32_t beeps = platform::BeepCount();
+    const int32_t steps = w->undo->undocount();
+    EXPECT_EQ(w->lbLibSpots_KeyDown(c.key), c.consumed);
+    Keyboard::ReleaseAll();
+    if (script) script->Verify();
+    w->SearchTerm.clear();
+    EXPECT_EQ(RowIDs(), c.rows);
+    EXPECT_EQ(RowChecks(), c.checks);
+    EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
+    EXPECT_EQ(w->ProjectDirty, c.dirty);
+    EXPECT_EQ(w->undo->undocount(), steps + c.undoSteps);
+    if (c.undoSteps == 1) {
+      EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_REORDER());
+      EXPECT_EQ(library->spotid, c.rows) << "the library takes the swapped order at once";
+    }
+  }
+}
+
+TEST_F(ClipListInputTest, OptionArrowSwapUndoneAndRedoneWithTheListsOwnMove) {
+  FourClips();
+  list->SetListIndex(1);
+  const std::string before = tessatest::DescribeProject(*w);
+  Keyboard::SetModifierState(false, true, false);
+  tessatest::ListType(*list, tessatest::ListKey::Down, 0, tessatest::kOption);
+  Keyboard::ReleaseAll();
+  EXPECT_EQ(RowIDs(), (Ids{"m", "s", "t", "a"}));
+  EXPECT_EQ(RowChecks(), (std::vector<bool>{true, true, false, true}));
+  EXPECT_EQ(list->ListIndex(), 2) << "the selection follows the moved clip";
+  EXPECT_TRUE(w->ProjectDirty);
+  const std::string after = tessatest::DescribeProject(*w);
+  ExpectUndoRedo(before, after);
+}
+
+TEST_F(ClipListInputTest, CheckBoxChangeAndSoloUndoneAndRedone) {
+  FourClips();
+  const std::string before = tessatest::DescribeProject(*w);
+  // The user unchecks row 0: the box shows it before the handler runs.
+  list->SetCellCheck(0, 0, false);
+  w->lbLibSpots_CellAction(0, 0);
+  EXPECT_FALSE(w->ID2Spot("m")->show);
+  EXPECT_TRUE(w->ProjectDirty);
+  ASSERT_EQ(w->undo->undocount(), 1);
+  EXPECT_EQ(w->undo->getevent(0)->type, UndoableEventClass::kClipEdit);
+  EXPECT_EQ(w->undo->getevent(0)->tag, Language::LNG_EDIT());
+  const std::string unchecked = tessatest::DescribeProject(*w);
+  ExpectUndoRedo(before, unchecked);
+
+  // Option-click on the already checked row 2: the click unchecks it, the solo checks it again and
+  // makes it the only checked and selected row.
+  list->SetSelected(0, true);
+  list->SetSelected(3, true);
+  list->SetCellCheck(2, 0, false);
+  Keyboard::SetModifierState(false, true, false);
+  w->lbLibSpots_CellAction(2, 0);
+  Keyboard::ReleaseAll();
+  EXPECT_EQ(RowChecks(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(list->SelCount(), 1);
+  EXPECT_TRUE(list->Selected(2));
+  for (const char* id : {"m", "t", "a"}) EXPECT_FALSE(w->ID2Spot(id)->show) << id;
+  EXPECT_TRUE(w->ID2Spot("s")->show);
+  EXPECT_EQ(w->undo->getevent(w->undo->pos)->type, UndoableEventClass::kList);
+  const std::string solo = tessatest::DescribeProject(*w);
+  ASSERT_TRUE(w->undo->undoexecute());
+  // The list step holds the clicked box's new state: undoing restores every other row's box.
+  EXPECT_EQ(RowChecks(), (std::vector<bool>{false, false, false, true}));
+  ASSERT_TRUE(w->undo->redoexecute());
+  tessatest::ExpectSameProject(solo, tessatest::DescribeProject(*w));
+}
+
+}  // namespace
