@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever Tessaplay needs to build, test and run that is not
 # already present. Does nothing when everything is installed. Runs as root or through sudo.
-# With --fuzz, also what the fuzz targets need.
+# With --fuzz, also what the fuzz targets need; with --valgrind, valgrind.
 set -euo pipefail
 
 packages=(
@@ -15,6 +15,9 @@ packages=(
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes (scripts/fuzz-*.sh only).
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev llvm)
+fi
+if [[ "${1:-}" == "--valgrind" ]]; then
+  packages+=(valgrind)
 fi
 
 missing=()

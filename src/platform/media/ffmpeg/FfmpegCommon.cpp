@@ -3,6 +3,7 @@
 #include <mutex>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
 
@@ -38,6 +39,20 @@ CodecContext OpenDecoder(const AVStream* stream) {
   context->thread_count = 1;
   if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
   return context;
+}
+
+Frame NewScalerDestination(int width, int height, AVPixelFormat format) {
+  if (av_image_check_size(static_cast<unsigned>(width), static_cast<unsigned>(height), 0, nullptr) < 0)
+    return nullptr;
+  Frame frame(av_frame_alloc());
+  if (!frame) return nullptr;
+  frame->width = width;
+  frame->height = height;
+  frame->format = format;
+  // 64 bytes: the widest vector libswscale stores (AVX-512). av_frame_get_buffer also leaves
+  // padding rows and bytes after the picture.
+  if (av_frame_get_buffer(frame.get(), 64) < 0) return nullptr;
+  return frame;
 }
 
 }  // namespace platform::ffmpeg

@@ -44,4 +44,10 @@ FormatContext OpenInput(const std::string& path);
 // A decoder for one stream of an open input, or nullptr.
 CodecContext OpenDecoder(const AVStream* stream);
 
+// A frame with its own buffer that libswscale may write into: sws_scale stores whole vectors, so
+// it writes up to a vector's width past the end of a row and of the picture. Rows are aligned and
+// padded to that width and the buffer has room to spare after the last row; never give sws_scale
+// a destination of exactly width x height pixels. nullptr when the size is invalid or too large.
+Frame NewScalerDestination(int width, int height, AVPixelFormat format);
+
 }  // namespace platform::ffmpeg

@@ -332,8 +332,6 @@ class VideoReader {
     if (f->width <= 0 || f->height <= 0) return QImage();
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
-    QImage image(f->width, f->height, QImage::Format_RGB32);
-    if (image.isNull()) return QImage();
     SwsContext* context =
         sws_getCachedContext(scaler_.release(), f->width, f->height, source, f->width, f->height,
                              AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -343,9 +341,21 @@ class VideoReader {
         sws_getCoefficients(f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
     sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              0, 1 << 16, 1 << 16);
-    uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(context, f->data, f->linesize, 0, f->height, destination, strides) <= 0) return QImage();
+    // The picture keeps the scaler's padded buffer (its rows are a little longer than the
+    // picture is wide) rather than a copy of it.
+    Frame rgb = ffmpeg::NewScalerDestination(f->width, f->height, AV_PIX_FMT_RGB32);
+    if (!rgb) return QImage();
+    if (sws_scale(context, f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
+      return QImage();
+    AVFrame* owner = rgb.release();
+    QImage image(
+        owner->data[0], owner->width, owner->height, owner->linesize[0], QImage::Format_RGB32,
+        [](void* frame) {
+          AVFrame* f = static_cast<AVFrame*>(frame);
+          av_frame_free(&f);
+        },
+        owner);
+    if (image.isNull()) av_frame_free(&owner);
     return image;
   }
 
