@@ -170,6 +170,18 @@ std::shared_ptr<const SampleTable> SampleTableFor(const MediaInfo& info, int32_t
   return table;
 }
 
+// Time stamps come from the file and may be anything: sums and differences saturate.
+int64_t Plus(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+int64_t Minus(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
 // Index of the sample covering t: the last sample starting at or before t, or 0 before the first.
 size_t SampleIndexAt(const SampleTable& table, double t) {
   // A time within a microsecond of a frame's start counts as that frame: times reach here through
@@ -247,22 +259,22 @@ class VideoReader {
     seconds = std::clamp(seconds, 0.0, fileDuration > 0 ? fileDuration : 1e12);
     const double units = (seconds + kTolerance) / av_q2d(stream_->time_base);
     if (!(units < 9e18)) return INT64_MAX / 2;
-    return origin_ + static_cast<int64_t>(std::floor(units));
+    return Plus(origin_, static_cast<int64_t>(std::floor(units)));
   }
 
   // The picture of the frame shown at `target` (stream time base).
   QImage FrameAt(int64_t target) {
     if (Covers(target)) return LastImage();
-    const bool near = haveLast_ ? target >= lastPts_ && target - lastPts_ <= forwardLimit_
-                                : fromStart_ && target - origin_ <= forwardLimit_;
+    const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
+                                : fromStart_ && Minus(target, origin_) <= forwardLimit_;
     if (near && Forward(target) == Reached::Found) return LastImage();
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
     for (int64_t backoff : backoffs) {
-      if (backoff != INT64_MIN && (backoff > 0 && target - backoff <= origin_)) continue;
-      if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : target - backoff)) continue;
+      if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
+      if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
       const Reached reached = Forward(target);
       if (reached == Reached::Found) return LastImage();
       if (reached == Reached::Failed) break;
@@ -322,7 +334,7 @@ class VideoReader {
             next_->best_effort_timestamp != AV_NOPTS_VALUE ? next_->best_effort_timestamp : next_->pts;
         if (pts == AV_NOPTS_VALUE) {
           // No time at all: one frame duration after the frame before, or the stream's start.
-          pts = haveLast_ ? lastPts_ + std::max<int64_t>(1, next_->pkt_duration) : origin_;
+          pts = haveLast_ ? Plus(lastPts_, std::max<int64_t>(1, next_->pkt_duration)) : origin_;
         }
         if (haveLast_ && pts <= lastPts_) {
           // A frame out of order (a damaged stream): it is not shown.
