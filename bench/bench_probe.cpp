@@ -1,5 +1,7 @@
 // Opening a movie file: the first open probes the file with FFmpeg, a second open of the same,
-// unchanged file takes the cached probe result and costs no probe ("probes/open" counter).
+// unchanged file takes the cached probe result and costs no probe ("probes/open" counter). Probing
+// a WAV file reads little more than its header, whose few fields say everything (target: about
+// 2.5 ms, where reading stream information the general way took 10 ms).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,7 +33,8 @@ bool Run(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A 2-second MJPEG movie with stereo sound, made once in a private temporary folder.
+// A 2-second MJPEG movie with stereo sound and a 2-second WAV file, made once in a private
+// temporary folder removed at exit.
 class Fixture {
  public:
   Fixture() {
@@ -40,8 +43,10 @@ class Fixture {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     folder_ = pattern;
     path_ = folder_ + "/movie.mov";
+    wavPath_ = folder_ + "/sound.wav";
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
-    if (!Run({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg",
+    const std::string program = ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
+    if (!Run({program,
               "-hide_banner",
               "-nostdin",
               "-loglevel",
@@ -61,18 +66,23 @@ class Fixture {
               "-c:a",
               "pcm_s16le",
               "-y",
-              path_}))
-      throw std::runtime_error("ffmpeg could not make the movie");
+              path_}) ||
+        !Run({program, "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2", "-c:a", "pcm_s16le", "-y",
+              wavPath_}))
+      throw std::runtime_error("ffmpeg could not make the fixtures");
   }
   ~Fixture() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
   platform::FolderItemPtr File() const { return platform::FolderItem::FromPath(path_); }
+  const std::string& WavPath() const { return wavPath_; }
 
  private:
   std::string folder_;
   std::string path_;
+  std::string wavPath_;
 };
 
 Fixture& SharedFixture() {
@@ -102,5 +112,14 @@ void BM_OpenMovieAgain(benchmark::State& state) {
                                   static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OpenMovieAgain)->Unit(benchmark::kMicrosecond);
+
+void BM_ProbeWav(benchmark::State& state) {
+  const std::string& path = SharedFixture().WavPath();
+  for (auto _ : state) {
+    platform::ClearProbeCache();
+    if (!platform::ProbeMedia(path)) state.SkipWithError("the WAV file does not probe");
+  }
+}
+BENCHMARK(BM_ProbeWav)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

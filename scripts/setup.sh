@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, whatever Tessaplay needs to build, test and run that is not
 # already present, and generates the de_DE.UTF-8 locale when it is missing. Does nothing when
 # everything is there. Runs as root or through sudo.
-# With --fuzz, also what the fuzz targets need.
+# With --fuzz, also what the fuzz targets need; with --valgrind, valgrind.
 set -euo pipefail
 
 packages=(
@@ -16,6 +16,9 @@ packages=(
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes (scripts/fuzz-*.sh only).
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev llvm)
+fi
+if [[ "${1:-}" == "--valgrind" ]]; then
+  packages+=(valgrind)
 fi
 
 missing=()

@@ -6,9 +6,17 @@
 // presentation time up to the next frame's. A still picture is one frame covering
 // [0, kStillPictureDuration).
 //
-// Decoders and the per-stream sample tables are kept between calls (a few open files, the most
-// recently used), so stepping forward through a stream decodes each frame once. Safe to call from
-// several threads.
+// A frame is found by seeking to the key frame before it and decoding forward; the file is never
+// read whole for it. The decoders are kept between calls (a few open files, the most recently
+// used) and remember the frame they stand at and the one after it, so stepping forward through a
+// stream decodes each frame once. The first decoder of a file takes over the input the probe
+// opened (ProbeMedia), so a poster opens the file and reads its header once.
+//
+// Exact sample timing (VideoSampleAt, VideoSampleCount) needs every sample's presentation time.
+// That table is built on the first call for a stream, never for DecodeFrameAt, and kept: from the
+// container's index when it lists presentation times (a QuickTime movie without reordered
+// frames), else by reading the stream's packets once (B-frames, MPEG, Matroska). Safe to call
+// from several threads.
 #include <cstdint>
 #include <memory>
 
@@ -34,7 +42,16 @@ bool VideoSampleAt(const MediaInfo& info, int32_t streamIndex, double t, double&
 // Number of video samples in the stream (0 when unknown or unreadable).
 int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex);
 
-// Closes the kept decoders and forgets the sample tables (tests; files about to be replaced).
+// Closes the kept decoders and the inputs kept from probing, and forgets the sample tables (tests;
+// files about to be replaced).
 void ResetFrameDecoders();
+
+// What the media library has done since the program started (tests): files opened (probes,
+// decoders and sample tables together) and video frames decoded.
+struct FrameDecoderCounts {
+  int64_t fileOpens = 0;
+  int64_t framesDecoded = 0;
+};
+FrameDecoderCounts FrameDecoderCountsForTesting();
 
 }  // namespace platform

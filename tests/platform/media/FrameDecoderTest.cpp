@@ -295,3 +295,89 @@ TEST(FrameDecoder, ThreadsDecodingOneFileAgree) {
   for (auto& t : threads) t.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
 }
+
+namespace {
+
+// An H.264 movie with B-frames (160x120, 25 fps, key frame every `gop` frames) of the given length.
+std::string MakeReorderedMovie(const std::string& name, int seconds, int gop) {
+  const std::string path = tessatest::MakeTempFolder("reordered") + "/" + name;
+  std::string errors;
+  const int code = tessatest::RunProgram(
+      tessatest::FfmpegPath(),
+      {"-hide_banner", "-nostdin",
+       "-loglevel",    "error",
+       "-f",           "lavfi",
+       "-i",           "testsrc=size=160x120:rate=25:duration=" + std::to_string(seconds),
+       "-c:v",         "libx264",
+       "-preset",      "fast",
+       "-bf",          "3",
+       "-g",           std::to_string(gop),
+       "-pix_fmt",     "yuv420p",
+       "-y",           path},
+      nullptr, &errors);
+  if (code != 0) ADD_FAILURE() << errors;
+  return path;
+}
+
+}  // namespace
+
+// Taking a file's first frame after probing it (a poster) opens the file once: the decoder takes
+// over the probe's input.
+TEST(FrameDecoder, PosterAfterProbingOpensTheFileOnce) {
+  const std::string folder = tessatest::MakeTempFolder("poster-opens");
+  for (MediaFixture fixture : {MediaFixture::H264AacMp4, MediaFixture::MjpegMovStereo,
+                               MediaFixture::MpegProgramStream, MediaFixture::Png}) {
+    SCOPED_TRACE(tessatest::MediaFixtureName(fixture));
+    const std::string source = tessatest::MediaFixturePath(fixture);
+    const std::string path = folder + "/" + std::filesystem::path(source).filename().string();
+    std::filesystem::copy_file(source, path);
+    platform::ResetFrameDecoders();
+    const int64_t before = platform::FrameDecoderCountsForTesting().fileOpens;
+    const auto info = platform::ProbeMedia(path);
+    ASSERT_NE(info, nullptr);
+    const PicturePtr poster = platform::DecodeFrameAt(*info, VideoStream(*info), 0);
+    EXPECT_EQ(platform::FrameDecoderCountsForTesting().fileOpens - before, 1);
+    ASSERT_NE(poster, nullptr);
+    const PicturePtr reference = ReferenceFrame(path, 0);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_LT(MeanDifference(*poster, *reference), 0.25);
+  }
+}
+
+// Stepping forward through a stream, at frame starts and between them, decodes each frame once;
+// a frame far ahead is reached from the key frame before it, not by decoding everything before.
+TEST(FrameDecoder, SteppingDecodesEachFrameOnceAndSeekingDecodesLittle) {
+  const std::string path = MakeReorderedMovie("steps.mp4", 12, 25);
+  const auto info = platform::ProbeMedia(path);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const double first = info->Stream(stream)->start;
+
+  int64_t before = platform::FrameDecoderCountsForTesting().framesDecoded;
+  for (int frame = 0; frame < 50; ++frame) {
+    for (double offset : {0.0, 0.015, 0.039}) {
+      ASSERT_NE(platform::DecodeFrameAt(*info, stream, first + frame * 0.04 + offset), nullptr) << frame;
+    }
+  }
+  // One more frame is decoded to know where the 50th ends.
+  EXPECT_LE(platform::FrameDecoderCountsForTesting().framesDecoded - before, 51);
+
+  // Frame 250 (10 s) from frame 49: one group of 25 frames, or two when the seek lands late.
+  before = platform::FrameDecoderCountsForTesting().framesDecoded;
+  const PicturePtr far = platform::DecodeFrameAt(*info, stream, first + 250 * 0.04);
+  EXPECT_LE(platform::FrameDecoderCountsForTesting().framesDecoded - before, 52);
+  ASSERT_NE(far, nullptr);
+  const PicturePtr reference = ReferenceFrame(path, 250);
+  ASSERT_NE(reference, nullptr);
+  EXPECT_LT(MeanDifference(*far, *reference), 0.25);
+
+  // Back to a frame far before, then past the end (the last frame).
+  for (const auto& [t, index] : {std::pair{first + 131 * 0.04, 131}, {first + 1e6, 299}}) {
+    SCOPED_TRACE(index);
+    const PicturePtr ours = platform::DecodeFrameAt(*info, stream, t);
+    const PicturePtr expected = ReferenceFrame(path, index);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_LT(MeanDifference(*ours, *expected), 0.25);
+  }
+}

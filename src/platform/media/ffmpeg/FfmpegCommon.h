@@ -41,7 +41,27 @@ void QuietLogging();
 // no image-sequence pattern ("%d") is interpreted. nullptr when FFmpeg does not recognise it.
 FormatContext OpenInput(const std::string& path);
 
+// An input the probe opened and read the stream information of, kept for the frame decoder that
+// is likely to ask for the same file next (a poster: probe, then the first frame), so that the
+// file is opened and its header read once. It stands at the start of the file, with the packets
+// the probe read buffered. Only the most recent few are kept; the file's size and modification
+// time (stat, nanoseconds) at parking must match what the taker expects.
+void ParkInput(const std::string& path, FormatContext input);
+// The parked input of that file version, handed over (nullptr when there is none).
+FormatContext TakeParkedInput(const std::string& path, int64_t size, int64_t modificationTime);
+// Closes every parked input.
+void ForgetParkedInputs();
+
+// How many times OpenInput has opened a file since the program started (tests).
+int64_t InputOpenCount();
+
 // A decoder for one stream of an open input, or nullptr.
 CodecContext OpenDecoder(const AVStream* stream);
+
+// A frame with its own buffer that libswscale may write into: sws_scale stores whole vectors, so
+// it writes up to a vector's width past the end of a row and of the picture. Rows are aligned and
+// padded to that width and the buffer has room to spare after the last row; never give sws_scale
+// a destination of exactly width x height pixels. nullptr when the size is invalid or too large.
+Frame NewScalerDestination(int width, int height, AVPixelFormat format);
 
 }  // namespace platform::ffmpeg

@@ -2,6 +2,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -169,6 +170,18 @@ std::shared_ptr<const SampleTable> SampleTableFor(const MediaInfo& info, int32_t
   return table;
 }
 
+// Time stamps come from the file and may be anything: sums and differences saturate.
+int64_t Plus(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+int64_t Minus(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
 // Index of the sample covering t: the last sample starting at or before t, or 0 before the first.
 size_t SampleIndexAt(const SampleTable& table, double t) {
   // A time within a microsecond of a frame's start counts as that frame: times reach here through
@@ -200,13 +213,21 @@ AVPixelFormat WithoutFullRangeAlias(AVPixelFormat format, bool& fullRange) {
   }
 }
 
-// One open file and decoder for one video stream. It remembers where decoding stands, so a
-// request for a later frame close ahead decodes forward instead of seeking.
+std::atomic<int64_t> framesDecoded{0};
+
+// One open file and decoder for one video stream. Frames come out of the decoder in presentation
+// order; the reader keeps the last one taken and, once decoding has gone one frame further to learn
+// where that one ends, the next. A request for a time the kept frame covers costs nothing, one a
+// little later decodes forward from there (so stepping through a stream decodes each frame once),
+// and any other seeks to the key frame before it and decodes forward.
 class VideoReader {
  public:
   static std::shared_ptr<VideoReader> Open(const MediaInfo& info, int32_t streamIndex) {
     auto reader = std::shared_ptr<VideoReader>(new VideoReader());
-    reader->input_ = OpenStream(info, streamIndex);
+    // The probe usually has just opened this file and read its header: take over its input.
+    reader->input_ = ffmpeg::TakeParkedInput(info.path, info.fileSize, info.modificationTime);
+    if (reader->input_ && !IsVideoIn(reader->input_.get(), streamIndex)) reader->input_.reset();
+    if (!reader->input_) reader->input_ = OpenStream(info, streamIndex);
     if (!reader->input_) return nullptr;
     reader->streamIndex_ = streamIndex;
     reader->stream_ = reader->input_->streams[streamIndex];
@@ -214,47 +235,144 @@ class VideoReader {
       if (static_cast<int32_t>(i) != streamIndex) reader->input_->streams[i]->discard = AVDISCARD_ALL;
     reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_);
     reader->packet_.reset(av_packet_alloc());
-    reader->frame_.reset(av_frame_alloc());
-    reader->previous_.reset(av_frame_alloc());
-    if (!reader->decoder_ || !reader->packet_ || !reader->frame_ || !reader->previous_) return nullptr;
+    reader->last_.reset(av_frame_alloc());
+    reader->next_.reset(av_frame_alloc());
+    if (!reader->decoder_ || !reader->packet_ || !reader->last_ || !reader->next_) return nullptr;
+    reader->still_ = info.isStillPicture;
+    reader->origin_ = FileStartIn(reader->input_.get(), reader->stream_);
+    reader->forwardLimit_ =
+        std::max<int64_t>(1, av_rescale_q(2, AVRational{1, 1}, reader->stream_->time_base));
+    // A freshly opened input stands at the start of the file.
+    reader->fromStart_ = true;
     return reader;
   }
 
   std::mutex mutex;
 
-  // The picture of the frame presented at `target` (stream time base).
+  // The stream time that `seconds` on the file's timeline falls in.
+  int64_t TargetAt(double seconds, double fileDuration) const {
+    if (still_) return origin_;
+    // A time within a microsecond of a frame's start counts as that frame: times reach here
+    // through decimal text and other time scales, and no frame is that short.
+    constexpr double kTolerance = 1e-6;
+    // Past the end the last frame shows; seeking to the end finds it without reading the file.
+    seconds = std::clamp(seconds, 0.0, fileDuration > 0 ? fileDuration : 1e12);
+    const double units = (seconds + kTolerance) / av_q2d(stream_->time_base);
+    if (!(units < 9e18)) return INT64_MAX / 2;
+    return Plus(origin_, static_cast<int64_t>(std::floor(units)));
+  }
+
+  // The picture of the frame shown at `target` (stream time base).
   QImage FrameAt(int64_t target) {
-    if (!image_.isNull() && position_ == target) return image_;
-    // Decoding forward over a couple of seconds of frames costs less than seeking back to a key frame.
-    const int64_t forwardLimit = av_rescale_q(2, AVRational{1, 1}, stream_->time_base);
-    const bool ahead = position_ != AV_NOPTS_VALUE && target > position_ &&
-                       target - position_ <= forwardLimit &&
-                       (!previous_->data[0] || FramePts(previous_.get()) <= target);
-    if (!ahead) {
-      // Seek to the key frame before the target; when the demuxer lands too late, back off.
-      const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
-                                  av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
-      for (int64_t backoff : backoffs) {
-        if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : target - backoff)) continue;
-        int64_t firstPts = AV_NOPTS_VALUE;
-        QImage found = DecodeUntil(target, &firstPts);
-        if (!found.isNull() && (firstPts == AV_NOPTS_VALUE || firstPts <= target || backoff == INT64_MIN))
-          return Keep(found, target);
-      }
-      return QImage();
+    if (Covers(target)) return LastImage();
+    const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
+                                : fromStart_ && Minus(target, origin_) <= forwardLimit_;
+    if (near && Forward(target) == Reached::Found) return LastImage();
+    // Seek to the key frame before the target; when the demuxer lands too late (its index counts
+    // decode times, or a key frame's leading pictures come before it), back off further.
+    const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
+                                av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
+    for (int64_t backoff : backoffs) {
+      if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
+      if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
+      const Reached reached = Forward(target);
+      if (reached == Reached::Found) return LastImage();
+      if (reached == Reached::Failed) break;
     }
-    return Keep(DecodeUntil(target, nullptr), target);
+    Forget();
+    return QImage();
   }
 
  private:
   VideoReader() = default;
 
-  // Remembers the frame shown at target. The decoder may already stand one frame further (the
-  // frame after a gap); that frame stays in previous_ and is what a later request finds first.
-  QImage Keep(QImage image, int64_t target) {
-    image_ = image;
-    position_ = image_.isNull() ? AV_NOPTS_VALUE : target;
-    return image_;
+  enum class Reached { Found, TooLate, Failed };
+
+  static bool IsVideoIn(const AVFormatContext* ic, int32_t streamIndex) {
+    return streamIndex >= 0 && static_cast<unsigned>(streamIndex) < ic->nb_streams &&
+           ic->streams[streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+  }
+
+  // Whether the kept frame is the one shown at target.
+  bool Covers(int64_t target) const {
+    if (!haveLast_) return false;
+    if (target == lastPts_) return true;         // later frames start later
+    if (target < lastPts_) return lastIsFirst_;  // before the first frame: the first
+    if (haveNext_) return target < nextPts_;
+    return ended_;  // the last frame shows to the end and after it
+  }
+
+  // Decodes forward until the kept frame covers target. TooLate when decoding started after a
+  // seek and its first frame already comes after target.
+  Reached Forward(int64_t target) {
+    for (;;) {
+      if (Covers(target)) return Reached::Found;
+      if (haveNext_) {
+        if (!haveLast_ && nextPts_ > target && !fromStart_) return Reached::TooLate;
+        // The next frame becomes the kept one (before the first frame, the first is shown).
+        std::swap(last_, next_);
+        av_frame_unref(next_.get());
+        lastIsFirst_ = !haveLast_ && fromStart_;
+        haveLast_ = true;
+        haveNext_ = false;
+        lastPts_ = nextPts_;
+        imageValid_ = false;
+        continue;
+      }
+      if (ended_) return haveLast_ ? Reached::Found : Reached::Failed;
+      if (!DecodeNext()) return Reached::Failed;
+    }
+  }
+
+  // Decodes the next frame into next_, or marks the end of the stream.
+  bool DecodeNext() {
+    for (;;) {
+      int rc = avcodec_receive_frame(decoder_.get(), next_.get());
+      if (rc == 0) {
+        ++framesDecoded;
+        int64_t pts =
+            next_->best_effort_timestamp != AV_NOPTS_VALUE ? next_->best_effort_timestamp : next_->pts;
+        if (pts == AV_NOPTS_VALUE) {
+          // No time at all: one frame duration after the frame before, or the stream's start.
+          pts = haveLast_ ? Plus(lastPts_, std::max<int64_t>(1, next_->pkt_duration)) : origin_;
+        }
+        if (haveLast_ && pts <= lastPts_) {
+          // A frame out of order (a damaged stream): it is not shown.
+          av_frame_unref(next_.get());
+          continue;
+        }
+        if (next_->width <= 0 || next_->height <= 0) {
+          av_frame_unref(next_.get());
+          continue;
+        }
+        nextPts_ = pts;
+        haveNext_ = true;
+        return true;
+      }
+      if (rc == AVERROR_EOF) {
+        ended_ = true;
+        return true;
+      }
+      if (rc != AVERROR(EAGAIN)) return false;
+      if (draining_) {
+        // The decoder wants more after being told the stream ended: take what it has as the end.
+        ended_ = true;
+        return true;
+      }
+      // Feed the decoder the next packet of the stream, or tell it the stream ended.
+      for (;;) {
+        rc = av_read_frame(input_.get(), packet_.get());
+        if (rc < 0) {
+          draining_ = true;
+          avcodec_send_packet(decoder_.get(), nullptr);
+          break;
+        }
+        const bool ours = packet_->stream_index == streamIndex_;
+        if (ours) avcodec_send_packet(decoder_.get(), packet_.get());
+        av_packet_unref(packet_.get());
+        if (ours) break;
+      }
+    }
   }
 
   bool SeekTo(int64_t timestamp) {
@@ -264,76 +382,35 @@ class VideoReader {
                               AVSEEK_FLAG_BACKWARD);
     else
       rc = av_seek_frame(input_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (rc < 0 && timestamp != INT64_MIN) return false;
+    // A file that cannot seek to its start is read from where it stands when it was just opened.
+    if (rc < 0 && !(timestamp == INT64_MIN && fromStart_ && !haveLast_ && !haveNext_ && !draining_))
+      return false;
     avcodec_flush_buffers(decoder_.get());
-    av_frame_unref(previous_.get());
-    position_ = AV_NOPTS_VALUE;
-    ended_ = false;
-    return rc >= 0 || timestamp == INT64_MIN;
+    Forget();
+    fromStart_ = timestamp == INT64_MIN;
+    return true;
   }
 
-  static int64_t FramePts(const AVFrame* f) {
-    return f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+  void Forget() {
+    av_frame_unref(last_.get());
+    av_frame_unref(next_.get());
+    haveLast_ = haveNext_ = lastIsFirst_ = ended_ = draining_ = false;
+    imageValid_ = false;
+    image_ = QImage();
   }
 
-  // Decodes forward to the frame presented at target: that frame, or the last one before it when
-  // the stream has no frame exactly there. `firstPts` receives the first frame decoded.
-  QImage DecodeUntil(int64_t target, int64_t* firstPts) {
-    bool first = true;
-    for (;;) {
-      int rc = avcodec_receive_frame(decoder_.get(), frame_.get());
-      if (rc == 0) {
-        const int64_t pts = FramePts(frame_.get());
-        if (first && firstPts) *firstPts = pts;
-        first = false;
-        if (pts == AV_NOPTS_VALUE || pts >= target) {
-          if (pts != AV_NOPTS_VALUE && pts > target && previous_->data[0]) {
-            // The target falls between frames: the earlier frame is the one shown there.
-            QImage image = Convert(previous_.get());
-            av_frame_unref(previous_.get());
-            av_frame_move_ref(previous_.get(), frame_.get());
-            return image;
-          }
-          QImage image = Convert(frame_.get());
-          av_frame_unref(previous_.get());
-          av_frame_move_ref(previous_.get(), frame_.get());
-          return image;
-        }
-        av_frame_unref(previous_.get());
-        av_frame_move_ref(previous_.get(), frame_.get());
-        continue;
-      }
-      if (rc == AVERROR_EOF) {
-        // Past the last frame: the last frame decoded is the one shown.
-        if (previous_->data[0]) {
-          return Convert(previous_.get());
-        }
-        return QImage();
-      }
-      if (rc != AVERROR(EAGAIN)) return QImage();
-      if (ended_) return QImage();
-      // Feed the decoder the next packet of the stream, or tell it the stream ended.
-      for (;;) {
-        rc = av_read_frame(input_.get(), packet_.get());
-        if (rc < 0) {
-          ended_ = true;
-          avcodec_send_packet(decoder_.get(), nullptr);
-          break;
-        }
-        const bool ours = packet_->stream_index == streamIndex_;
-        if (ours) rc = avcodec_send_packet(decoder_.get(), packet_.get());
-        av_packet_unref(packet_.get());
-        if (ours) break;
-      }
+  QImage LastImage() {
+    if (!imageValid_) {
+      image_ = Convert(last_.get());
+      imageValid_ = true;
     }
+    return image_;
   }
 
   QImage Convert(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return QImage();
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
-    QImage image(f->width, f->height, QImage::Format_RGB32);
-    if (image.isNull()) return QImage();
     SwsContext* context =
         sws_getCachedContext(scaler_.release(), f->width, f->height, source, f->width, f->height,
                              AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -343,9 +420,21 @@ class VideoReader {
         sws_getCoefficients(f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
     sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              0, 1 << 16, 1 << 16);
-    uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(context, f->data, f->linesize, 0, f->height, destination, strides) <= 0) return QImage();
+    // The picture keeps the scaler's padded buffer (its rows are a little longer than the
+    // picture is wide) rather than a copy of it.
+    Frame rgb = ffmpeg::NewScalerDestination(f->width, f->height, AV_PIX_FMT_RGB32);
+    if (!rgb) return QImage();
+    if (sws_scale(context, f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
+      return QImage();
+    AVFrame* owner = rgb.release();
+    QImage image(
+        owner->data[0], owner->width, owner->height, owner->linesize[0], QImage::Format_RGB32,
+        [](void* frame) {
+          AVFrame* f = static_cast<AVFrame*>(frame);
+          av_frame_free(&f);
+        },
+        owner);
+    if (image.isNull()) av_frame_free(&owner);
     return image;
   }
 
@@ -354,11 +443,21 @@ class VideoReader {
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
-  Frame frame_;
-  Frame previous_;  // the last frame decoded
   Scaler scaler_;
-  bool ended_ = false;
-  int64_t position_ = AV_NOPTS_VALUE;  // the target of the frame last returned
+  bool still_ = false;
+  int64_t origin_ = 0;        // the file's start in the stream's time base
+  int64_t forwardLimit_ = 1;  // decoding forward this far costs less than a seek
+  Frame last_;                // the frame taken last, shown from lastPts_
+  Frame next_;                // the frame after it, shown from nextPts_
+  int64_t lastPts_ = 0;
+  int64_t nextPts_ = 0;
+  bool haveLast_ = false;
+  bool haveNext_ = false;
+  bool lastIsFirst_ = false;  // last_ is the stream's first frame
+  bool fromStart_ = false;    // decoding began at the start of the file
+  bool draining_ = false;     // the demuxer ended; the decoder gives what it holds
+  bool ended_ = false;        // no frame after last_/next_
+  bool imageValid_ = false;   // image_ is last_ converted
   QImage image_;
 };
 
@@ -407,27 +506,30 @@ int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex) {
 
 PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds) {
   if (std::isnan(seconds)) seconds = 0;
-  const auto table = SampleTableFor(info, streamIndex);
-  if (!table || table->pts.empty()) return nullptr;
-  const size_t i = SampleIndexAt(*table, std::min(seconds, table->end));
+  if (!IsVideoStream(info, streamIndex)) return nullptr;
   auto reader = ReaderFor(info, streamIndex);
   if (!reader) return nullptr;
   QImage image;
   {
     std::lock_guard<std::mutex> lock(reader->mutex);
-    image = reader->FrameAt(table->pts[i]);
+    image = reader->FrameAt(reader->TargetAt(seconds, info.duration));
   }
   if (image.isNull()) return nullptr;
   return detail::PictureFromImage(image);
 }
 
 void ResetFrameDecoders() {
+  ffmpeg::ForgetParkedInputs();
   {
     std::lock_guard<std::mutex> lock(readersMutex);
     Readers().clear();
   }
   std::lock_guard<std::mutex> lock(tablesMutex);
   Tables().clear();
+}
+
+FrameDecoderCounts FrameDecoderCountsForTesting() {
+  return {ffmpeg::InputOpenCount(), framesDecoded.load()};
 }
 
 }  // namespace platform

@@ -179,6 +179,22 @@ std::string FourCC(const AVFormatContext* ic, const AVCodecParameters* par) {
   return std::string();
 }
 
+// Uncompressed sound in a container whose header gives the codec, rate, channels and length: the
+// stream information needs no packets read (the general probe reads 200 KB of samples to analyse).
+bool HeaderSaysEverything(const AVFormatContext* ic) {
+  const std::string_view name = ic->iformat ? ic->iformat->name : "";
+  if (name != "wav" && name != "w64" && name != "aiff" && name != "au") return false;
+  if (ic->nb_streams == 0) return false;
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    const AVCodecParameters* par = ic->streams[i]->codecpar;
+    const char* codec = avcodec_get_name(par->codec_id);
+    if (par->codec_type != AVMEDIA_TYPE_AUDIO || !codec || std::strncmp(codec, "pcm_", 4) != 0 ||
+        par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CodecFourCCForCodecName(const std::string& codecName) {
@@ -212,6 +228,10 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
   FormatContext input = OpenInput(path);
   if (!input) return nullptr;
   AVFormatContext* ic = input.get();
+  if (HeaderSaysEverything(ic)) {
+    ic->probesize = 32;  // the smallest FFmpeg takes: one packet
+    ic->max_analyze_duration = 1;
+  }
   if (avformat_find_stream_info(ic, nullptr) < 0) return nullptr;
   if (IsNotAMovieFormat(ic)) return nullptr;
 
@@ -338,6 +358,8 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
     if (av_parse_time(&micros, creation.c_str(), 0) == 0 && micros > 0)
       info->creationTime = UnixMicrosToLocal1904Seconds(micros);
   }
+  // A poster or a frame is usually asked for next: the decoder takes over this input.
+  if (info->HasVideo()) ParkInput(path, std::move(input));
   return info;
 }
 
