@@ -2,12 +2,19 @@
 // What every benchmark program that shows windows needs: the offscreen platform and a private home,
 // so that a benchmark never reads or writes the user's own preferences and documents. The home, and
 // all that the run wrote into it, is removed when the program exits.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/ui/Application.h"
+
+extern char** environ;
 
 namespace tessabench {
 
@@ -44,6 +51,24 @@ inline const std::string& StartOffscreenApplication() {
     return made;
   }();
   return home;
+}
+
+// Runs a program with an argument list (never through a shell), its standard output thrown away when
+// `quiet`; true when it exits with 0. Benchmarks make their media with the ffmpeg command this way.
+inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = false) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace tessabench

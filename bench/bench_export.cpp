@@ -17,22 +17,9 @@
 #include "platform/core/FolderItem.h"
 #include "platform/media/MovieFile.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kClips = 10;
-
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Clips {
   std::filesystem::path folder;
@@ -42,7 +29,8 @@ struct Clips {
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kClips; ++i) {
       const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
-      Run({"ffmpeg",
+      tessabench::RunProgram(
+          {"ffmpeg",
            "-v",
            "error",
            "-nostdin",
@@ -109,7 +97,7 @@ void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
           {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
            "-pix_fmt",        "yuv420p",    "-c:a", "aac", "-b:a", "192k", "-ar",  "48000",   "-ac",  "2",
            "-movflags",       "+faststart", theirs});
-      if (Run(args) != 0) state.SkipWithError("ffmpeg failed");
+      if (!tessabench::RunProgram(args)) state.SkipWithError("ffmpeg failed");
     });
   }
   state.counters["ours_s"] = oursTime;

@@ -28,28 +28,9 @@
 #include "project_window/wndProject.h"
 #include "services/wndProgress.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a program with an argument list (no shell), its output thrown away; true when it exits with 0.
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string Tool(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
@@ -87,7 +68,7 @@ class Fixture {
                                  "-frames:v", "1"});
       }
       args.push_back(path);
-      if (!Run(args)) throw std::runtime_error("ffmpeg could not make " + path);
+      if (!tessabench::RunProgram(args, true)) throw std::runtime_error("ffmpeg could not make " + path);
       files_.push_back(path);
     }
   }
@@ -103,7 +84,7 @@ class Fixture {
     const std::string ffprobe = Tool("TESSAPLAY_FFPROBE", "ffprobe");
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files_)
-      if (!Run({ffprobe, "-v", "error", "-show_format", "-show_streams", file}))
+      if (!tessabench::RunProgram({ffprobe, "-v", "error", "-show_format", "-show_streams", file}, true))
         throw std::runtime_error("ffprobe failed on " + file);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

@@ -13,25 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/FolderItem.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFile.h"
 
-extern char** environ;
-
 namespace {
-
-// Runs a program with an argument list (no shell); true when it exits with 0.
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A 2-second MJPEG movie with stereo sound and a 2-second WAV file, made once in a private
 // temporary folder removed at exit.
@@ -46,30 +33,30 @@ class Fixture {
     wavPath_ = folder_ + "/sound.wav";
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
     const std::string program = ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
-    if (!Run({program,
-              "-hide_banner",
-              "-nostdin",
-              "-loglevel",
-              "error",
-              "-f",
-              "lavfi",
-              "-i",
-              "testsrc=size=320x240:rate=25:duration=2",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=frequency=440:sample_rate=44100:duration=2",
-              "-ac",
-              "2",
-              "-c:v",
-              "mjpeg",
-              "-c:a",
-              "pcm_s16le",
-              "-y",
-              path_}) ||
-        !Run({program, "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-              "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2", "-c:a", "pcm_s16le", "-y",
-              wavPath_}))
+    if (!tessabench::RunProgram({program,
+                                 "-hide_banner",
+                                 "-nostdin",
+                                 "-loglevel",
+                                 "error",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc=size=320x240:rate=25:duration=2",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:sample_rate=44100:duration=2",
+                                 "-ac",
+                                 "2",
+                                 "-c:v",
+                                 "mjpeg",
+                                 "-c:a",
+                                 "pcm_s16le",
+                                 "-y",
+                                 path_}) ||
+        !tessabench::RunProgram({program, "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi",
+                                 "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2", "-c:a",
+                                 "pcm_s16le", "-y", wavPath_}))
       throw std::runtime_error("ffmpeg could not make the fixtures");
   }
   ~Fixture() {

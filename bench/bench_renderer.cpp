@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
 #include "platform/media/FrameDecoder.h"
@@ -20,23 +21,10 @@
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieRenderer.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr double kFrameRate = 30;
 constexpr int kSeconds = 6;
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Two 1080p H.264 clips (moving test patterns), made once in a private temporary folder.
 class Fixture {
@@ -50,9 +38,10 @@ class Fixture {
     over_ = Make("testsrc", "over.mp4");
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
     sound_ = folder_ + "/sound.m4a";
-    if (!Run({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f",
-              "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(kSeconds),
-              "-ac", "2", "-c:a", "aac", "-y", sound_}))
+    if (!tessabench::RunProgram({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin",
+                                 "-loglevel", "error", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(kSeconds),
+                                 "-ac", "2", "-c:a", "aac", "-y", sound_}))
       throw std::runtime_error("ffmpeg could not make " + sound_);
   }
   ~Fixture() {
@@ -95,9 +84,10 @@ class Fixture {
   std::string Make(const std::string& source, const std::string& name) {
     const std::string path = folder_ + "/" + name;
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
-    if (!Run({ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f",
-              "lavfi", "-i", source + "=size=1920x1080:rate=30:duration=" + std::to_string(kSeconds), "-c:v",
-              "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", path}))
+    if (!tessabench::RunProgram(
+            {ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f",
+             "lavfi", "-i", source + "=size=1920x1080:rate=30:duration=" + std::to_string(kSeconds), "-c:v",
+             "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", path}))
       throw std::runtime_error("ffmpeg could not make " + path);
     return path;
   }
