@@ -15,6 +15,7 @@
 #include "platform/core/Keyboard.h"
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
@@ -649,6 +650,31 @@ TEST_F(MenuEnabling, RefusedEditorRequestsBeepAndLeaveEditingClear) {
   w->ReelAddSpot();
   EXPECT_EQ(w->lbReelSpots->ListCount(), 1);
   EXPECT_EQ(reel->spotid, (std::vector<std::string>{"movie"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProjectMixer, AProjectSavedWithTheMixerShownOpensWithItShown) {
+  tessatest::DialogScript script;
+  const std::string path = tessatest::MakeTempFolder("mixer") + "/mixed.tpj";
+  auto w = wndProject::NewProjectWindow();
+  w->OpenProject(nullptr);
+  w->Toolbar11_Action(*w->Toolbar11->toolMixer);
+  ASSERT_TRUE(w->HasMixer);
+  const int32_t listHeight = w->lbLibSpots->Height();
+  Interaction::AnswerSave(path);
+  ASSERT_TRUE(w->SaveProject(false));
+  w->Close();
+
+  auto opened = wndProject::NewProjectWindow();
+  opened->OpenProject(platform::FolderItem::FromPath(path));
+  EXPECT_TRUE(opened->HasMixer);
+  EXPECT_TRUE(opened->mixgroup->Visible());
+  EXPECT_EQ(opened->lbLibSpots->Height(), listHeight);
+  opened->SetProjectDirty(false);
+  opened->Close();
 }
 
 }  // namespace
