@@ -1,5 +1,6 @@
 #include "commands/CommandSupport.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "model/UndoableEventClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 
@@ -43,6 +45,15 @@ std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, co
     event->appendparam(spot->clone());
   }
   return event;
+}
+
+void RowLoopYield::operator()() {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (now - last_ < 20) return;
+  last_ = now;
+  platform::YieldToEventLoop();
 }
 
 }  // namespace commands

@@ -27,4 +27,14 @@ std::vector<int32_t> SelectedRows(const platform::ListBox& list);
 // commands that decide only after the change whether a step is due.
 std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, const std::string& tag);
 
+// Lets the event loop run during a long loop over rows, at most once every 20 ms: yielding after
+// every one of thousands of rows would cost seconds.
+class RowLoopYield {
+ public:
+  void operator()();
+
+ private:
+  int64_t last_ = 0;
+};
+
 }  // namespace commands

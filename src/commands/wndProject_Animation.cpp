@@ -31,6 +31,7 @@ bool wndProject::_mnuCreateAnimationSequence_Action() {
   }
   platform::ListBox& list = *lbLibSpots;
   int32_t kind = -1;
+  commands::RowLoopYield yield;
   const int32_t count = list.ListCount();
   for (int32_t row = 0; row < count; ++row) {
     SpotClassPtr spot = list.CellCheck(row, 0) ? lb2spot(&list, row) : nullptr;
@@ -42,7 +43,7 @@ bool wndProject::_mnuCreateAnimationSequence_Action() {
       }
       kind = spot->mediatype;
     }
-    platform::YieldToEventLoop();
+    yield();
   }
   auto sheet = platform::NewWindow<wndAnimation>();
   sheet->init(this, kind);
@@ -55,10 +56,11 @@ std::shared_ptr<platform::EditableMovie> wndProject::BuildAnimationSequence(int3
                                                                             double frameDuration,
                                                                             platform::FolderItemPtr& file) {
   platform::ListBox& list = *lbLibSpots;
+  commands::RowLoopYield yield;
   std::vector<int32_t> rows;
   for (int32_t row = 0; row < list.ListCount(); ++row) {
     if (list.CellCheck(row, 0)) rows.push_back(row);
-    platform::YieldToEventLoop();
+    yield();
   }
   const int32_t n = static_cast<int32_t>(rows.size());
   if (height == 0) height = 480;
@@ -109,12 +111,12 @@ std::shared_ptr<platform::EditableMovie> wndProject::BuildAnimationSequence(int3
           if (t < first - tolerance || t > last + tolerance) break;
           track.AddPicture(platform::MoviePictureMBS(source, t));
           progress->progInc(1);
-          platform::YieldToEventLoop();
+          yield();
           if (advance <= 0) break;
         }
       }
     }
-    platform::YieldToEventLoop();
+    yield();
   }
   track.CloseTrack();
   track.Close();

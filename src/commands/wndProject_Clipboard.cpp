@@ -139,6 +139,7 @@ void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) 
   event->appendparam(static_cast<int32_t>(selected.size()));
 
   std::vector<SpotClassPtr> removed;  // bottom row first
+  commands::RowLoopYield yield;
   int32_t lowest = -1;
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
     const int32_t row = *it;
@@ -163,7 +164,7 @@ void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) 
     }
     Globals::SafeRemove(spots, id);
     list->RemoveRow(row);
-    platform::YieldToEventLoop();
+    yield();
   }
   for (auto it = removed.rbegin(); it != removed.rend(); ++it) Globals::SpotClipBoard.push_back(*it);
 

@@ -80,12 +80,13 @@ void wndProject::DoTrim(platform::ListBox* list) {
 void wndProject::ReelAddSpot() {
   platform::ListBox& list = *lbLibSpots;
   const int32_t count = list.ListCount();
+  commands::RowLoopYield yield;
   for (int32_t row = 0; row < count; ++row) {
     if (list.Selected(row)) {
       lbReelSpots->AddRow("");
       lbReelSpots->SetCellTag(lbReelSpots->LastIndex(), 0, list.CellTag(row, 0).StringValue());
     }
-    platform::YieldToEventLoop();
+    yield();
   }
   FlushReelSpotList();
   UpdateReelUseCounts();
