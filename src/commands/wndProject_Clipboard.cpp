@@ -137,6 +137,9 @@ void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) 
   event->type = UndoableEventClass::kClipDelete;
   event->tag = Language::LNG_DELETE();
   event->appendparam(static_cast<int32_t>(selected.size()));
+  // Recorded before the rows go, so the engine notes the library's order as it was: under a search
+  // term that is what puts the clips back among the hidden ones. The pairs are filled in below.
+  if (!selected.empty() && undo) undo->appendevent(event);
 
   std::vector<SpotClassPtr> removed;  // bottom row first
   commands::RowLoopYield yield;
@@ -177,7 +180,6 @@ void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) 
   }
   FlushLibSpotList();
   SetProjectDirty(true);
-  if (!selected.empty() && undo) undo->appendevent(event);
   SetViewerDirty(true);
   GetLibTotalTime();
 }

@@ -545,6 +545,61 @@ TEST_F(ClipCommands, ReplaceMediaRereadsTheFileAndClampsTheTimes) {
   tessatest::ExpectSameProject(after, Snapshot());
 }
 
+TEST_F(ClipCommands, MenuCommandsUnderASearchTermKeepHiddenClipsInPlace) {
+  Rows({"a", "b", "c", "d", "e"});
+  for (const char* id : {"b", "d", "e"}) w->ID2Spot(id)->keywords = "beach";
+  w->SearchTerm = "beach";
+  w->UpdateSpotLibraryListbox();
+  ASSERT_EQ(RowIDs(), (std::vector<std::string>{"b", "d", "e"}));
+
+  // Sort by label among the shown clips: the hidden ones keep their places in the library.
+  w->ID2Spot("b")->spottitle = "z";
+  w->ID2Spot("d")->spottitle = "y";
+  w->ID2Spot("e")->spottitle = "x";
+  w->Sort(list, 1);
+  EXPECT_EQ(library->spotid, (std::vector<std::string>{"a", "e", "c", "d", "b"}));
+
+  // Delete one shown clip and undo it under the same term.
+  Select({1});
+  const std::string before = Snapshot();
+  w->DeleteSelectedSpots(list, false);
+  EXPECT_EQ(library->spotid, (std::vector<std::string>{"a", "e", "c", "b"}));
+  ExpectUndoRedo(before, Language::LNG_DELETE());
+
+  // Paste at the selected row: the hidden clips stay where they were.
+  Select({0});
+  w->_mnuEditCopy_Action();
+  w->_mnuEditPaste_Action();
+  ASSERT_EQ(library->spotid.size(), 5u);
+  EXPECT_EQ(library->spotid[0], "a");
+  EXPECT_EQ(library->spotid[2], "c");
+}
+
+TEST_F(ClipCommands, TrimChecksTheSelectionBeforeAnythingOpens) {
+  Rows({"m1", "m2", "pic", "m3"});
+  w->ID2Spot("pic")->mediatype = SpotClass::kPicture;
+  struct Case {
+    std::vector<int32_t> rows;
+    bool message, beep;
+  };
+  // The trim window is not part of the program yet: two adjacent movies beep instead of opening it.
+  for (const Case& c : {Case{{0}, true, false}, Case{{0, 1, 3}, true, false}, Case{{0, 3}, true, false},
+                        Case{{1, 2}, true, true}, Case{{0, 1}, false, true}}) {
+    SCOPED_TRACE(c.rows.size());
+    Select(c.rows);
+    if (c.message) Interaction::AnswerMessage(DialogButton::Action, Language::LNG_SELECTADJACENTVIDEOCLIPS());
+    const int32_t beeps = platform::BeepCount();
+    w->_mnuTrim_Action();
+    EXPECT_EQ(platform::BeepCount(), beeps + (c.beep ? 1 : 0));
+    script.Verify();
+  }
+  w->ID2Spot("m2")->offline = true;
+  Select({0, 1});
+  const int32_t beeps = platform::BeepCount();
+  w->_mnuTrim_Action();
+  EXPECT_EQ(platform::BeepCount(), beeps + 1) << "an offline clip: a beep, no message";
+}
+
 class MenuEnabling : public ClipCommands {
  protected:
   platform::MenuItemPtr Item(const std::string& name) {
