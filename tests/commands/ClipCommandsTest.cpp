@@ -680,6 +680,22 @@ TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
     EXPECT_EQ(Item("mnuClearChapters")->Enabled(), c.speed);
     EXPECT_EQ(Item("mnuEditInvertSelection")->Enabled(), c.invert);
   }
+  Select({4, 2});
+  EXPECT_FALSE(Item("mnuToolsFitSlideshowToAudio")->Enabled()) << "a gap between the sound and the picture";
+  w->ID2Spot("sound")->mediatype = SpotClass::kSound;
+  std::swap(library->spotid[1], library->spotid[4]);  // sound, pic1, pic2 in a row
+  w->UpdateSpotLibraryListbox();
+  Select({1, 2, 3});
+  EXPECT_TRUE(Item("mnuToolsFitSlideshowToAudio")->Enabled());
+  EXPECT_FALSE(Item("mnuFileReconnect")->Enabled());
+  w->ID2Spot("pic1")->offline = true;
+  EXPECT_TRUE(Item("mnuFileReconnect")->Enabled());
+  EXPECT_TRUE(w->Toolbar11->toolMixer->Enabled());
+  w->AudioOnlyMode = true;
+  Item("FileSave");
+  EXPECT_FALSE(w->Toolbar11->toolMixer->Enabled());
+  w->AudioOnlyMode = false;
+
   w->Editing = true;
   w->SetProjectDirty(true);
   Select({0});
