@@ -4,6 +4,8 @@
 // Every change is undone and redone against a whole-project snapshot.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -509,6 +511,18 @@ TEST_F(ClipCommands, RotateWritesATurnedCopyAndThumbnail) {
   w->RotateSelectedClipPics(2);
   EXPECT_EQ(w->ID2Spot("p")->rotation, 0);
   Prefs::SaveAppPref(kPrefCaptureFolder, "");
+}
+
+TEST_F(ClipCommands, ANamedPipeIsNeverOpenedAsAPicture) {
+  const std::string fifo = tessatest::MakeTempFolder("fifo") + "/pipe.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  SpotClassPtr clip = NewClip("p", SpotClass::kPicture);
+  clip->path = platform::FolderItem::FromPath(fifo)->GetSaveInfo();
+  w->UpdateSpotLibraryListbox();
+  Select({0});
+  w->RotateSelectedClipPics(1);  // would block reading the pipe
+  EXPECT_EQ(w->ID2Spot("p")->rotation, 1);
+  EXPECT_TRUE(w->ImportSpot(platform::FolderItem::FromPath(fifo), -1, nullptr, {}).empty());
 }
 
 TEST_F(ClipCommands, ReplaceMediaRereadsTheFileAndClampsTheTimes) {
