@@ -96,6 +96,22 @@ void BM_Paste5000AndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_Paste5000AndUndo)->Unit(benchmark::kMillisecond);
 
+// The paste alone, its undo step included.
+void BM_Paste5000(benchmark::State& state) {
+  std::shared_ptr<wndProject> w = ProjectOfClips();
+  SelectAll(*w);
+  w->_mnuEditCopy_Action();
+  w->lbLibSpots->SetListIndex(-1);
+  for (auto _ : state) {
+    w->_mnuEditPaste_Action();
+    state.PauseTiming();
+    w->_EditUndo_Action();
+    state.ResumeTiming();
+  }
+  CloseProject(w);
+}
+BENCHMARK(BM_Paste5000)->Unit(benchmark::kMillisecond);
+
 void BM_InvertSelection(benchmark::State& state) {
   std::shared_ptr<wndProject> w = ProjectOfClips();
   for (auto _ : state) w->_mnuEditInvertSelection_Action();
