@@ -364,8 +364,8 @@ class wndProject : public platform::Window {
   // ---- Commands: menu binding and enabling (commands/wndProject_AddMenuHandlers.cpp) -------------
   // Binds the window's menu commands to their item names; run once, by the constructor.
   void AddMenuHandlers();
-  // The window's part of the menu enabling pass: File > Save while the project has unsaved changes,
-  // Undo and Redo with the engine's texts while it has a step to take.
+  // The window's part of the menu enabling pass: the items that follow the project, the selection
+  // and the undo engine (never enabling an unbound item), and the toolbar's buttons.
   void Event_EnableMenuItems() override;
   // ---- Commands: clip editing through the menus, the toolbar and the clip list's keys -----------
   // (commands/wndProject_<topic>.cpp). Every command that changes the project records its undo step
