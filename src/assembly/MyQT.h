@@ -23,3 +23,13 @@ std::string MyQT_GetMovieSpecs(const std::shared_ptr<platform::Movie>& movie);
 std::shared_ptr<platform::QTTrackMBS> MyQT_FirstVideoTrack(const std::shared_ptr<platform::Movie>& movie);
 
 }  // namespace MyQT
+
+namespace MyQT {
+
+// ---- Frame duration (assembly/MyQT_FrameDuration.cpp) ---------------------------------------------
+
+// Seconds from the movie's current time to its next video sample (the current frame's duration);
+// 0.0 for no movie or when the movie has no next video sample.
+double MyQT_FrameDuration(const std::shared_ptr<platform::Movie>& movie);
+
+}  // namespace MyQT

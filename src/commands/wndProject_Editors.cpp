@@ -1,5 +1,95 @@
-// Opening the clip, title and trim editors. The trim window does not exist yet, so trimming the cut
-// between the selected clips does nothing.
-#include "project_window/wndProject.h"
+// Opening the clip, title and trim editors and the reel list's additions. The editor windows are
+// not part of the program yet: every check runs, and where an editor would open the request beeps
+// and changes nothing (Editing stays clear).
+#include <string>
 
-void wndProject::DoTrim(platform::ListBox* /*list*/) {}
+#include "commands/CommandSupport.h"
+#include "model/SpotClass.h"
+#include "platform/core/System.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListBox.h"
+#include "project_window/wndProject.h"
+#include "services/Language.h"
+#include "services/ListboxExtensions.h"
+
+bool wndProject::_mnuTrim_Action() {
+  if (platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol)) DoTrim(list);
+  return false;
+}
+
+void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double /*position*/) {
+  if (Editing) return;
+  SpotClassPtr clip = spot ? spot : lb2spot(lbLibSpots.get(), row);
+  if (!clip) return;
+  if (clip->mediatype == SpotClass::kSilence) {
+    platform::Beep();
+    return;
+  }
+  if (clip->offline) return;
+  // The clip editor would open here.
+  platform::Beep();
+}
+
+void wndProject::finishededit(bool canceled) {
+  CloseOpenEditors();
+  if (canceled) return;
+  GetLibTotalTime();
+  if (!PreviewMovie) {
+    lbLibSpots->SetFocus();
+  } else {
+    SetProjectDirty(true);
+    SetViewerDirty(true);
+  }
+}
+
+void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
+  if (!spot || spot->mediatype != SpotClass::kTitle) return;
+  // The title editor would open here.
+  platform::Beep();
+}
+
+void wndProject::DoTrim(platform::ListBox* list) {
+  if (!list) return;
+  if (list->SelCount() != 2) {
+    platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
+    return;
+  }
+  int32_t first = -1;
+  int32_t last = -1;
+  ListboxExtensions::GetSelectionBoundries(*list, first, last);
+  if (last != first + 1) {
+    platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
+    return;
+  }
+  SpotClassPtr a = lb2spot(list, first);
+  SpotClassPtr b = lb2spot(list, last);
+  if (!a || !b || a->offline || b->offline) {
+    platform::Beep();
+    return;
+  }
+  if (a->mediatype != SpotClass::kMovie || b->mediatype != SpotClass::kMovie) {
+    platform::Beep();
+    platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
+    return;
+  }
+  // The trim window would open here.
+  platform::Beep();
+}
+
+void wndProject::ReelAddSpot() {
+  platform::ListBox& list = *lbLibSpots;
+  const int32_t count = list.ListCount();
+  commands::RowLoopYield yield;
+  for (int32_t row = 0; row < count; ++row) {
+    if (list.Selected(row)) {
+      lbReelSpots->AddRow("");
+      lbReelSpots->SetCellTag(lbReelSpots->LastIndex(), 0, list.CellTag(row, 0).StringValue());
+    }
+    yield();
+  }
+  FlushReelSpotList();
+  UpdateReelUseCounts();
+  SetProjectDirty(true);
+  SetViewerDirty(true);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembly/MyQT.h"
+#include "commands/CommandSupport.h"
 #include "commands/PicOrientationClass.h"
 #include "model/SpotClass.h"
 #include "platform/core/Picture.h"
@@ -38,35 +39,12 @@ void ReportFile(const std::shared_ptr<class wndProgress>& progress, const platfo
 std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t row,
                                    const std::shared_ptr<class wndProgress>& progress,
                                    const std::vector<std::string>& labels) {
-  // Text that is no number gives 0: the poster comes from the start.
-  const double posterOffset = platform::Val(Prefs::GetAppPrefStr(kPrefThumbnailOffset, "0"));
   if (progress) progress->Show();
   if (!file || !spots) return std::string();
+  SpotClassPtr spot = ReadSpotFromFile(file, progress);
+  if (!spot) return std::string();
 
-  platform::PicturePtr picture;
-  platform::MoviePtr movie;
-  int32_t rotation = 0;
-  if (platform::IsPictureFileMBS(file)) {
-    picture = file->OpenAsPicture();
-    ReportFile(progress, file);
-    PicOrientationClass orientation;
-    rotation = PicOrientationClass::QuarterTurns(orientation.GetOrientation(file));
-  } else {
-    // Only plain files can be movies: a device or a pipe would be read for ever.
-    if (!file->Directory() && file->Length() > 0) movie = platform::OpenAsMovie(file);
-    if (movie) ReportFile(progress, file);
-  }
-  if (!picture && !movie) return std::string();
-
-  auto spot = std::make_shared<SpotClass>();
   spot->ID = GetNewSpotID();
-  spot->path = file->GetSaveInfo();
-  spot->filesize = file->Length();
-  spot->filename = file->DisplayName();
-  const double created = platform::CreationDateMBS(file);
-  spot->ddate = created > 0 ? created : platform::ModificationDateMBS(file);
-  spot->rotation = rotation;
-
   const std::string label = labels.empty() ? std::string() : platform::Trim(labels[0]);
   spot->spottitle = label.empty() ? file->DisplayName() : label;
   if (Prefs::GetAppPrefBool(kPrefAutoChapters, false)) {
@@ -76,6 +54,61 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
   }
   // A given chapter field wins, even when it is empty.
   if (labels.size() > 1) spot->chapmarker = labels[1];
+
+  if (progress && !progress->IsClosed() && spot->posterpic) {
+    progress->Canvas1.SetBackdrop(spot->posterpic);
+    progress->Canvas1.UpdateNow();
+  }
+
+  spots->SetValue(spot->ID, spot);
+  if (row >= 0)
+    lbLibSpots->InsertRow(row, "");
+  else
+    lbLibSpots->AddRow("");
+  const int32_t newRow = lbLibSpots->LastIndex();
+  lbLibSpots->SetCellTag(newRow, 0, spot->ID);
+  lbLibSpots->SetCellCheck(newRow, 0, spot->show);
+  lbLibSpots->InvalidateCell(newRow, 0);
+  lbLibSpots->SetSelected(newRow, true);
+
+  FlushLibSpotList();
+  SetProjectDirty(true);
+  SetViewerDirty(true);
+  UpdateTitle();
+  return spot->ID;
+}
+
+SpotClassPtr wndProject::ReadSpotFromFile(const platform::FolderItemPtr& file,
+                                          const std::shared_ptr<class wndProgress>& progress) {
+  // Text that is no number gives 0: the poster comes from the start.
+  const double posterOffset = platform::Val(Prefs::GetAppPrefStr(kPrefThumbnailOffset, "0"));
+  if (!file) return nullptr;
+
+  platform::PicturePtr picture;
+  platform::MoviePtr movie;
+  int32_t rotation = 0;
+  // Only a regular file is read as a picture: a named pipe would block the reading for ever.
+  if (commands::IsRegularFile(file) && platform::IsPictureFileMBS(file)) {
+    picture = file->OpenAsPicture();
+    ReportFile(progress, file);
+    PicOrientationClass orientation;
+    rotation = PicOrientationClass::QuarterTurns(orientation.GetOrientation(file));
+  } else {
+    // Only plain files can be movies: a device or a pipe would be read for ever.
+    if (!file->Directory() && file->Length() > 0) movie = platform::OpenAsMovie(file);
+    if (movie) ReportFile(progress, file);
+  }
+  if (!picture && !movie) return nullptr;
+
+  auto spot = std::make_shared<SpotClass>();
+  spot->path = file->GetSaveInfo();
+  spot->filesize = file->Length();
+  spot->filename = file->DisplayName();
+  const double created = platform::CreationDateMBS(file);
+  spot->ddate = created > 0 ? created : platform::ModificationDateMBS(file);
+  spot->rotation = rotation;
+
+  spot->spottitle = file->DisplayName();
 
   if (picture) {
     spot->mediatype = SpotClass::kPicture;
@@ -101,25 +134,5 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
     }
   }
 
-  if (progress && !progress->IsClosed() && spot->posterpic) {
-    progress->Canvas1.SetBackdrop(spot->posterpic);
-    progress->Canvas1.UpdateNow();
-  }
-
-  spots->SetValue(spot->ID, spot);
-  if (row >= 0)
-    lbLibSpots->InsertRow(row, "");
-  else
-    lbLibSpots->AddRow("");
-  const int32_t newRow = lbLibSpots->LastIndex();
-  lbLibSpots->SetCellTag(newRow, 0, spot->ID);
-  lbLibSpots->SetCellCheck(newRow, 0, spot->show);
-  lbLibSpots->InvalidateCell(newRow, 0);
-  lbLibSpots->SetSelected(newRow, true);
-
-  FlushLibSpotList();
-  SetProjectDirty(true);
-  SetViewerDirty(true);
-  UpdateTitle();
-  return spot->ID;
+  return spot;
 }

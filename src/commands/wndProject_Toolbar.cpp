@@ -1,18 +1,24 @@
-// The toolbar's clicks, by the clicked button's name. So far the save button saves the project and
-// the mixer button shows or hides the mixer, lays the window out again and marks the project
-// changed; the other buttons come with their commands.
+// The toolbar's clicks, by the clicked button's name. Buttons whose commands are not part of the
+// program yet are disabled by the enabling pass; a click that reaches one anyway beeps.
+#include "platform/core/Keyboard.h"
 #include "platform/core/System.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/Toolbar.h"
 #include "project_window/wndProject.h"
 
 void wndProject::Toolbar11_Action(platform::ToolButton& item) {
-  if (item.Name() == "toolSave") {
+  const std::string name = item.Name();
+  if (name == "toolSave") {
     SaveProject(false);
-  } else if (item.Name() == "toolMixer") {
+  } else if (name == "toolTitles") {
+    InsertTitle(lbLibSpots.get(), platform::Keyboard::OptionKey() ? lbLibSpots->ListIndex() : -1);
+  } else if (name == "toolMixer") {
     HasMixer = !HasMixer;
     Resize();
     SetProjectDirty(true);
-  } else {
+  } else if (name == "toolCapture") {
+    ShowCaptureWindow();
+  } else if (name == "toolPreview" || name == "toolExport" || name == "toolVO") {
     platform::Beep();
   }
 }

@@ -328,6 +328,8 @@ void wndProject::OpenProject(const platform::FolderItemPtr& file) {
   changing = false;
   UpdateSpotLibraryListbox();
   UpdateWindowIndicators();
+  // The file may have shown the mixer: lay the window out for it.
+  Resize();
   projectsaveinfo = file->GetSaveInfo();
   ProjName = Extensions::fileroot(file->Name());
   progress->progclose();

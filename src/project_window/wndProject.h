@@ -404,9 +404,112 @@ class wndProject : public platform::Window {
   // ---- Commands: menu binding and enabling (commands/wndProject_AddMenuHandlers.cpp) -------------
   // Binds the window's menu commands to their item names; run once, by the constructor.
   void AddMenuHandlers();
-  // The window's part of the menu enabling pass: File > Save while the project has unsaved changes,
-  // Undo and Redo with the engine's texts while it has a step to take.
+  // The window's part of the menu enabling pass: the items that follow the project, the selection
+  // and the undo engine (never enabling an unbound item), and the toolbar's buttons.
   void Event_EnableMenuItems() override;
+  // ---- Commands: clip editing through the menus, the toolbar and the clip list's keys -----------
+  // (commands/wndProject_<topic>.cpp). Every command that changes the project records its undo step
+  // first, then writes the rows back, marks project and preview and refreshes the totals. The clip
+  // list calls DeleteSelectedSpots, SpotToggleShow, ClipDuplicate, lbRevealInFinder, EditMovie,
+  // EditTitles and ReelAddSpot from its keys, clicks and contextual menu.
+
+  // Clipboard, duplicate, delete, show toggle and the selection commands
+  // (commands/wndProject_Clipboard.cpp).
+  bool _mnuEditCopy_Action();
+  bool _mnuEditCut_Action();
+  bool _mnuEditPaste_Action();
+  bool _mnuEditDuplicate_Action();
+  bool _mnuEditSelectChecked_Action();
+  bool _mnuEditCheckSelected_Action();
+  bool _mnuEditInvertSelection_Action();
+  bool _mnuBufferSet_Action();
+  bool _mnuBufferClear_Action();
+  // Copies the clip of the list's first selected row directly above it, with a new ID.
+  void ClipDuplicate(platform::ListBox* list);
+  // Removes the selected rows' clips. Plain: they go onto the clip clipboard and one clip-deletion
+  // undo step records them. deleteMedia: after a confirmation naming the files, their regular media
+  // files go to the Trash (the same undo step is recorded; the clips come back offline).
+  void DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia);
+  // Gives every selected clip the opposite of the first selected clip's show flag.
+  void SpotToggleShow(platform::ListBox* list);
+
+  // Media of clips: replace, extract, reveal (commands/wndProject_MediaCommands.cpp).
+  bool _mnuFileReconnect_Action();
+  bool _mnuLB_ReplaceMedia_Action();
+  bool _mnuLB_RevealInFinder_Action();
+  bool _mnuExtractAudio_Action();
+  // A clip made of the media file as import reads it (kind, size, dates, description, duration,
+  // volume, poster, Exif rotation; label = the file's name), without an ID and not entered anywhere;
+  // nullptr when the file is neither a picture nor a movie or sound.
+  SpotClassPtr ReadSpotFromFile(const platform::FolderItemPtr& file,
+                                const std::shared_ptr<class wndProgress>& progress);
+  // Binds every selected clip to one file the user picks, re-read as an import reads it.
+  void ReplaceSelectedMedia(platform::ListBox* list);
+  void lbRevealInFinder(platform::ListBox* list);
+  // The clip whose media file is `file`, looked up by folder and name; nullptr when none.
+  SpotClassPtr FindSpotByFolderItem(const platform::FolderItemPtr& file);
+  // Extract Audio can run: one selected, not muxed movie or sound clip.
+  bool ExtractAudioAvailable();
+
+  // Sort, rotation, edit mode and speed (commands/wndProject_SortRotate.cpp).
+  bool _mnuSortChoice_Action(int32_t index);
+  bool _mnuRotateCW_Action();
+  bool _mnuRotateCCW_Action();
+  bool _mnuRotate180_Action();
+  bool _mnuEditModeNormal_Action();
+  bool _mnuEditModeVideoOver_Action();
+  bool _mnuSpeed_Action();
+  // key 1 label, 2 file size, 3 date, 4 chapter marker, 5 file name; ascending, stable.
+  void Sort(platform::ListBox* list, int32_t key);
+  void RotateSelectedClipPics(int32_t quarterTurns);
+  void SetSelectedEditMode(int32_t mode);
+  // Sets the speed factor of the selected clips (one clip-edit step "Speed").
+  void SetSelectedSpeed(double speed);
+
+  // Rejoin and fit to audio (commands/wndProject_RejoinFit.cpp).
+  bool _mnuToolsRejoin_Action();
+  bool _mnuToolsFitSlideshowToAudio_Action();
+  bool _mnuLB_FitSelectionToAudio_Action();
+  void RejoinClips(platform::ListBox* list, int32_t rowA, int32_t rowB, bool ask, bool report);
+  bool SelectionOKForFitSelectionToAudio(platform::ListBox* list);
+  void FitSelectionToAudio(platform::ListBox* list);
+
+  // Silence, title cards and chapter markers (commands/wndProject_SilenceTitle.cpp).
+  bool _mnuTrackSilence_Action(int32_t index);
+  bool _mnuInsertTitle_Action();
+  bool _mnuClearChapters_Action();
+  void InsertSilence(platform::ListBox* list, int32_t row, int32_t track);
+  void InsertTitle(platform::ListBox* list, int32_t row);
+  void ClearChapters(platform::ListBox* list, bool allRows);
+
+  // Opening the editors (commands/wndProject_Editors.cpp). The editor windows are not part of the
+  // program yet: the checks run and where an editor would open the request beeps.
+  bool _mnuTrim_Action();
+  void EditMovie(const SpotClassPtr& spot, int32_t row, double position);
+  void finishededit(bool canceled);
+  void EditTitles(const SpotClassPtr& spot, int32_t row);
+  void ReelAddSpot();
+
+  // Child windows (project_window/wndProject_ChildWindows.cpp); no capture window exists yet.
+  void ShowCaptureWindow();
+
+  // Animation sequences (commands/wndProject_Animation.cpp). The viewer that would show and save
+  // the built movie is not part of the program yet, so the menu item stays unbound.
+  bool _mnuCreateAnimationSequence_Action();
+  // Builds the movie of the checked pictures or sampled movie frames, to be kept in a new temporary
+  // file (`file`); nullptr when no temporary movie could be made.
+  std::shared_ptr<platform::EditableMovie> BuildAnimationSequence(int32_t width, int32_t height, bool reverse,
+                                                                  int32_t pictureStep, int32_t frameStep,
+                                                                  double frameDuration,
+                                                                  platform::FolderItemPtr& file);
+  // Builds the movie and hands it to a new viewer under the name "AnimationSequence" + n; false when
+  // no temporary movie could be made.
+  bool CreateAnimationSequence(int32_t width, int32_t height, bool reverse, int32_t pictureStep,
+                               int32_t frameStep, double frameDuration);
+  // The output frame size into outwidth and outheight; 0 stands for not set
+  // (assembly/wndProject_OutputDimensions.cpp).
+  void CalcOutputDimensions();
+  // ---- end of the clip editing commands ------------------------------------------------------------
 };
 
 using wndProjectPtr = std::shared_ptr<wndProject>;

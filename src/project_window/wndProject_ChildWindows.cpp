@@ -3,6 +3,7 @@
 // walking the application's open windows from the last to the first. Kinds of child window that
 // do not exist yet have nothing to close.
 #include "capture/wndVO.h"
+#include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "project_window/wndProject.h"
 
@@ -33,4 +34,9 @@ void wndProject::CloseOpenCaptureWindows() {}
 
 void wndProject::CloseOpenNarrationWindows() {
   CloseChildren<wndVO>(this);
+}
+
+// The application's one capture window is not part of the program yet: asking for it beeps.
+void wndProject::ShowCaptureWindow() {
+  platform::Beep();
 }

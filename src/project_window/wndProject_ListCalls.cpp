@@ -8,32 +8,32 @@
 namespace ListCalls {
 
 // w.DeleteSelectedSpots(list, withMedia)
-void DeleteSelectedSpots(wndProject&, platform::ListBox*, bool) {
-  platform::Beep();
+void DeleteSelectedSpots(wndProject& w, platform::ListBox* list, bool withMedia) {
+  w.DeleteSelectedSpots(list, withMedia);
 }
 // w.EditMovie(clip, row, position)
-void EditMovie(wndProject&, const std::shared_ptr<SpotClass>&, int32_t, double) {
-  platform::Beep();
+void EditMovie(wndProject& w, const std::shared_ptr<SpotClass>& clip, int32_t row, double position) {
+  w.EditMovie(clip, row, position);
 }
 // w.EditTitles(clip, row)
-void EditTitles(wndProject&, const std::shared_ptr<SpotClass>&, int32_t) {
-  platform::Beep();
+void EditTitles(wndProject& w, const std::shared_ptr<SpotClass>& clip, int32_t row) {
+  w.EditTitles(clip, row);
 }
 // w.ReelAddSpot()
-void ReelAddSpot(wndProject&) {
-  platform::Beep();
+void ReelAddSpot(wndProject& w) {
+  w.ReelAddSpot();
 }
 // w.SpotToggleShow(list)
-void SpotToggleShow(wndProject&, platform::ListBox*) {
-  platform::Beep();
+void SpotToggleShow(wndProject& w, platform::ListBox* list) {
+  w.SpotToggleShow(list);
 }
 // w.ClipDuplicate(list)
-void ClipDuplicate(wndProject&, platform::ListBox*) {
-  platform::Beep();
+void ClipDuplicate(wndProject& w, platform::ListBox* list) {
+  w.ClipDuplicate(list);
 }
 // w.lbRevealInFinder(list)
-void lbRevealInFinder(wndProject&, platform::ListBox*) {
-  platform::Beep();
+void lbRevealInFinder(wndProject& w, platform::ListBox* list) {
+  w.lbRevealInFinder(list);
 }
 // w.PreviewOneClip(list)
 void PreviewOneClip(wndProject&, platform::ListBox*) {

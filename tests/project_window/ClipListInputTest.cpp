@@ -203,14 +203,36 @@ TEST_F(ClipListInputTest, KeyTable) {
       {"space without a preview", 0, "", " ", false, false, false, start, startChecks, 0, false, 0},
       {"enter is not in the table", 0, "", std::string(1, char(3)), false, false, false, start, startChecks,
        0, false, 0},
-      // Commands still to come beep and change nothing.
+      // The editor is still to come: Return beeps and changes nothing.
       {"Return: the clip editor", 0, "", ret, false, false, false, start, startChecks, 1, false, 0},
-      {"right arrow: add to reel", 0, "", right, false, false, false, start, startChecks, 1, false, 0},
-      {"backspace: delete", 0, "", std::string(1, char(8)), false, false, false, start, startChecks, 1, false,
-       0},
-      {"s: show toggle", 0, "", "s", false, false, false, start, startChecks, 1, false, 0},
-      {"Command-d: duplicate", 0, "", "d", true, false, false, start, startChecks, 1, false, 0},
-      {"Command-r: reveal", 0, "", "r", true, false, false, start, startChecks, 1, false, 0},
+      {"right arrow: add to reel", 0, "", right, false, false, false, start, startChecks, 0, true, 0},
+      {"backspace: delete",
+       0,
+       "",
+       std::string(1, char(8)),
+       false,
+       false,
+       false,
+       {"t", "s", "a"},
+       {false, true, true},
+       0,
+       true,
+       1},
+      {"s: show toggle", 0, "", "s", false, false, false, start, {false, false, true, true}, 0, true, 1},
+      // "*" stands for the copy's new clip ID.
+      {"Command-d: duplicate",
+       0,
+       "",
+       "d",
+       true,
+       false,
+       false,
+       {"*", "m", "t", "s", "a"},
+       {true, true, false, true, true},
+       0,
+       true,
+       1},
+      {"Command-r: reveal", 0, "", "r", true, false, false, start, startChecks, 0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,12 +249,15 @@ TEST_F(ClipListInputTest, KeyTable) {
     Keyboard::ReleaseAll();
     if (script) script->Verify();
     w->SearchTerm.clear();
-    EXPECT_EQ(RowIDs(), c.rows);
+    Ids rows = RowIDs();
+    for (size_t i = 0; i < rows.size() && i < c.rows.size(); ++i)
+      if (c.rows[i] == "*") rows[i] = "*";
+    EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(RowChecks(), c.checks);
     EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
     EXPECT_EQ(w->ProjectDirty, c.dirty);
     EXPECT_EQ(w->undo->undocount(), steps + c.undoSteps);
-    if (c.undoSteps == 1) {
+    if (c.undoSteps == 1 && c.what.find("swaps") != std::string::npos) {
       EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_REORDER());
       EXPECT_EQ(library->spotid, c.rows) << "the library takes the swapped order at once";
     }

@@ -19,6 +19,7 @@
 #include "platform/ui/EditField.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Rectangle.h"
@@ -397,15 +398,19 @@ TEST(ProjectWindowLayout, MixerButtonShowsAndHidesTheMixer) {
 }
 
 // A button whose command does not exist yet refuses with a beep rather than doing nothing at all.
-TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetBeep) {
+TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetAreDisabledAndDoNothing) {
   auto w = wndProject::NewProjectWindow();
   Toolbar1& bar = *w->Toolbar11;
+  platform::EnableMenuItems(nullptr, w.get());
+  w->Event_EnableMenuItems();
   for (const platform::ToolButtonPtr& button :
-       {bar.toolCapture, bar.toolTitles, bar.toolVO, bar.toolPreview, bar.toolExport}) {
+       {bar.toolCapture, bar.toolVO, bar.toolPreview, bar.toolExport}) {
+    EXPECT_FALSE(button->Enabled()) << button->Name();
     const int32_t beeps = platform::BeepCount();
-    ASSERT_TRUE(tessatest::ClickToolButton(bar, *button));
+    w->Toolbar11_Action(*button);  // a click that reaches it anyway
     EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
   }
+  EXPECT_TRUE(bar.toolTitles->Enabled());
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }

@@ -1,0 +1,59 @@
+#include "commands/CommandSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "model/SpotClass.h"
+#include "model/UndoableEventClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Picture.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ListBox.h"
+#include "project_window/wndProject.h"
+
+namespace commands {
+
+bool IsRegularFile(const std::shared_ptr<platform::FolderItem>& file) {
+  if (!file) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(file->AbsolutePath()), error);
+}
+
+std::shared_ptr<platform::Picture> OpenClipPicture(const std::shared_ptr<platform::FolderItem>& file) {
+  if (!IsRegularFile(file)) return nullptr;
+  return file->OpenAsPicture();
+}
+
+std::vector<int32_t> SelectedRows(const platform::ListBox& list) {
+  std::vector<int32_t> rows;
+  const int32_t count = list.ListCount();
+  for (int32_t row = 0; row < count; ++row)
+    if (list.Selected(row)) rows.push_back(row);
+  return rows;
+}
+
+std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, const std::string& tag) {
+  auto event = std::make_shared<UndoableEventClass>();
+  event->type = UndoableEventClass::kClipEdit;
+  event->tag = tag;
+  platform::ListBox* list = window.lbLibSpots.get();
+  for (int32_t row : SelectedRows(*list)) {
+    const SpotClassPtr spot = window.lb2spot(list, row);
+    if (!spot) continue;
+    event->appendparam(row);
+    event->appendparam(spot->clone());
+  }
+  return event;
+}
+
+void RowLoopYield::operator()() {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (now - last_ < 20) return;
+  last_ = now;
+  platform::YieldToEventLoop();
+}
+
+}  // namespace commands

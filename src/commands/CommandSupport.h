@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers the clip commands share.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class FolderItem;
+class ListBox;
+class Picture;
+}  // namespace platform
+class SpotClass;
+class UndoableEventClass;
+class wndProject;
+
+namespace commands {
+
+// Whether the item names an existing regular file (not a folder, device or named pipe); only such
+// a file may be opened as a picture without blocking or moved to the Trash.
+bool IsRegularFile(const std::shared_ptr<platform::FolderItem>& file);
+// The picture in a clip's media file, read only from a regular file; nullptr otherwise.
+std::shared_ptr<platform::Picture> OpenClipPicture(const std::shared_ptr<platform::FolderItem>& file);
+// The selected rows of the list, first to last.
+std::vector<int32_t> SelectedRows(const platform::ListBox& list);
+// A clip-edit undo step (row and clone of each selected row's clip) built without recording it, for
+// commands that decide only after the change whether a step is due.
+std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, const std::string& tag);
+
+// Lets the event loop run during a long loop over rows, at most once every 20 ms: yielding after
+// every one of thousands of rows would cost seconds.
+class RowLoopYield {
+ public:
+  void operator()();
+
+ private:
+  int64_t last_ = 0;
+};
+
+}  // namespace commands
