@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -160,6 +161,7 @@ TEST_F(TitleCards, StaticCardPicturesLastTheTitleAndItsFades) {
       {"a negative titlelen shows one frame", -3.0, 20, 0, 0, 0, 30, Runs({{20, 1}}), 1.0 / 30},
       {"a titlelen that is no number shows one frame", nan, 0, 0, 0, 0, 30, Runs({{20, 1}}), 1.0 / 30},
       {"a negative or NaN lead adds nothing", 2.0, 0, 0, -1.0, nan, 30, Runs({{1200, 1}}), 2.0},
+      {"a fade longer than any titlelen", 4.0, 0, INT32_MAX, 0, 0, 30, Runs({{2400, 1}}), 4.0},
   };
   for (int32_t style : {0, 1}) {
     for (const auto& c : cases) {
