@@ -2,6 +2,7 @@
 // The program's own movie helpers, as functions that extend the platform's movies (the movie comes
 // first). Movie building, title cards, picture tracks and the clip intake each add the helpers they
 // own, defined in MyQT_<topic>.cpp beside the subsystem that owns the concern.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ class QTTrack;
 class QTTrackMBS;
 class QTVideoTrack;
 }  // namespace platform
+class TitleSettingsClass;
 
 namespace MyQT {
 
@@ -69,5 +71,47 @@ void MyQT_SetTrackClipRgn(const std::shared_ptr<platform::QTTrackMBS>& track, in
 // A disabled text track named "Chapter Track", starting at 0, made from the chapter text (QuickTime's
 // text import form) and referenced by track 1 as "chap". Nothing when the text does not import.
 void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie, const std::string& chapterText);
+
+// ---- Title cards (assembly/MyQT_TitleCards.cpp, MyQT_TitleCard_Crawl.cpp, MyQT_TitleCard_TypeOn.cpp) --
+//
+// A title card becomes one new picture track of the movie, drawn by the program: lead-in, the card
+// or its animation, fades from and to the background, lead-out. The track starts at `start`
+// (seconds), is drawn in front of every track the movie held before (those move one layer back),
+// and is `width` x `height` (the output size; the static and type-on cards take the movie's own
+// size instead when it already has one). The settings are read once at the start of the call;
+// only a static centred card (style 0) writes back, into EDL_fcpOriginValue.
+//
+// Every card returns the seconds its track really lasts, and that is the span it takes in the
+// program: for a static card leadin + titlelen + leadout (its fades lie inside titlelen; a
+// titlelen too short for them drops them), for a crawl and a type-on what Parts of their style
+// add up to. No picture is added for less than one unit of the track's time scale, and a card
+// always shows at least one frame of its title.
+//
+// The cancel keys are read between the frames of a card: a cancelled card stops adding pictures,
+// its track is closed and placed as far as it got, the seconds made so far are returned, and
+// *cancelled (when given) is set true. Reading the keys clears them, so a caller that stops on a
+// cancel must pass `cancelled` and test it after the call; it is left unchanged otherwise.
+//
+// A card whose track cannot be made (no movie, no settings, a size below 1) leaves the movie
+// untouched and returns 0. The track index is accepted for the callers' sake: every card makes a
+// new track whatever it holds.
+
+// The one entry: styles 0 and 1 are drawn by MYQT_TitleCard_Static, 2 by MyQT_TitleCard_Crawl, 3 by
+// MyQT_TitleCard_TypeOn. Any other style adds nothing and gives 0. The caller's trackIndex is not
+// changed.
+double MyQT_AddTitleCard(const std::shared_ptr<platform::EditableMovie>& movie, int32_t trackIndex,
+                         const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
+                         int32_t height, bool* cancelled = nullptr);
+// The renderers. trackIndex receives the 1-based index of the new track (left as it was when no
+// track was made).
+double MYQT_TitleCard_Static(const std::shared_ptr<platform::EditableMovie>& movie, int32_t& trackIndex,
+                             const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
+                             int32_t height, bool* cancelled = nullptr);
+double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movie, int32_t& trackIndex,
+                            const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
+                            int32_t height, bool* cancelled = nullptr);
+double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& movie, int32_t& trackIndex,
+                             const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
+                             int32_t height, bool* cancelled = nullptr);
 
 }  // namespace MyQT
