@@ -46,7 +46,8 @@ void MyQT_AddTrackReference(const std::shared_ptr<platform::Movie>& movie, int32
 void MyQT_KillTimeCode(const std::shared_ptr<platform::Movie>& movie);
 void MyQT_RemoveMovieApertureModeDimensions(const std::shared_ptr<platform::Movie>& movie);
 // Cuts the span (seconds) out of every sound track; later sound moves earlier.
-void MyQT_deleteAllSountrackSegment(const std::shared_ptr<platform::Movie>& movie, double start, double length);
+void MyQT_deleteAllSountrackSegment(const std::shared_ptr<platform::Movie>& movie, double start,
+                                    double length);
 // Seconds of the video sample at the movie's current time; 0 for a nil movie or none found.
 double MyQT_FrameDuration(const std::shared_ptr<platform::Movie>& movie);
 
@@ -70,7 +71,8 @@ void MyQT_SetTrackClipRgn(const std::shared_ptr<platform::QTTrackMBS>& track, in
                           int32_t width, int32_t height);
 // A disabled text track named "Chapter Track", starting at 0, made from the chapter text (QuickTime's
 // text import form) and referenced by track 1 as "chap". Nothing when the text does not import.
-void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie, const std::string& chapterText);
+void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie,
+                          const std::string& chapterText);
 
 // ---- Title cards (assembly/MyQT_TitleCards.cpp, MyQT_TitleCard_Crawl.cpp, MyQT_TitleCard_TypeOn.cpp) --
 //

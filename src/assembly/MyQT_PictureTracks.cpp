@@ -40,7 +40,8 @@ platform::QTTrackMBSPtr AddStillTrack(const std::shared_ptr<platform::EditableMo
   return platform::GetTrackIndexMBS(movie, movie->TrackCount());
 }
 
-platform::PicturePtr FilledPicture(int32_t width, int32_t height, int32_t depth, const platform::Color& color) {
+platform::PicturePtr FilledPicture(int32_t width, int32_t height, int32_t depth,
+                                   const platform::Color& color) {
   platform::PicturePtr picture = platform::NewPicture(width, height, depth);
   if (!picture) return nullptr;
   picture->Graphics().SetForeColor(color);
@@ -115,7 +116,8 @@ void MyQT_SetTrackClipRgn(const std::shared_ptr<platform::QTTrackMBS>& track, in
   track->SetTrackClipMask(mask);
 }
 
-void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie, const std::string& chapterText) {
+void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie,
+                          const std::string& chapterText) {
   if (!movie) return;
   platform::FolderItemPtr file = platform::GetTemporaryFolderItem();
   if (!file) return;

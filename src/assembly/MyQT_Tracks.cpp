@@ -50,8 +50,8 @@ void MyQT_NameTrack(const std::shared_ptr<platform::Movie>& movie, int32_t track
   platform::QTTrackPtr track = platform::GetMovieTrack(movie, trackID);
   if (!track) return;
   const std::string bytes = name + std::string(1, '\0');
-  platform::SetUserDataItem(platform::GetTrackUserData(track), bytes, static_cast<int32_t>(bytes.size()), "name",
-                            0);
+  platform::SetUserDataItem(platform::GetTrackUserData(track), bytes, static_cast<int32_t>(bytes.size()),
+                            "name", 0);
 }
 
 void MyQT_AddTrackReference(const std::shared_ptr<platform::Movie>& movie, int32_t trackID,
@@ -76,7 +76,8 @@ void MyQT_RemoveMovieApertureModeDimensions(const std::shared_ptr<platform::Movi
   if (movie) platform::RemoveMovieApertureModeDimensions(movie);
 }
 
-void MyQT_deleteAllSountrackSegment(const std::shared_ptr<platform::Movie>& movie, double start, double length) {
+void MyQT_deleteAllSountrackSegment(const std::shared_ptr<platform::Movie>& movie, double start,
+                                    double length) {
   if (!movie) return;
   for (int32_t i = 1; i <= movie->TrackCount(); ++i) {
     if (movie->SoundTrack(i)) movie->Track(i)->DeleteTrackSegment(start, length);

@@ -30,7 +30,8 @@ bool IsVideoType(const std::string& type) {
 }
 
 std::string TrackName(size_t slot) {
-  if (slot < Globals::TrackNames.size() && !Globals::TrackNames[slot].empty()) return Globals::TrackNames[slot];
+  if (slot < Globals::TrackNames.size() && !Globals::TrackNames[slot].empty())
+    return Globals::TrackNames[slot];
   switch (slot) {
     case 0:
       return Language::LNG_TRACK_MUSIC();
@@ -45,8 +46,8 @@ std::string TrackName(size_t slot) {
 
 }  // namespace
 
-ReelMovieBuild::ReelMovieBuild(wndProject& project, bool flatten, platform::FolderItemPtr destination, bool preview,
-                               bool progressInViewer, int32_t firstRow)
+ReelMovieBuild::ReelMovieBuild(wndProject& project, bool flatten, platform::FolderItemPtr destination,
+                               bool preview, bool progressInViewer, int32_t firstRow)
     : project_(project),
       flatten_(flatten),
       destination_(std::move(destination)),
@@ -86,7 +87,8 @@ void ReelMovieBuild::CloseProgress() {
 std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Build() {
   if (!SetUp()) return nullptr;
   for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-    if (platform::UserCancelled()) {
+    // The cancel key is also read between the frames of a title card (cancelled_).
+    if (cancelled_ || platform::UserCancelled()) {
       CloseProgress();
       project_.PreviewMovie = nullptr;
       return nullptr;
@@ -213,7 +215,8 @@ void ReelMovieBuild::LayTitleRow(const SpotPtr& clip, int32_t row) {
   const TitlesPtr& settings = clip->titles;
   if (!settings) return;
   if (settings->editmode == 0) {
-    const double d = MyQT::MyQT_AddTitleCard(output_, -1, settings, t_, project_.outwidth, project_.outheight);
+    const double d = MyQT::MyQT_AddTitleCard(output_, -1, settings, t_, project_.outwidth, project_.outheight,
+                                             &cancelled_);
     clip->EDL_start = t_;
     t_ += d;
     project_.proginpoints[row] = t_;
@@ -273,7 +276,8 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
       if (copy->limittoclip)
         copy->titlelen = std::min(project_.AutoTitleSettings->titlelen, clip->length / clip->speed);
       if (project_.AutoTitleSettings->editmode == 0)
-        t_ += MyQT::MyQT_AddTitleCard(output_, -1, copy, t_, project_.outwidth, project_.outheight);
+        t_ += MyQT::MyQT_AddTitleCard(output_, -1, copy, t_, project_.outwidth, project_.outheight,
+                                      &cancelled_);
       else
         queued_.push_back({copy, t_});
     }
@@ -493,7 +497,8 @@ void ReelMovieBuild::FitTracks() {
       int32_t x = 0, y = 0, fw = 0, fh = 0;
       switch (project_.AspectFittingStyle) {
         case 0:
-          track->SetTrackMatrix(platform::ToInt32(W / 2.0 - w / 2.0), platform::ToInt32(H / 2.0 - h / 2.0), w, h);
+          track->SetTrackMatrix(platform::ToInt32(W / 2.0 - w / 2.0), platform::ToInt32(H / 2.0 - h / 2.0), w,
+                                h);
           break;
         case 1: {
           if (w > 0 && h > 0) {
@@ -501,8 +506,8 @@ void ReelMovieBuild::FitTracks() {
             if (m != 1.0) {
               const int32_t w2 = platform::ToInt32(w * m);
               const int32_t h2 = platform::ToInt32(h * m);
-              track->SetTrackMatrix(platform::ToInt32(W / 2.0 - w2 / 2.0), platform::ToInt32(H / 2.0 - h2 / 2.0),
-                                    w2, h2);
+              track->SetTrackMatrix(platform::ToInt32(W / 2.0 - w2 / 2.0),
+                                    platform::ToInt32(H / 2.0 - h2 / 2.0), w2, h2);
             }
             Globals::FitRect(W, H, static_cast<double>(w) / h, x, y, fw, fh, false);
             track->SetTrackDimensions(fw, fh);
@@ -557,7 +562,9 @@ std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Finish() {
                                              project_.DownstreamLetterboxAspect / 100.0,
                                              project_.DownstreamLetterBoxColor);
     for (const QueuedTitle& title : queued_) {
-      MyQT::MyQT_AddTitleCard(output_, -1, title.settings, title.time, project_.outwidth, project_.outheight);
+      MyQT::MyQT_AddTitleCard(output_, -1, title.settings, title.time, project_.outwidth, project_.outheight,
+                              &cancelled_);
+      if (cancelled_) return nullptr;
       platform::YieldToEventLoop();
     }
     if (project_.AspectFittingStyle < 2 && multiAspect_)

@@ -132,6 +132,7 @@ class ReelMovieBuild {
   double firstAspect_ = 0;
   bool multiAspect_ = false;
   bool offline_ = false;
+  bool cancelled_ = false;  // the cancel key was pressed while a title card was drawn
   std::string chapters_;
 
   std::vector<SoundEvent> soundEvents_;

@@ -61,8 +61,8 @@ bool wndProject::acceptableAspect(double aspect) {
     CalcOutputDimensions();
     return true;
   }
-  const double shape = static_cast<double>(std::max(outwidth, outheight)) /
-                       static_cast<double>(std::min(outwidth, outheight));
+  const double shape =
+      static_cast<double>(std::max(outwidth, outheight)) / static_cast<double>(std::min(outwidth, outheight));
   // A shorter side of 0 gives no finite shape, and no shape is then acceptable.
   return std::fabs(shape - aspect) < 0.1;
 }

@@ -302,8 +302,10 @@ class wndProject : public platform::Window {
   // sound tracks become the project's preview. Writes the program-time contract (proginpoints,
   // EDL_start, EDL_end). nullptr when nothing is checked, on failure, on cancel, or while a build
   // of this project is already running (a beep); a failed build leaves no file behind.
-  std::shared_ptr<platform::EditableMovie> MakeReelMovie(bool flatten, const platform::FolderItemPtr& destination,
-                                                         bool preview, bool progressInViewer, int32_t firstRow);
+  std::shared_ptr<platform::EditableMovie> MakeReelMovie(bool flatten,
+                                                         const platform::FolderItemPtr& destination,
+                                                         bool preview, bool progressInViewer,
+                                                         int32_t firstRow);
 
   // ---- Movie assembly: output size and shape (assembly/wndProject_OutputSize.cpp) ----------------
   // The smallest (or largest) width and, separately, height of the checked, sized clips of the list

@@ -30,12 +30,14 @@ class ReelMovieBuildTest : public ::testing::Test {
     w = wndProject::NewProjectWindow();
     ASSERT_NE(w, nullptr);
     Interaction::BeginScript();
-    folder = std::filesystem::temp_directory_path() / ("reel_" + std::to_string(::getpid()) + "_" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() /
+             ("reel_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {
-    EXPECT_TRUE(Interaction::Errors().empty()) << (Interaction::Errors().empty() ? "" : Interaction::Errors()[0]);
+    EXPECT_TRUE(Interaction::Errors().empty())
+        << (Interaction::Errors().empty() ? "" : Interaction::Errors()[0]);
     Interaction::EndScript();
     built = nullptr;
     w->SetProjectDirty(false);
@@ -62,7 +64,8 @@ class ReelMovieBuildTest : public ::testing::Test {
     return clip;
   }
   SpotClassPtr Movie(const std::string& colour, double seconds, int tone) {
-    return Add(SpotClass::kMovie, tessatest::ColourToneMovie(colour, 160, 120, seconds, tone), seconds, 160, 120);
+    return Add(SpotClass::kMovie, tessatest::ColourToneMovie(colour, 160, 120, seconds, tone), seconds, 160,
+               120);
   }
   SpotClassPtr Picture(const std::string& colour, double seconds) {
     return Add(SpotClass::kPicture, tessatest::ColourPicture(colour, 160, 120), seconds, 160, 120);
@@ -112,7 +115,7 @@ class ReelMovieBuildTest : public ::testing::Test {
     return s;
   }
   static bool Near(const platform::Color& c, int r, int g, int b) {
-    return std::abs(c.red - r) < 40 && std::abs(c.green - g) < 40 && std::abs(c.blue - b) < 40;
+    return std::abs(c.Red - r) < 40 && std::abs(c.Green - g) < 40 && std::abs(c.Blue - b) < 40;
   }
 
   std::shared_ptr<wndProject> w;
@@ -140,7 +143,7 @@ TEST_F(ReelMovieBuildTest, VideoOverPlaysOverTheNextClipsSound) {
   EXPECT_TRUE(Near(at5.colour, 255, 0, 0));
   EXPECT_EQ(at5.tone, 440);
   const Sample at12 = At(12);
-  EXPECT_TRUE(Near(at12.colour, 0, 255, 0)) << int(at12.colour.red) << "," << int(at12.colour.green);
+  EXPECT_TRUE(Near(at12.colour, 0, 255, 0)) << int(at12.colour.Red) << "," << int(at12.colour.Green);
   EXPECT_EQ(at12.tone, 880);
   const Sample at20 = At(20);
   EXPECT_TRUE(Near(at20.colour, 0, 0, 255));
@@ -179,7 +182,7 @@ TEST_F(ReelMovieBuildTest, FirstRowAndShiftSpanAndResetProgramTimes) {
 TEST_F(ReelMovieBuildTest, LoopsEndAtTheProgramsRealEnd) {
   const struct {
     const char* what;
-    double soundRow;   // picture seconds before the sound row
+    double soundRow;  // picture seconds before the sound row
     double speed;
     std::vector<double> starts;  // program starts of the repeats
   } cases[] = {
@@ -238,7 +241,7 @@ TEST_F(ReelMovieBuildTest, SpeedSilenceAndSlots) {
       EXPECT_NEAR(built->ToSeconds(s.duration), 5, 0.01);
     }
   EXPECT_EQ(pieces, 20);
-  EXPECT_EQ(At(50).tone, 660);
+  EXPECT_EQ(At(50).tone, 1320);  // twice as fast, an octave up
 }
 
 TEST_F(ReelMovieBuildTest, MusicAndSoundOnOneTrack) {
@@ -367,8 +370,9 @@ TEST_F(ReelMovieBuildTest, FailedBuildsLeaveNothing) {
   Picture("blue", 1);
   // An unwritable place for the movie.
   Interaction::AnswerMessage(platform::DialogButton::Action, "Cannot open project");
-  EXPECT_EQ(w->MakeReelMovie(false, platform::FolderItem::FromPath("/proc/none/program.mov"), false, false, 0),
-            nullptr);
+  EXPECT_EQ(
+      w->MakeReelMovie(false, platform::FolderItem::FromPath("/proc/none/program.mov"), false, false, 0),
+      nullptr);
 
   // A flattening that fails: reported, nothing at the destination, no temporary file left.
   const platform::FolderItemPtr target = platform::FolderItem::FromPath((folder / "sub" / "x.mov").string());

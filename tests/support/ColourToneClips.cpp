@@ -38,9 +38,10 @@ std::string Seconds(double seconds) {
 
 std::string ColourToneMovie(const std::string& colour, int width, int height, double seconds, int frequency) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string name = "ct_" + colour + "_" + size + "_" + Seconds(seconds) + "_" + std::to_string(frequency) + ".mov";
-  std::vector<std::string> recipe = {"-f", "lavfi", "-i",
-                                     "color=c=" + colour + ":size=" + size + ":rate=25:duration=" + Seconds(seconds)};
+  const std::string name =
+      "ct_" + colour + "_" + size + "_" + Seconds(seconds) + "_" + std::to_string(frequency) + ".mov";
+  std::vector<std::string> recipe = {
+      "-f", "lavfi", "-i", "color=c=" + colour + ":size=" + size + ":rate=25:duration=" + Seconds(seconds)};
   if (frequency > 0) {
     recipe.insert(recipe.end(), {"-f", "lavfi", "-i",
                                  "sine=frequency=" + std::to_string(frequency) +
@@ -55,7 +56,8 @@ std::string ColourToneMovie(const std::string& colour, int width, int height, do
 std::string ToneSound(int frequency, double seconds) {
   const std::string name = "tone_" + std::to_string(frequency) + "_" + Seconds(seconds) + ".wav";
   return Made(name, {"-f", "lavfi", "-i",
-                     "sine=frequency=" + std::to_string(frequency) + ":sample_rate=44100:duration=" + Seconds(seconds),
+                     "sine=frequency=" + std::to_string(frequency) +
+                         ":sample_rate=44100:duration=" + Seconds(seconds),
                      "-c:a", "pcm_s16le", "-ac", "1"});
 }
 
