@@ -330,6 +330,25 @@ TEST_F(ReelMovieBuildTest, NothingCheckedMissingFileAndNonMovie) {
   EXPECT_EQ(BuildMovie(), nullptr);
   EXPECT_EQ(w->lbLibSpots->ListIndex(), 1);
   EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
+  ASSERT_FALSE(Interaction::History().empty());
+  EXPECT_EQ(Interaction::History().back().Explanation, "Repair and try again.");
+  EXPECT_EQ(Interaction::History().back().Icon, 2);
+
+  // A picture clip whose file opens only as a movie stops the build the same way.
+  text->mediatype = SpotClass::kPicture;
+  text->path =
+      platform::FolderItem::FromPath(tessatest::ColourToneMovie("red", 160, 120, 1, 0))->GetSaveInfo();
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Error opening movie  Notes");
+  EXPECT_EQ(BuildMovie(), nullptr);
+
+  // A buffer clip that does not open is named by the question.
+  text->mediatype = SpotClass::kMovie;
+  text->path = platform::FolderItem::FromPath(tessatest::MediaFixturePath(tessatest::MediaFixture::Text))
+                   ->GetSaveInfo();
+  w->SetBufferMovie(text->ID, true);
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Error opening movie  Notes");
+  EXPECT_EQ(BuildMovie(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
 }
 
 TEST_F(ReelMovieBuildTest, AudioOnlyModeLaysSoundsInTheMainRun) {
@@ -404,8 +423,22 @@ TEST_F(ReelMovieBuildTest, FailedBuildsLeaveNothing) {
 
   // A self-contained copy that succeeds.
   const platform::FolderItemPtr good = Destination("flat.mov");
+  Movie("red", 2, 440)->chapmarker = "Two";
   EXPECT_NE(w->MakeReelMovie(true, good, false, false, 0), nullptr);
   EXPECT_TRUE(std::filesystem::exists(folder / "flat.mov"));
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe((folder / "flat.mov").string(), report));
+  EXPECT_NEAR(report.duration, 3.0, 0.1);
+  int video = 0, audio = 0;
+  for (const auto& stream : report.streams) {
+    video += stream.codecType == "video";
+    audio += stream.codecType == "audio";
+  }
+  EXPECT_EQ(video, 1);
+  EXPECT_EQ(audio, 1);
+  // Only the copy is left: no temporary build file stays beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(ReelMovieBuildTest, TitleCards) {
