@@ -20,6 +20,7 @@
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "support/ColourToneClips.h"
+#include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
 
 namespace platform {
@@ -414,6 +415,17 @@ TEST_F(ReelMovieBuildTest, FailedBuildsLeaveNothing) {
   EXPECT_EQ(
       w->MakeReelMovie(false, platform::FolderItem::FromPath("/proc/none/program.mov"), false, false, 0),
       nullptr);
+
+  // A disk that fills while the movie is written: reported, the old file kept as it was.
+  tessatest::WriteFileBytes((folder / "program.mov").string(), "old");
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Unable to complete task. : ");
+  {
+    tessatest::FileSizeLimit full(2);
+    built = w->MakeReelMovie(false, Destination(), false, false, 0);
+  }
+  EXPECT_EQ(built, nullptr);
+  EXPECT_EQ(tessatest::ReadFileBytes((folder / "program.mov").string()), "old");
+  std::filesystem::remove(folder / "program.mov");
 
   // A flattening that fails: reported, nothing at the destination, no temporary file left.
   const platform::FolderItemPtr target = platform::FolderItem::FromPath((folder / "sub" / "x.mov").string());
