@@ -161,6 +161,27 @@ TEST_F(ReelMovieBuildTest, VideoOverPlaysOverTheNextClipsSound) {
   EXPECT_NEAR(reopened->Duration(), 30.0, 0.01);
 }
 
+TEST_F(ReelMovieBuildTest, TwoVideoOversAndOneAtTheEnd) {
+  Movie("red", 4, 440);
+  Movie("lime", 3, 660)->editmode = 1;
+  Movie("yellow", 2, 1100)->editmode = 1;
+  SpotClassPtr b = Movie("blue", 10, 880);
+  SpotClassPtr last = Movie("lime", 3, 660);
+  last->editmode = 1;
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(b->EDL_start, 4, 0.01);  // where the first video-over clip begins
+  EXPECT_NEAR(b->EDL_end, 14, 0.01);
+  EXPECT_NEAR(w->proginpoints[3], 14, 0.01);
+  EXPECT_TRUE(Near(At(5).colour, 0, 255, 0));
+  EXPECT_TRUE(Near(At(8).colour, 255, 255, 0));
+  EXPECT_EQ(At(5).tone, 880);
+  EXPECT_TRUE(Near(At(10).colour, 0, 0, 255));
+  // The last video-over clip keeps its picture at the end, with no clip sound under it.
+  EXPECT_NEAR(built->Duration(), 17, 0.01);
+  EXPECT_TRUE(Near(At(15.5).colour, 0, 255, 0));
+  EXPECT_EQ(At(15.5).tone, 0);
+}
+
 TEST_F(ReelMovieBuildTest, BufferFollowsEveryMainRunClip) {
   SpotClassPtr a = Movie("red", 2, 440);
   SpotClassPtr pic = Picture("blue", 3);
