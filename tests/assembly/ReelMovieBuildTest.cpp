@@ -182,6 +182,47 @@ TEST_F(ReelMovieBuildTest, TwoVideoOversAndOneAtTheEnd) {
   EXPECT_EQ(At(15.5).tone, 0);
 }
 
+TEST_F(ReelMovieBuildTest, SourcesEndWhereTheirMediaEnd) {
+  // A sound clip whose file has no sound changes no track. (The music is kept low, under the clips.)
+  w->TrackVolume[0] = 32;
+  Sound(440, 30, 0, true);
+  Add(SpotClass::kSound, tessatest::MediaFixturePath(tessatest::MediaFixture::SilentMov), 2)->tracknum = 0;
+  // A length past the media adds no empty time.
+  SpotClassPtr longer = Movie("red", 2, 440);
+  longer->length = 5;
+  // A read-only file is read through a copy, which does not outlive the build.
+  const std::filesystem::path locked = folder / "locked.mov";
+  std::filesystem::copy_file(tessatest::ColourToneMovie("blue", 160, 120, 2, 880), locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+  Add(SpotClass::kMovie, locked.string(), 2, 160, 120);
+  // A buffer at speed 2 is scaled whole: its in point 1 s is 0.5 s of the scaled source.
+  SpotClassPtr buffer = Movie("yellow", 4, 660);
+  buffer->intime = 1;
+  buffer->length = 2;
+  buffer->speed = 2;
+  w->SetBufferMovie(buffer->ID, true);
+  const auto temporaries = [] {
+    const std::filesystem::path temp = platform::TemporaryFolder()->NativePath();
+    return std::distance(std::filesystem::directory_iterator(temp), std::filesystem::directory_iterator());
+  };
+  const auto before = temporaries();
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(w->proginpoints[2], 3, 0.01);
+  EXPECT_NEAR(longer->EDL_end, 2, 0.01);
+  EXPECT_NEAR(w->proginpoints[3], 6, 0.01);
+  EXPECT_TRUE(Near(At(4).colour, 0, 0, 255));
+  EXPECT_EQ(At(4).tone, 880);
+  EXPECT_NEAR(built->Duration(), 6, 0.01);
+  platform::QTTrackPtr music = Named(built, "Music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_NEAR(music->Duration(), 6, 0.01);
+  ASSERT_EQ(music->Segments().size(), 1u);  // the music plays on, uncut by the soundless clip
+  EXPECT_FALSE(music->Segments()[0].IsEmpty());
+  // Only the auxiliary sound movie's file stays, until the next build drops the preview.
+  EXPECT_EQ(temporaries(), before + 1);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
 TEST_F(ReelMovieBuildTest, BufferFollowsEveryMainRunClip) {
   SpotClassPtr a = Movie("red", 2, 440);
   SpotClassPtr pic = Picture("blue", 3);
