@@ -84,6 +84,13 @@ void ReelMovieBuild::Discard() {
   }
 }
 
+std::shared_ptr<ProgressInterface> ReelMovieBuild::OpenProgress() {
+  // The shared viewer carries the progress of a preview it already shows (progressInViewer_); the
+  // viewer window is not part of this subsystem's build yet, so every build reports to a progress
+  // window of its own for now.
+  return platform::NewWindow<class wndProgress>();
+}
+
 void ReelMovieBuild::CloseProgress() {
   if (progress_) {
     progress_->progclose();
@@ -162,10 +169,7 @@ bool ReelMovieBuild::SetUp() {
   }
   if (checked == 0) return false;
 
-  // The viewer's own progress display belongs to the viewer window; the build reports to a
-  // progress window of its own until the viewer is there to take it.
-  auto window = platform::NewWindow<class wndProgress>();
-  progress_ = window;
+  progress_ = OpenProgress();
   progress_->progInit(flatten_ ? "Preparing movie..." : "Updating...", checked, false);
 
   const int32_t rows = list ? list->ListCount() : 0;

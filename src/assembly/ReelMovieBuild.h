@@ -104,6 +104,7 @@ class ReelMovieBuild {
 
   void FitTracks();
   void Discard();
+  std::shared_ptr<ProgressInterface> OpenProgress();
   void CloseProgress();
 
   wndProject& project_;
