@@ -152,8 +152,10 @@ TEST_F(Animation, MenuCommandRefusesMixedOrUnusableClips) {
 
 TEST_F(Animation, SheetShowsTheOutputSizeAndChecksItsEntries) {
   Pictures(2);
-  w->outwidth = 720;
-  w->outheight = 480;
+  // A chosen width of 720 at the shape 3:2: the project's output size is 720 x 480.
+  w->AskedAspect = true;
+  w->PreferredDisplayWidthSetting = "720";
+  w->aspectratio = 1.5;
   const int32_t suffix = Globals::AnimSeqFileSuffix;
   struct Bad {
     std::string width, fps, step, range;
@@ -188,6 +190,11 @@ TEST_F(Animation, SheetShowsTheOutputSizeAndChecksItsEntries) {
 
 TEST_F(Animation, SheetForMoviesAndWithoutAnOutputSize) {
   MovieClip(tessatest::MediaFixture::FourFpsMov, 0, 1);
+  // A chosen width that is no number leaves the output size unset.
+  w->AskedAspect = true;
+  w->PreferredDisplayWidthSetting = "";
+  w->outwidth = 0;
+  w->outheight = 0;
   const int32_t suffix = Globals::AnimSeqFileSuffix;
   Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
     auto* sheet = dynamic_cast<wndAnimation*>(request.ModalWindow);
