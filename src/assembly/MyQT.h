@@ -8,6 +8,7 @@
 namespace platform {
 class Movie;
 class QTTrackMBS;
+class QTGrabberMBS;
 }  // namespace platform
 
 namespace MyQT {
@@ -21,5 +22,12 @@ namespace MyQT {
 std::string MyQT_GetMovieSpecs(const std::shared_ptr<platform::Movie>& movie);
 // The first track (index order) whose media type is "vide" or "MPEG"; nullptr when none.
 std::shared_ptr<platform::QTTrackMBS> MyQT_FirstVideoTrack(const std::shared_ptr<platform::Movie>& movie);
+
+// ---- Sound recording (capture/MyQT_InitGrabber.cpp) -----------------------------------------------
+
+// Sets a new grabber up for sound-only recording: InitGrabber, InitSound, Prepare (true, false),
+// Update, 16-bit mono uncompressed ("raw ") sound at 44000 samples per second, the level meter on.
+// Reads no error.
+void InitGrabber(const std::shared_ptr<platform::QTGrabberMBS>& q);
 
 }  // namespace MyQT
