@@ -75,6 +75,15 @@ struct CaptureRecordingSettings {
   int32_t Channels = 1;
 };
 
+// What the last recording wrote (benchmarks and diagnostics).
+struct CaptureRecordingReport {
+  int64_t Frames = 0;          // pictures written
+  int64_t RepeatedFrames = 0;  // written again to fill a slot no new frame came for
+  int64_t DroppedFrames = 0;   // source frames replaced by a newer one for the same slot
+  double PictureSeconds = 0;   // Frames / rate
+  double SoundSeconds = 0;     // sound written, at the file's rate
+};
+
 class CaptureEngine {
  public:
   CaptureEngine();
@@ -114,6 +123,7 @@ class CaptureEngine {
   // Completes the file and moves it to its path; 0 or an error code (the partial file is removed).
   int32_t StopRecording();
   bool Recording() const;
+  CaptureRecordingReport LastRecordingReport() const;
 
   // Tests: waits (real time, at most `timeoutMs`) until every running device has delivered what
   // was due by the platform clock's present time, or ended. True when it got there.

@@ -215,8 +215,17 @@ struct Recorder {
   int32_t Error = 0;
   std::vector<float> Out;
 
+  CaptureRecordingReport Report;
+  bool ShownWritten = false;
+  bool ShownIsSource = false;
+
   void WriteFrame(const Picture& picture) {
     if (Error) return;
+    if (&picture == Shown.get()) {
+      if (ShownWritten) ++Report.RepeatedFrames;
+      ShownWritten = true;
+    }
+    ++Report.Frames;
     if (!Encoder.AddFrame(picture)) Error = Encoder.LastErrorCode() ? Encoder.LastErrorCode() : -36;
     ++NextFrame;
   }
@@ -234,12 +243,19 @@ struct Recorder {
     if (!Shown) {
       Shown = Last ? Last : picture;
       ShownFrom = 0;
+      ShownIsSource = false;
     }
     if (k > ShownFrom) {
       while (NextFrame < k) WriteFrame(*Shown);
       ShownFrom = k;
+    } else if (k < ShownFrom || ShownIsSource) {
+      ++Report.DroppedFrames;  // two frames for one slot: one of them is never written
     }
-    if (k >= ShownFrom) Shown = picture;
+    if (k >= ShownFrom) {
+      Shown = picture;
+      ShownWritten = false;
+      ShownIsSource = true;
+    }
   }
 
   void Resample(const float* samples, int32_t count) {
@@ -253,6 +269,7 @@ struct Recorder {
       Error = -50;
       return;
     }
+    if (made > 0) Report.SoundSeconds += double(made) / Encoder.SampleRate();
     if (made > 0 && !Encoder.AddSound(Out.data(), made))
       Error = Encoder.LastErrorCode() ? Encoder.LastErrorCode() : -36;
   }
@@ -302,6 +319,7 @@ struct Recorder {
       if (!Error && samples > InputSamples) Silence(samples - InputSamples);
       if (!Error) Resample(nullptr, 0);
     }
+    Report.PictureSeconds = double(Report.Frames) / Fps;
     const bool ok = Encoder.Finish();
     if (!Error && !ok) Error = Encoder.LastErrorCode() ? Encoder.LastErrorCode() : -36;
     std::error_code ec;
@@ -344,6 +362,7 @@ struct CaptureEngine::Impl {
   std::vector<float> levels;  // |sample| of the last 100 ms, a ring
   size_t levelPos = 0;
   std::shared_ptr<Recorder> recorder;
+  CaptureRecordingReport lastReport;
 
   std::shared_ptr<Recorder> CurrentRecorder() {
     std::lock_guard<std::mutex> lock(m);
@@ -683,7 +702,13 @@ int32_t CaptureEngine::StopRecording() {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->recorder = nullptr;
   }
-  return rec->Finish();
+  const int32_t result = rec->Finish();
+  impl_->lastReport = rec->Report;
+  return result;
+}
+
+CaptureRecordingReport CaptureEngine::LastRecordingReport() const {
+  return impl_->lastReport;
 }
 
 bool CaptureEngine::Recording() const {
