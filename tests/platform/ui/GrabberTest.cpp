@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +332,32 @@ TEST_F(GrabberTest, FailedRecordingsLeaveNothing) {
   EXPECT_EQ(q.LastError(), kCaptureNothingRecorded);
   EXPECT_FALSE(std::filesystem::exists(Path("nothing.mov")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);  // only "locked"
+}
+
+TEST_F(GrabberTest, StopIsBoundedWhenADeviceLagsBehind) {
+  // Blocks of 100 ms: at 150 ms the block that holds the stop time has not come, nor will it while
+  // the clock stands still. Stop gives up after its bounded wait and ends the sound in silence.
+  SetCaptureDevicesForTesting({Microphone("sine=frequency=1000:sample_rate=48000:samples_per_frame=4800")});
+  QTGrabberMBS g;
+  g.InitGrabber();
+  g.InitSound();
+  g.SetAudioInputParameters(16, 1, "raw ");
+  g.SetDataOutput(FolderItem::FromPath(Path("lag.mov")), 1);
+  g.StartRecord();
+  Advance(g, 150000);
+  const auto before = std::chrono::steady_clock::now();
+  g.Stop();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_LT(waited, kStopWaitMicroseconds / 1e6 + 1.0);
+  ASSERT_EQ(g.LastError(), 0);
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe(Path("lag.mov"), report));
+  ASSERT_EQ(report.streams.size(), 1u);
+  EXPECT_NEAR(report.streams[0].duration, 0.15, 0.001);
+  const std::vector<float> sound = DecodeSound(Path("lag.mov"));
+  ASSERT_GT(sound.size(), 6000u);
+  EXPECT_GT(std::fabs(sound[2000]) + std::fabs(sound[2011]), 0.01f);  // the tone of the first block
+  EXPECT_EQ(sound[6000], 0.0f);                                       // then silence
 }
 
 TEST_F(GrabberTest, SettingsRoundTripAndStaleSettings) {

@@ -541,14 +541,23 @@ static int32_t OpenNamed(bool video, const std::string& name, std::unique_ptr<De
   return 0;
 }
 
+// A device opened while the others run starts with them.
 int32_t CaptureEngine::OpenVideo(const std::string& name, int32_t width, int32_t height, double rate) {
+  const bool running = impl_->running;
+  Stop();
   CloseVideo();
-  return OpenNamed(true, name, impl_->video, width, height, rate);
+  const int32_t result = OpenNamed(true, name, impl_->video, width, height, rate);
+  if (running) Start();
+  return result;
 }
 
 int32_t CaptureEngine::OpenSound(const std::string& name) {
+  const bool running = impl_->running;
+  Stop();
   CloseSound();
-  return OpenNamed(false, name, impl_->sound, 0, 0, 0);
+  const int32_t result = OpenNamed(false, name, impl_->sound, 0, 0, 0);
+  if (running) Start();
+  return result;
 }
 
 void CaptureEngine::CloseVideo() {
