@@ -122,6 +122,27 @@ TEST_F(GrabberTest, SetUpCodes) {
   }
 }
 
+// The machine's own devices (none on a build server): an empty list is the "no device" code, and
+// asking does not hang without a sound server.
+TEST_F(GrabberTest, MachineDevicesAgreeWithTheSetUpCodes) {
+  ResetCaptureDevicesForTesting();
+  const bool cameras = !ListCaptureDevices(true).empty();
+  const bool inputs = !ListCaptureDevices(false).empty();
+  QTGrabberMBS g;
+  g.InitGrabber();
+  g.InitVideo();
+  if (!cameras)
+    EXPECT_EQ(g.LastError(), kCaptureNoDevice);
+  else
+    EXPECT_NE(g.LastError(), kCaptureNoDevice);
+  g.InitSound();
+  if (!inputs)
+    EXPECT_EQ(g.LastError(), kCaptureNoDevice);
+  else
+    EXPECT_NE(g.LastError(), kCaptureNoDevice);
+  g.Release();
+}
+
 TEST_F(GrabberTest, MovieRecordingKeepsEveryFrameOnceAndTheSound) {
   SetCaptureDevicesForTesting({Camera(), Microphone()});
   QTGrabberMBS g;
