@@ -12,8 +12,10 @@
 // calls blocks except StopRecording, which waits a bounded time (below).
 //
 // Time: every frame and every block of sound gets a time on the platform clock (Microseconds):
-// real devices the time they arrived, test devices the time their timestamp says, the worker waiting
-// for the platform clock to reach it first (so a test clock decides when frames and samples arrive).
+// real devices the time they arrived (a block of sound: the time of its first sample), test devices
+// the time their timestamp says. A test device's worker waits for the platform clock before it
+// delivers: a picture once the clock reaches its time, a block of sound once the clock has passed
+// its last sample. So a test clock decides when frames and samples arrive.
 // A recording runs from StartRecording's clock time t0 to StopRecording's t1 on that one clock:
 //   - picture: frame k of the file is the newest source frame at t0 + k / rate; a source frame is
 //     written once, a gap is filled by repeating the previous frame, and the file has
