@@ -13,6 +13,7 @@ class Movie;
 class Picture;
 class QTTrack;
 class QTTrackMBS;
+class QTGrabberMBS;
 class QTVideoTrack;
 }  // namespace platform
 class TitleSettingsClass;
@@ -117,5 +118,12 @@ double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movi
 double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& movie, int32_t& trackIndex,
                              const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
                              int32_t height, bool* cancelled = nullptr);
+
+// ---- Sound recording (capture/MyQT_InitGrabber.cpp) -----------------------------------------------
+
+// Sets a new grabber up for sound-only recording: InitGrabber, InitSound, Prepare (true, false),
+// Update, 16-bit mono uncompressed ("raw ") sound at 44000 samples per second, the level meter on.
+// Reads no error.
+void InitGrabber(const std::shared_ptr<platform::QTGrabberMBS>& q);
 
 }  // namespace MyQT
