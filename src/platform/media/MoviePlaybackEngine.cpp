@@ -302,6 +302,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
     impl_->renderer = std::make_shared<MovieRenderer>(movie);
     impl_->fps = std::max(1.0, impl_->renderer->FrameRate());
     impl_->duration = impl_->renderer->Duration();
+    SetSpan(0, impl_->duration, false);
   } else {
     impl_->duration = 0;
   }

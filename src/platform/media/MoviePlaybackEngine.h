@@ -61,6 +61,7 @@ class MoviePlaybackEngine {
   // The frame at `seconds` (stopped), rendered now.
   PicturePtr FrameAt(double seconds);
 
+  // The span playback runs over; the whole movie, not looping, when a movie is set.
   void SetSpan(double start, double end, bool looping);
   void Start(double position, double rate);
   void Stop();
