@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
 constexpr size_t kReadAhead = 6;
+// Backwards, a batch is at most this many frames and this many bytes of them.
+constexpr size_t kBackwardBatch = 30;
+constexpr int64_t kBackwardBatchBytes = 256LL << 20;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
@@ -42,7 +45,7 @@ struct MoviePlaybackEngine::Impl {
 
   // Timing state shared with the sound thread.
   mutable std::mutex timeMutex;
-  bool playing = false;
+  std::atomic<bool> playing{false};
   double anchorPos = 0;
   double anchorSeconds = 0;  // output seconds at the anchor
   double rate = 1;
@@ -72,7 +75,8 @@ struct MoviePlaybackEngine::Impl {
 
   PicturePtr current;
   int64_t shownStep = INT64_MIN;
-  bool continuous = false;
+  int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
+  bool lastDueShown = false;
   int64_t presented = 0, dropped = 0;
   double maxOffset = 0;
   std::vector<float> scratch;
@@ -196,6 +200,11 @@ struct MoviePlaybackEngine::Impl {
   }
 
   void WorkerLoop() {
+    size_t batch = kBackwardBatch;
+    if (renderer) {
+      int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
+      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
+    }
     uint64_t myGen = ~uint64_t{0};
     int64_t next = 0;
     std::unique_lock lock(queueMutex);
@@ -213,32 +222,41 @@ struct MoviePlaybackEngine::Impl {
       } else if (dir * (wantedStep - next) > 0) {
         next = wantedStep;
       }
-      bool canRender = playing && queue.size() < kReadAhead && StepInSpan(next, start, end) && renderer;
+      // Backwards, frames are made in batches decoded forwards (one seek to the key frame before
+      // each batch instead of one per frame), then queued in playing order.
+      const size_t limit = dir > 0 ? kReadAhead : batch;
+      bool canRender = playing && queue.size() < limit && StepInSpan(next, start, end) && renderer;
       if (!canRender) {
         queueCv.wait(lock);
         continue;
       }
-      int64_t step = next;
       uint64_t gen = myGen;
+      int workDir = dir;
       std::shared_ptr<MovieRenderer> rend = renderer;
+      int64_t first = next, last = next;
+      if (workDir < 0) {
+        int64_t lowest = GridStep(start, fps);
+        first = std::max<int64_t>(lowest, next - static_cast<int64_t>(batch) + 1);
+      }
       lock.unlock();
-      PicturePtr picture;
-      {
-        std::lock_guard v(videoMutex);
-        picture = rend->FrameAt(step / fps);
+      std::vector<Ready> made;
+      for (int64_t step = first; step <= last; ++step) {
+        PicturePtr picture;
+        {
+          std::lock_guard v(videoMutex);
+          picture = rend->FrameAt(step / fps);
+        }
+        made.push_back({step, picture});
+        std::lock_guard g(queueMutex);
+        if (gen != generation) break;
       }
       lock.lock();
       if (gen == generation) {
-        queue.push_back({step, picture});
-        next = step + dir;
+        if (workDir < 0) std::reverse(made.begin(), made.end());
+        for (auto& r : made) queue.push_back(std::move(r));
+        next = (workDir > 0 ? last : first) + workDir;
       }
     }
-  }
-
-  void Restart(double position) {
-    // timeMutex held by the caller.
-    anchorPos = position;
-    anchorSeconds = static_cast<double>(audioFrame) / kSampleRate;
   }
 
   void NewGeneration(int64_t step) {
@@ -249,7 +267,7 @@ struct MoviePlaybackEngine::Impl {
       wantedStep = step;
       dir = rate < 0 ? -1 : 1;
     }
-    continuous = false;
+    lastDue = INT64_MIN;
     queueCv.notify_all();
   }
 };
@@ -496,6 +514,13 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   if (!HasPicture()) return TickResult::Nothing;
   int64_t step = GridStep(std::min(pos, d.duration), d.fps);
   if (wrapped) d.NewGeneration(step);
+  // Every grid step that came due and went without being shown counts as dropped.
+  if (step != d.lastDue) {
+    if (d.lastDue != INT64_MIN)
+      d.dropped += std::max<int64_t>(0, std::llabs(step - d.lastDue) - 1) + (d.lastDueShown ? 0 : 1);
+    d.lastDue = step;
+    d.lastDueShown = step == d.shownStep;
+  }
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture;
   if (d.kind == Impl::OutputKind::Test) {
@@ -513,11 +538,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   }
   d.queueCv.notify_all();
   if (!picture) return TickResult::Nothing;
-  if (d.continuous && d.shownStep != INT64_MIN) {
-    int64_t gap = std::llabs(step - d.shownStep) - 1;
-    if (gap > 0) d.dropped += gap;
-  }
-  d.continuous = true;
+  d.lastDueShown = true;
   d.current = picture;
   d.shownStep = step;
   ++d.presented;
