@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
+#include "platform/media/ReadAheadPool.h"
 #include "platform/media/SoundDecoder.h"
 #include "platform/media/SoundOutput.h"
 
@@ -60,10 +62,12 @@ struct MoviePlaybackEngine::Impl {
   std::mutex audioMutex;
 
   // Read-ahead.
-  std::thread worker;
+  int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
+  size_t batch = 0;
+  double lastBatchSeconds = 0;  // how long the last backward batch took
+  uint64_t workerGen = ~uint64_t{0};
+  int64_t workerNext = 0;
   std::mutex queueMutex;
-  std::condition_variable queueCv;
-  bool quit = false;
   uint64_t generation = 0;
   int64_t wantedStep = 0;
   int dir = 1;
@@ -175,23 +179,28 @@ struct MoviePlaybackEngine::Impl {
   }
 
   void StartWorker() {
-    if (worker.joinable() || kind == OutputKind::Test) return;
-    {
-      std::lock_guard lock(queueMutex);
-      quit = false;
+    if (poolId || kind == OutputKind::Test) return;
+    batch = kBackwardBatch;
+    if (renderer) {
+      int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
+      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
     }
-    worker = std::thread([this] { WorkerLoop(); });
+    workerGen = ~uint64_t{0};
+    poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
   }
 
   void StopWorker() {
     {
       std::lock_guard lock(queueMutex);
-      quit = true;
       queue.clear();
       ++generation;
     }
-    queueCv.notify_all();
-    if (worker.joinable()) worker.join();
+    if (poolId) ReadAheadPool::Shared().Remove(poolId);
+    poolId = 0;
+  }
+
+  void Wake() {
+    if (poolId) ReadAheadPool::Shared().Wake(poolId);
   }
 
   bool StepInSpan(int64_t step, double start, double end) const {
@@ -199,64 +208,57 @@ struct MoviePlaybackEngine::Impl {
     return t >= GridStep(start, fps) / fps - 1e-9 && t <= end + 1e-9;
   }
 
-  void WorkerLoop() {
-    size_t batch = kBackwardBatch;
-    if (renderer) {
-      int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
-      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
+  // One turn on a pool thread: renders the next frame ahead (backwards: the next batch, decoded
+  // forwards with one seek to the key frame before it instead of one per frame, queued in playing
+  // order). False when there is nothing to do until the next Wake.
+  bool ReadAheadStep() {
+    double start, end, speed;
+    {
+      std::lock_guard t(timeMutex);
+      start = spanStart;
+      end = spanEnd;
+      speed = std::fabs(rate);
     }
-    uint64_t myGen = ~uint64_t{0};
-    int64_t next = 0;
     std::unique_lock lock(queueMutex);
-    for (;;) {
-      if (quit) return;
-      double start, end;
-      {
-        std::lock_guard t(timeMutex);
-        start = spanStart;
-        end = spanEnd;
-      }
-      if (myGen != generation) {
-        myGen = generation;
-        next = wantedStep;
-      } else if (dir * (wantedStep - next) > 0) {
-        next = wantedStep;
-      }
-      // Backwards, frames are made in batches decoded forwards (one seek to the key frame before
-      // each batch instead of one per frame), then queued in playing order.
-      const size_t limit = dir > 0 ? kReadAhead : batch;
-      bool canRender = playing && queue.size() < limit && StepInSpan(next, start, end) && renderer;
-      if (!canRender) {
-        queueCv.wait(lock);
-        continue;
-      }
-      uint64_t gen = myGen;
-      int workDir = dir;
-      std::shared_ptr<MovieRenderer> rend = renderer;
-      int64_t first = next, last = next;
-      if (workDir < 0) {
-        int64_t lowest = GridStep(start, fps);
-        first = std::max<int64_t>(lowest, next - static_cast<int64_t>(batch) + 1);
-      }
-      lock.unlock();
-      std::vector<Ready> made;
-      for (int64_t step = first; step <= last; ++step) {
-        PicturePtr picture;
-        {
-          std::lock_guard v(videoMutex);
-          picture = rend->FrameAt(step / fps);
-        }
-        made.push_back({step, picture});
-        std::lock_guard g(queueMutex);
-        if (gen != generation) break;
-      }
-      lock.lock();
-      if (gen == generation) {
-        if (workDir < 0) std::reverse(made.begin(), made.end());
-        for (auto& r : made) queue.push_back(std::move(r));
-        next = (workDir > 0 ? last : first) + workDir;
-      }
+    if (workerGen != generation) {
+      workerGen = generation;
+      workerNext = wantedStep;
+    } else if (dir * (wantedStep - workerNext) > 0) {
+      // Fallen behind. Backwards, aim the next batch where the playhead will be when it is done
+      // (by how long the last one took), so that its frames arrive in time.
+      workerNext = wantedStep;
+      if (dir < 0) workerNext -= static_cast<int64_t>(std::ceil(lastBatchSeconds * fps * speed));
     }
+    const size_t limit = dir > 0 ? kReadAhead : batch;
+    if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
+    uint64_t gen = workerGen;
+    int workDir = dir;
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    int64_t first = workerNext, last = workerNext;
+    if (workDir < 0)
+      first = std::max<int64_t>(GridStep(start, fps), workerNext - static_cast<int64_t>(batch) + 1);
+    lock.unlock();
+    std::vector<Ready> made;
+    const auto began = std::chrono::steady_clock::now();
+    for (int64_t step = first; step <= last; ++step) {
+      PicturePtr picture;
+      {
+        std::lock_guard v(videoMutex);
+        picture = rend->FrameAt(step / fps);
+      }
+      made.push_back({step, picture});
+      std::lock_guard g(queueMutex);
+      if (gen != generation) break;
+    }
+    if (workDir < 0)
+      lastBatchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    lock.lock();
+    if (gen == generation) {
+      if (workDir < 0) std::reverse(made.begin(), made.end());
+      for (auto& r : made) queue.push_back(std::move(r));
+      workerNext = (workDir > 0 ? last : first) + workDir;
+    }
+    return true;
   }
 
   void NewGeneration(int64_t step) {
@@ -268,7 +270,7 @@ struct MoviePlaybackEngine::Impl {
       dir = rate < 0 ? -1 : 1;
     }
     lastDue = INT64_MIN;
-    queueCv.notify_all();
+    Wake();
   }
 };
 
@@ -388,6 +390,7 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   impl_->maxOffset = 0;
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
+  impl_->Wake();
   impl_->StartOutput();
 }
 
@@ -536,7 +539,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
       d.queue.pop_front();
     }
   }
-  d.queueCv.notify_all();
+  d.Wake();
   if (!picture) return TickResult::Nothing;
   d.lastDueShown = true;
   d.current = picture;
