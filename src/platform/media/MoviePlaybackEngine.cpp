@@ -317,6 +317,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
   }
   impl_->current = nullptr;
   impl_->shownStep = INT64_MIN;
+  impl_->stoppedPos = 0;
   impl_->movie = movie;
   if (movie) {
     impl_->renderer = std::make_shared<MovieRenderer>(movie);
