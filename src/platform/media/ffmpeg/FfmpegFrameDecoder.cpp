@@ -518,6 +518,14 @@ PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seco
   return detail::PictureFromImage(image);
 }
 
+void CloseFrameDecoders(const std::string& path) {
+  // An input kept from probing the file holds it open too; taking it with a size no file has
+  // closes it.
+  ffmpeg::TakeParkedInput(path, -1, -1);
+  std::lock_guard<std::mutex> lock(readersMutex);
+  Readers().remove_if([&](const auto& entry) { return std::get<0>(entry.first) == path; });
+}
+
 void ResetFrameDecoders() {
   ffmpeg::ForgetParkedInputs();
   {
