@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/ProjectPictures.h"
 #include "app/MenuBar1.h"
 #include "app/RecentFileItem.h"
 #include "model/FileTypes.h"
@@ -111,6 +112,7 @@ void _ReleaseAppState() {
   Prefs::apppref = nullptr;
   MenuBar1::ReleaseInstance();
   FileTypes::_Finalize();
+  ReleaseProjectPictures();
 }
 
 void App::Event_Open() {
