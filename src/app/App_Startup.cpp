@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/ProjectPictures.h"
 #include "app/MenuBar1.h"
+#include "app/ProjectPictures.h"
 #include "app/RecentFileItem.h"
 #include "model/FileTypes.h"
 #include "platform/core/FolderItem.h"
