@@ -10,6 +10,8 @@
 #include "app/ProjectPictures.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/ResourceFork.h"
+#include "platform/ui/Window.h"
+#include "services/LevelCanvas.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -335,6 +337,34 @@ TEST_F(InterfaceArt, MeterImagesAndEmblem) {
   EXPECT_TRUE(opaqueAt(76, 141));
   EXPECT_TRUE(opaqueAt(2, 72));
   EXPECT_TRUE(opaqueAt(149, 72));
+}
+
+class MeterWindow : public platform::Window {
+ public:
+  MeterWindow() : meter(*this) {
+    SetBounds(20, 20, 120, 60);
+    meter.SetBounds(0, 0, 80, 18);
+    meter.horiz = true;
+  }
+  LevelCanvas meter;
+};
+
+// The recorder's meter at its own size shows the pictures 1:1: all unlit at 0, all lit at 255.
+TEST_F(InterfaceArt, MeterAtSilenceAndAtFullShowsItsPictures) {
+  auto w = platform::NewWindow<MeterWindow>();
+  platform::OpenWindow(w);
+  const PicturePtr unlit = vumeter_dark2(), lit = vumeter_bright2();
+  ASSERT_NE(unlit, nullptr);
+  ASSERT_NE(lit, nullptr);
+  for (const auto& [level, expected] : {std::pair{0, unlit}, std::pair{255, lit}}) {
+    w->meter.value = level;
+    platform::Picture surface(80, 18);
+    w->meter.draw(surface.Graphics());
+    for (int32_t y = 1; y < 17; ++y)
+      for (int32_t x = 1; x < 79; ++x)
+        ASSERT_EQ(surface.Pixel(x, y), expected->Pixel(x, y)) << "level " << level << " at " << x << "," << y;
+  }
+  w->Close();
 }
 
 }  // namespace
