@@ -172,7 +172,9 @@ struct InstanceListener::Impl {
   }
 
   void Read(int client) {
-    Connection& connection = connections.at(client);
+    auto found = connections.find(client);
+    if (found == connections.end()) return;
+    Connection& connection = found->second;
     char buffer[4096];
     for (;;) {
       const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
