@@ -7,11 +7,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev libavfilter-dev
   ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libxml2-utils locales
+  fonts-dejavu-core xvfb xauth libxml2-utils locales desktop-file-utils shared-mime-info
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes (scripts/fuzz-*.sh only).
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -6,9 +6,12 @@
 // While no project window is open, a small application window keeps the menu bar reachable; closing
 // it quits.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/SingleInstance.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "services/Globals.h"
@@ -31,8 +34,12 @@ class ApplicationWindow : public platform::Window {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A second start hands its files to the Tessaplay already running for this user, and ends.
+  if (platform::HandToRunningInstance("tessaplay", std::vector<std::string>(argv + 1, argv + argc))) return 0;
+
   _InitFileTypes();
   std::unique_ptr<App> app = _NewAppInstance(argc, argv);
+  std::unique_ptr<platform::InstanceListener> laterStarts = platform::ListenForLaterStarts("tessaplay");
   app->SetVersion(0, 1, 0, platform::Stage::Development);
   _ApplicationAddMenuHandlers(*app);
 
@@ -58,6 +65,7 @@ int main(int argc, char** argv) {
   watch.SetRunMode(platform::Timer::Mode::Off);
   Globals::OpenProjects.clear();
   keeper = nullptr;
+  laterStarts.reset();
   app.reset();  // the windows go with it, while the Qt application still exists
   _ReleaseAppState();
   return code;

@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/ProjectPictures.h"
 #include "app/RecentFileItem.h"
 #include "model/FileTypes.h"
 #include "platform/core/FolderItem.h"
@@ -111,6 +112,7 @@ void _ReleaseAppState() {
   Prefs::apppref = nullptr;
   MenuBar1::ReleaseInstance();
   FileTypes::_Finalize();
+  ReleaseProjectPictures();
 }
 
 void App::Event_Open() {

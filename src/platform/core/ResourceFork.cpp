@@ -13,6 +13,7 @@
 static void RegisterCompiledResources() {
   static const bool registered = [] {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(art);
     return true;
   }();
   (void)registered;
@@ -31,10 +32,20 @@ bool ReadAll(const std::string& path, QByteArray& bytes) {
 
 }  // namespace
 
+namespace {
+ResourceForkPtr& ApplicationFork() {
+  static ResourceForkPtr fork = std::make_shared<ResourceFork>(":/tessaplay");
+  return fork;
+}
+}  // namespace
+
 ResourceForkPtr ResourceFork::Application() {
   RegisterCompiledResources();
-  static const ResourceForkPtr fork = std::make_shared<ResourceFork>(":/tessaplay");
-  return fork;
+  return ApplicationFork();
+}
+
+void ResourceFork::SetApplicationRoot(const std::string& root) {
+  ApplicationFork() = std::make_shared<ResourceFork>(root.empty() ? std::string(":/tessaplay") : root);
 }
 
 ResourceFork::ResourceFork(std::string root) : root_(std::move(root)) {}

@@ -18,8 +18,11 @@ using ResourceForkPtr = std::shared_ptr<ResourceFork>;
 // compiled in under ":/tessaplay" (resources/resources.qrc); another root is an ordinary folder.
 class ResourceFork {
  public:
-  // The program's own resources.
+  // The program's own resources: the compiled-in ones, or the folder set below.
   static ResourceForkPtr Application();
+  // Makes Application() read from a folder of one's own (tests); an empty root goes back to the
+  // compiled-in resources. What callers have cached from the old resources is theirs to drop.
+  static void SetApplicationRoot(const std::string& root);
 
   explicit ResourceFork(std::string root);
   const std::string& Root() const { return root_; }

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <map>
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/ResourceFork.h"
 #include "platform/core/System.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Window.h"
@@ -102,6 +104,10 @@ void Application::Impl::Attach() {
     keyFilter = InstallKeyTracking();
     // The core library has no widgets, so the audible beep is supplied here.
     SetBeepHandler([] { QApplication::beep(); });
+    // The program's icon for its windows, and the desktop entry they belong to.
+    ResourceFork::Application();  // makes sure the compiled-in resources are registered
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaplay/icon/tessaplay-256.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaplay"));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -146,6 +147,18 @@ void Toolbar::Impl::MakeWidget() {
     bar->setFloatable(false);
     bar->setIconSize(QSize(32, 32));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Icons above their captions: a slightly smaller caption font and tight buttons keep seven
+    // buttons and two separators within a narrow window (385 pixels) without the overflow arrow.
+    const QFont font = bar->font();
+    const QString size =
+        font.pointSizeF() > 0
+            ? QString::number(font.pointSizeF() * 0.85, 'f', 1) + QStringLiteral("pt")
+            : QString::number(std::max(9, font.pixelSize() * 85 / 100)) + QStringLiteral("px");
+    bar->setContentsMargins(0, 0, 0, 0);
+    if (bar->layout()) bar->layout()->setSpacing(0);
+    bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } "
+                                      "QToolButton { padding: 1px 3px; margin: 0px; font-size: %1; }")
+                           .arg(size));
     bar->setVisible(visible);
     // The button that shows the buttons a narrow bar cannot hold gets a new icon from the style
     // for every bar, and each new icon puts its drawn sizes into Qt's process-wide pixmap cache,

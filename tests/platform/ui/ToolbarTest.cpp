@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +16,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/MenuNative.h"
 #include "support/MenuDriver.h"
 
 namespace {
@@ -171,3 +178,35 @@ TEST_F(ToolbarTest, SitsBelowTheMenuBarAndFollowsTheEnablingPass) {
 }
 
 }  // namespace
+
+// The project window is 385 pixels wide: its seven buttons, icons above the captions its owner
+// gives them, all fit, with no arrow for buttons that do not.
+TEST_F(ToolbarTest, SevenButtonsWithIconsAboveCaptionsFitANarrowWindow) {
+  window_->SetBounds(120, 120, 385, 640);
+  ProjectToolbar toolbar(*window_);
+  const std::map<std::string, std::string> captions = {{"toolCapture", "Capture"}, {"toolTitles", "Titles"},
+                                                       {"toolVO", "Narration"},    {"toolMixer", "Mixer"},
+                                                       {"toolPreview", "Preview"}, {"toolExport", "Export"}};
+  for (int32_t i = 0; i < toolbar.Count(); ++i) {
+    auto found = captions.find(toolbar.Item(i)->Name());
+    if (found != captions.end()) toolbar.Item(i)->SetCaption(found->second);
+  }
+  window_->Show();
+  QApplication::processEvents();
+  QToolBar* bar = platform::detail::ToolBarWidget(toolbar);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_FALSE(more->isVisible());
+  int shown = 0;
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    QWidget* button = bar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible()) << action->iconText().toStdString();
+    EXPECT_LE(button->geometry().right(), bar->width());
+    ++shown;
+  }
+  EXPECT_EQ(shown, 7);
+}
