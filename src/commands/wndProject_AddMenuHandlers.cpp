@@ -12,6 +12,7 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("FileImport", [this] { return _FileImport_Action(); });
   AddMenuHandler("EditUndo", [this] { return _EditUndo_Action(); });
   AddMenuHandler("EditRedo", [this] { return _EditRedo_Action(); });
+  AddMovieMenuHandlers();
 }
 
 void wndProject::Event_EnableMenuItems() {

@@ -12,6 +12,10 @@ void wndProject::Toolbar11_Action(platform::ToolButton& item) {
     HasMixer = !HasMixer;
     Resize();
     SetProjectDirty(true);
+  } else if (item.Name() == "toolPreview") {
+    ShowPreview(0.0);
+  } else if (item.Name() == "toolExport") {
+    ExportMovie();
   } else {
     platform::Beep();
   }

@@ -400,8 +400,7 @@ TEST(ProjectWindowLayout, MixerButtonShowsAndHidesTheMixer) {
 TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetBeep) {
   auto w = wndProject::NewProjectWindow();
   Toolbar1& bar = *w->Toolbar11;
-  for (const platform::ToolButtonPtr& button :
-       {bar.toolCapture, bar.toolTitles, bar.toolVO, bar.toolPreview, bar.toolExport}) {
+  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolTitles, bar.toolVO}) {
     const int32_t beeps = platform::BeepCount();
     ASSERT_TRUE(tessatest::ClickToolButton(bar, *button));
     EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
