@@ -24,7 +24,9 @@
 // SetRate, the controller's button), and on the GUI thread when playback reaches the end of the
 // movie or selection without looping. Play while playing and Stop while stopped raise nothing.
 // Every Play is followed by exactly one Stop: also when the movie is removed or replaced and when
-// the player is destroyed (a window that waits for the Stop notification never waits forever).
+// the control's window closes or hides (a window that waits for the Stop notification never waits
+// forever). A player destroyed while playing stops without the event (its window's handlers may
+// be gone).
 // OnOpen and OnMouseExit come from the Control base.
 //
 // Selection. With PlaySelection, playback runs from SelStart (when the playhead is outside the
@@ -129,6 +131,10 @@ class MoviePlayer : public Control {
   // The controller's step buttons: to the next / previous video sample.
   void StepForward();
   void StepBackward();
+
+  // Brings the picture and the playhead up to the clock, and raises Stop at the end of the span.
+  // A timer calls it while playing; a test calls it after each step of its test clock.
+  void Tick();
 
   // Counters since the last Play, for benchmarks.
   int64_t PresentedFrames() const;
