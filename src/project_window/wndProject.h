@@ -307,6 +307,23 @@ class wndProject : public platform::Window {
                                                          bool preview, bool progressInViewer,
                                                          int32_t firstRow);
 
+  // ---- Movie assembly: output size and shape (assembly/wndProject_OutputSize.cpp) ----------------
+  // The smallest (or largest) width and, separately, height of the checked, sized clips of the list
+  // other than the buffer clip; 0 x 0 when none counts.
+  void MaxMinSpotDimensions(const platform::ListBox* list, bool smallest, int32_t& width, int32_t& height);
+  // The movie and picture clips (checked ones only, with onlyShown) differ in size.
+  bool IsMultiSize(bool onlyShown);
+  // Some movie clip (checked ones only, with onlyShown) has a shape acceptableAspect refuses.
+  bool IsMultiAspect(bool onlyShown);
+  // The shape (width / height) is within 0.1 of the output's (longer side over shorter); computes
+  // the output size first and answers true while it is not set.
+  bool acceptableAspect(double aspect);
+  // The same for a picture against aspectratio; sets outwidth from outheight while it is not set.
+  bool acceptableAspect(const std::shared_ptr<platform::Picture>& picture);
+  // Sets outwidth, outheight, aspectratio (following the clips), AspectFittingIndex and, on a
+  // change of size, ResetViewerSize.
+  void CalcOutputDimensions();
+
   // ---- Movie assembly: settings dialog, preview, program positions, exports ----------------------
   // (assembly/wndProject_AspectSettings.cpp, _Preview*.cpp, _ProgramPositions.cpp, _Export*.cpp)
   // The movie settings dialog; afterwards, however it closed, the project is marked changed, the
