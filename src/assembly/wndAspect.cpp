@@ -10,22 +10,6 @@
 #include "services/Globals.h"
 #include "services/Language.h"
 
-namespace {
-// The largest box of the aspect inside W x H, centred (the letterbox preview's picture area).
-void FitInside(int32_t W, int32_t H, double aspect, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
-  const double frame = static_cast<double>(W) / static_cast<double>(H);
-  if (frame < aspect) {
-    w = W;
-    h = platform::ToInt32(W / aspect);
-  } else {
-    h = H;
-    w = platform::ToInt32(H * aspect);
-  }
-  x = platform::ToInt32(W / 2.0 - w / 2.0);
-  y = platform::ToInt32(H / 2.0 - h / 2.0);
-}
-}  // namespace
-
 wndAspect::wndAspect()
     : platform::Window(platform::WindowKind::MovableModal),
       Rectangle1(*this),
@@ -202,7 +186,7 @@ void wndAspect::DrawLetterBoxPreview(platform::Graphics& g) {
   if (lbasp != 0) {
     g.FillRect(X, platform::ToInt32(gH / 2.0 - H / 2.0), W, H);
     int32_t x = 0, y = 0, w = 0, h = 0;
-    FitInside(W, H, lbasp / 100.0, x, y, w, h);
+    Globals::FitRect(W, H, lbasp / 100.0, x, y, w, h, false);
     g.ClearRect(X + x, y, w, h);
   }
   g.SetForeColor(Globals::Black);

@@ -133,8 +133,11 @@ void wndViewer::progclose() {
 }
 
 void wndViewer::Event_Close() {
-  DropMovie();
+  MoviePlayer1.Stop();
+  MoviePlayer1.SetMovie(nullptr);
+  // The project drops its side first, so it sees its file and forgets it.
   if (src) src->ClearPreview();
+  DropMovie();
   src = nullptr;
   platform::Window::Event_Close();
 }
