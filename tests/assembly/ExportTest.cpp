@@ -7,6 +7,7 @@
 
 #include "assembly/wndExport.h"
 #include "model/ClipListFixture.h"
+#include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/core/System.h"
@@ -232,6 +233,30 @@ TEST_F(Export, CommandsReachTheirOperations) {
   tessatest::DialogScript script;
   Interaction::AnswerMessage(DialogButton::Action, Language::LNG_NOCLIPSCHECKED());
   w->_mnuPreview_Action();
+}
+
+TEST_F(Export, ExtractAudioImportsTheSoundAtTheRow) {
+  const std::string source = tessatest::MediaFixturePath(tessatest::MediaFixture::MjpegMovStereo);
+  SpotClassPtr movie = AddClip("1");
+  movie->path = platform::FolderItem::FromPath(source)->GetSaveInfo();
+  movie->filename = fs::path(source).filename().string();
+  list->SetListIndex(0);
+  tessatest::DialogScript script;
+  Interaction::AnswerSave((dir / "voice.aiff").string());
+  w->_mnuExtractAudio_Action();
+  ASSERT_EQ(list->ListCount(), 2);
+  SpotClassPtr sound = w->lb2spot(list, 0);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->mediatype, SpotClass::kSound);
+  EXPECT_EQ(sound->filename, "voice.aiff");
+  EXPECT_TRUE(w->undo && w->undo->undoavailable());
+
+  // A cancelled save: no file, no row, no message.
+  Interaction::AnswerSave("");
+  list->SetListIndex(1);
+  w->_mnuExtractAudio_Action();
+  EXPECT_EQ(list->ListCount(), 2);
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
