@@ -116,7 +116,7 @@ void wndAspect::_CreateControls0() {
   Slider1.OnValueChanged = [this] { Slider1_ValueChanged(); };
   lbCanvas.OnPaint = [this](platform::Graphics& g) { lbCanvas_Paint(g); };
   BevelButton1.OnAction = [this] { BevelButton1_Action(); };
-  ComboBox1_Open();
+  ComboBox1.OnOpen = [this] { ComboBox1_Open(); };
 }
 
 void wndAspect::ComboBox1_Open() {

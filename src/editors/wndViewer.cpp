@@ -65,6 +65,8 @@ void wndViewer::init(wndProject& project, const platform::MoviePtr& movie,
   mSaveOnClose = saveOnClose;
   mDirty = false;
   SetTitle(title);
+  const int32_t left = Prefs::GetAppPrefInt(2, Left());
+  const int32_t top = Prefs::GetAppPrefInt(3, Top());
   int32_t width = Prefs::GetAppPrefInt(4, 640);
   int32_t height = Prefs::GetAppPrefInt(5, 480);
   if (project.ResetViewerSize) {
@@ -73,7 +75,7 @@ void wndViewer::init(wndProject& project, const platform::MoviePtr& movie,
     project.ResetViewerSize = false;
   }
   if (audioOnly) height = 72 - MoviePlayer1.ControllerHeight() - 24;
-  SetBounds(Left(), Top(), width, height + MoviePlayer1.ControllerHeight() + 24);
+  SetBounds(left, top, width, height + MoviePlayer1.ControllerHeight() + 24);
   MoviePlayer1.SetBounds(0, 0, width, height + MoviePlayer1.ControllerHeight());
   statTime.SetTop(height + MoviePlayer1.ControllerHeight() + 2);
   MoviePlayer1.SetLooping(MenuChecked("mnuViewerLoop", false));
