@@ -85,9 +85,11 @@ void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie,
 //
 // Every card returns the seconds its track really lasts, and that is the span it takes in the
 // program: for a static card leadin + titlelen + leadout (its fades lie inside titlelen; a
-// titlelen too short for them drops them), for a crawl and a type-on what Parts of their style
-// add up to. No picture is added for less than one unit of the track's time scale, and a card
-// always shows at least one frame of its title.
+// titlelen too short for them drops them, and the card lasts one frame at least). A crawl lasts
+// leadin + trunc(titlelen x defaultFPS) frames (one at least) + the end freeze + fadeout + 1 frames
+// + leadout; a type-on leadin + one picture per typed character + the end freeze + fadeout + 1
+// frames + leadout, each added part only when positive. No picture is added for less than one unit
+// of the track's time scale.
 //
 // The cancel keys are read between the frames of a card: a cancelled card stops adding pictures,
 // its track is closed and placed as far as it got, the seconds made so far are returned, and

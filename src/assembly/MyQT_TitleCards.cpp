@@ -100,7 +100,8 @@ double MYQT_TitleCard_Static(const std::shared_ptr<platform::EditableMovie>& mov
       platform::ToInt32(std::max(static_cast<double>(s.fadein), static_cast<double>(s.fadeout)));
   bool fadeIn = s.fadein > 0;
   bool fadeOut = s.fadeout > 0;
-  double cardSeconds = s.titlelen - ((fadeIn ? N : 0) + (fadeOut ? N + 1 : 0)) * f;
+  const double fadeFrames = (fadeIn ? static_cast<double>(N) : 0.0) + (fadeOut ? N + 1.0 : 0.0);
+  double cardSeconds = s.titlelen - fadeFrames * f;
   if (!(cardSeconds >= f)) {
     fadeIn = fadeOut = false;
     cardSeconds = s.titlelen >= f ? s.titlelen : f;

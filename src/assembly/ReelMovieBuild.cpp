@@ -75,6 +75,20 @@ void ReelMovieBuild::Discard() {
     output_ = nullptr;
   }
   if (flatten_ && target_ && target_->Exists()) target_->Delete();
+  if (auxMovie_) {
+    // The sound tracks of a program that was not made serve nothing.
+    auxMovie_->SetSaveOnClose(false);
+    auxMovie_ = nullptr;
+    if (project_.AuxAudioFile && project_.AuxAudioFile->Exists()) project_.AuxAudioFile->Delete();
+    project_.AuxAudioFile = nullptr;
+  }
+}
+
+std::shared_ptr<ProgressInterface> ReelMovieBuild::OpenProgress() {
+  // The shared viewer carries the progress of a preview it already shows (progressInViewer_); the
+  // viewer window is not part of this subsystem's build yet, so every build reports to a progress
+  // window of its own for now.
+  return platform::NewWindow<class wndProgress>();
 }
 
 void ReelMovieBuild::CloseProgress() {
@@ -155,10 +169,7 @@ bool ReelMovieBuild::SetUp() {
   }
   if (checked == 0) return false;
 
-  // The viewer's own progress display belongs to the viewer window; the build reports to a
-  // progress window of its own until the viewer is there to take it.
-  auto window = platform::NewWindow<class wndProgress>();
-  progress_ = window;
+  progress_ = OpenProgress();
   progress_->progInit(flatten_ ? "Preparing movie..." : "Updating...", checked, false);
 
   const int32_t rows = list ? list->ListCount() : 0;
@@ -252,9 +263,11 @@ ReelMovieBuild::Outcome ReelMovieBuild::LayMediaRow(const SpotPtr& clip, int32_t
     return Outcome::Continue;
   }
 
+  rowPicture_ = nullptr;
   if (clip->mediatype == SpotClass::kPicture && clip->editmode == 0) {
     // Checked before anything is laid for the row, so the build stops cleanly.
-    if (!file->OpenAsPicture()) {
+    rowPicture_ = file->OpenAsPicture();
+    if (!rowPicture_) {
       AskUnopenable(clip);
       return Outcome::Stop;
     }
@@ -288,9 +301,10 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
   if (editmode == 1 && !MyQT::MyQT_FirstVideoTrack(source)) editmode = 0;
 
   if (editmode == 0 && clip->mediatype == SpotClass::kPicture) {
-    platform::PicturePtr picture = clip->mediafile()->OpenAsPicture();
+    if (!rowPicture_)
+      if (platform::FolderItemPtr file = clip->mediafile()) rowPicture_ = file->OpenAsPicture();
     platform::PicturePtr frame =
-        Globals::FrameToPoster(picture, project_.outwidth, project_.outheight, clip->rotation, true);
+        Globals::FrameToPoster(rowPicture_, project_.outwidth, project_.outheight, clip->rotation, true);
     MyQT::MyQT_CreatePictureTrack(output_, frame, p_, clip->length, project_.outwidth, project_.outheight);
     clip->EDL_start = p_;
     clip->EDL_end = p_ + clip->length;

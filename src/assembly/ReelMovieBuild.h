@@ -43,6 +43,7 @@
 namespace platform {
 class EditableMovie;
 class Movie;
+class Picture;
 class QTSoundTrack;
 }  // namespace platform
 class wndProject;
@@ -103,6 +104,7 @@ class ReelMovieBuild {
 
   void FitTracks();
   void Discard();
+  std::shared_ptr<ProgressInterface> OpenProgress();
   void CloseProgress();
 
   wndProject& project_;
@@ -131,6 +133,7 @@ class ReelMovieBuild {
   bool multiSize_ = false;
   double firstAspect_ = 0;
   bool multiAspect_ = false;
+  std::shared_ptr<platform::Picture> rowPicture_;  // the picture of the row being laid
   bool offline_ = false;
   bool cancelled_ = false;  // the cancel key was pressed while a title card was drawn
   std::string chapters_;

@@ -9,8 +9,10 @@
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/Keyboard.h"
 #include "platform/core/Picture.h"
 #include "platform/core/SpecialFolder.h"
+#include "platform/core/System.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieRenderer.h"
@@ -18,7 +20,12 @@
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "support/ColourToneClips.h"
+#include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+
+namespace platform {
+void NoteUserCancel();
+}  // namespace platform
 
 namespace {
 
@@ -154,6 +161,68 @@ TEST_F(ReelMovieBuildTest, VideoOverPlaysOverTheNextClipsSound) {
   EXPECT_NEAR(reopened->Duration(), 30.0, 0.01);
 }
 
+TEST_F(ReelMovieBuildTest, TwoVideoOversAndOneAtTheEnd) {
+  Movie("red", 4, 440);
+  Movie("lime", 3, 660)->editmode = 1;
+  Movie("yellow", 2, 1100)->editmode = 1;
+  SpotClassPtr b = Movie("blue", 10, 880);
+  SpotClassPtr last = Movie("lime", 3, 660);
+  last->editmode = 1;
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(b->EDL_start, 4, 0.01);  // where the first video-over clip begins
+  EXPECT_NEAR(b->EDL_end, 14, 0.01);
+  EXPECT_NEAR(w->proginpoints[3], 14, 0.01);
+  EXPECT_TRUE(Near(At(5).colour, 0, 255, 0));
+  EXPECT_TRUE(Near(At(8).colour, 255, 255, 0));
+  EXPECT_EQ(At(5).tone, 880);
+  EXPECT_TRUE(Near(At(10).colour, 0, 0, 255));
+  // The last video-over clip keeps its picture at the end, with no clip sound under it.
+  EXPECT_NEAR(built->Duration(), 17, 0.01);
+  EXPECT_TRUE(Near(At(15.5).colour, 0, 255, 0));
+  EXPECT_EQ(At(15.5).tone, 0);
+}
+
+TEST_F(ReelMovieBuildTest, SourcesEndWhereTheirMediaEnd) {
+  // A sound clip whose file has no sound changes no track. (The music is kept low, under the clips.)
+  w->TrackVolume[0] = 32;
+  Sound(440, 30, 0, true);
+  Add(SpotClass::kSound, tessatest::MediaFixturePath(tessatest::MediaFixture::SilentMov), 2)->tracknum = 0;
+  // A length past the media adds no empty time.
+  SpotClassPtr longer = Movie("red", 2, 440);
+  longer->length = 5;
+  // A read-only file is read through a copy, which does not outlive the build.
+  const std::filesystem::path locked = folder / "locked.mov";
+  std::filesystem::copy_file(tessatest::ColourToneMovie("blue", 160, 120, 2, 880), locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+  Add(SpotClass::kMovie, locked.string(), 2, 160, 120);
+  // A buffer at speed 2 is scaled whole: its in point 1 s is 0.5 s of the scaled source.
+  SpotClassPtr buffer = Movie("yellow", 4, 660);
+  buffer->intime = 1;
+  buffer->length = 2;
+  buffer->speed = 2;
+  w->SetBufferMovie(buffer->ID, true);
+  const auto temporaries = [] {
+    const std::filesystem::path temp = platform::TemporaryFolder()->NativePath();
+    return std::distance(std::filesystem::directory_iterator(temp), std::filesystem::directory_iterator());
+  };
+  const auto before = temporaries();
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(w->proginpoints[2], 3, 0.01);
+  EXPECT_NEAR(longer->EDL_end, 2, 0.01);
+  EXPECT_NEAR(w->proginpoints[3], 6, 0.01);
+  EXPECT_TRUE(Near(At(4).colour, 0, 0, 255));
+  EXPECT_EQ(At(4).tone, 880);
+  EXPECT_NEAR(built->Duration(), 6, 0.01);
+  platform::QTTrackPtr music = Named(built, "Music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_NEAR(music->Duration(), 6, 0.01);
+  ASSERT_EQ(music->Segments().size(), 1u);  // the music plays on, uncut by the soundless clip
+  EXPECT_FALSE(music->Segments()[0].IsEmpty());
+  // Only the auxiliary sound movie's file stays, until the next build drops the preview.
+  EXPECT_EQ(temporaries(), before + 1);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
 TEST_F(ReelMovieBuildTest, BufferFollowsEveryMainRunClip) {
   SpotClassPtr a = Movie("red", 2, 440);
   SpotClassPtr pic = Picture("blue", 3);
@@ -172,11 +241,27 @@ TEST_F(ReelMovieBuildTest, BufferFollowsEveryMainRunClip) {
 }
 
 TEST_F(ReelMovieBuildTest, FirstRowAndShiftSpanAndResetProgramTimes) {
-  for (int i = 0; i < 4; ++i) Picture("blue", 1);
-  w->proginpoints = {5, 5, 5, 5};
-  ASSERT_NE(BuildMovie(false, 2), nullptr);
+  for (int i = 0; i < 6; ++i) Picture("blue", 1);
+  w->proginpoints = {5, 5, 5, 5, 5, 5};
+  ASSERT_NE(BuildMovie(false, 3), nullptr);
   // Rows outside the walked span are not in this program.
-  EXPECT_EQ(w->proginpoints, (std::vector<double>{-1, -1, 1, 2}));
+  EXPECT_EQ(w->proginpoints, (std::vector<double>{-1, -1, -1, 1, 2, 3}));
+
+  // With Shift held the selected rows are walked and the first row given is ignored.
+  w->lbLibSpots->SetSelected(1, true);
+  w->lbLibSpots->SetSelected(3, true);
+  platform::Keyboard::SetModifierState(false, false, true);
+  ASSERT_NE(BuildMovie(false, 5), nullptr);
+  EXPECT_EQ(w->proginpoints, (std::vector<double>{-1, 1, 2, 3, -1, -1}));
+  // Nothing selected: every row.
+  for (int i = 0; i < 6; ++i) w->lbLibSpots->SetSelected(i, false);
+  ASSERT_NE(BuildMovie(false, 5), nullptr);
+  platform::Keyboard::ReleaseAll();
+  EXPECT_EQ(w->proginpoints, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+
+  // Checked rows only outside the span: an empty program is still built.
+  ASSERT_NE(BuildMovie(false, 6), nullptr);
+  EXPECT_EQ(built->Duration(), 0);
 }
 
 TEST_F(ReelMovieBuildTest, LoopsEndAtTheProgramsRealEnd) {
@@ -308,6 +393,25 @@ TEST_F(ReelMovieBuildTest, NothingCheckedMissingFileAndNonMovie) {
   EXPECT_EQ(BuildMovie(), nullptr);
   EXPECT_EQ(w->lbLibSpots->ListIndex(), 1);
   EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
+  ASSERT_FALSE(Interaction::History().empty());
+  EXPECT_EQ(Interaction::History().back().Explanation, "Repair and try again.");
+  EXPECT_EQ(Interaction::History().back().Icon, 2);
+
+  // A picture clip whose file opens only as a movie stops the build the same way.
+  text->mediatype = SpotClass::kPicture;
+  text->path =
+      platform::FolderItem::FromPath(tessatest::ColourToneMovie("red", 160, 120, 1, 0))->GetSaveInfo();
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Error opening movie  Notes");
+  EXPECT_EQ(BuildMovie(), nullptr);
+
+  // A buffer clip that does not open is named by the question.
+  text->mediatype = SpotClass::kMovie;
+  text->path = platform::FolderItem::FromPath(tessatest::MediaFixturePath(tessatest::MediaFixture::Text))
+                   ->GetSaveInfo();
+  w->SetBufferMovie(text->ID, true);
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Error opening movie  Notes");
+  EXPECT_EQ(BuildMovie(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
 }
 
 TEST_F(ReelMovieBuildTest, AudioOnlyModeLaysSoundsInTheMainRun) {
@@ -374,6 +478,17 @@ TEST_F(ReelMovieBuildTest, FailedBuildsLeaveNothing) {
       w->MakeReelMovie(false, platform::FolderItem::FromPath("/proc/none/program.mov"), false, false, 0),
       nullptr);
 
+  // A disk that fills while the movie is written: reported, the old file kept as it was.
+  tessatest::WriteFileBytes((folder / "program.mov").string(), "old");
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Unable to complete task. : ");
+  {
+    tessatest::FileSizeLimit full(2);
+    built = w->MakeReelMovie(false, Destination(), false, false, 0);
+  }
+  EXPECT_EQ(built, nullptr);
+  EXPECT_EQ(tessatest::ReadFileBytes((folder / "program.mov").string()), "old");
+  std::filesystem::remove(folder / "program.mov");
+
   // A flattening that fails: reported, nothing at the destination, no temporary file left.
   const platform::FolderItemPtr target = platform::FolderItem::FromPath((folder / "sub" / "x.mov").string());
   Interaction::AnswerMessage(platform::DialogButton::Action, "Unable to complete task. : ");
@@ -382,8 +497,151 @@ TEST_F(ReelMovieBuildTest, FailedBuildsLeaveNothing) {
 
   // A self-contained copy that succeeds.
   const platform::FolderItemPtr good = Destination("flat.mov");
+  Movie("red", 2, 440)->chapmarker = "Two";
   EXPECT_NE(w->MakeReelMovie(true, good, false, false, 0), nullptr);
   EXPECT_TRUE(std::filesystem::exists(folder / "flat.mov"));
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe((folder / "flat.mov").string(), report));
+  EXPECT_NEAR(report.duration, 3.0, 0.1);
+  int video = 0, audio = 0;
+  for (const auto& stream : report.streams) {
+    video += stream.codecType == "video";
+    audio += stream.codecType == "audio";
+  }
+  EXPECT_EQ(video, 1);
+  EXPECT_EQ(audio, 1);
+  // Only the copy is left: no temporary build file stays beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(ReelMovieBuildTest, TitleCards) {
+  // A card before the next clip: 5 s at 12, then the next clip at 17 without a buffer between.
+  Movie("red", 12, 440);
+  SpotClassPtr card = Add(SpotClass::kTitle, "", 5);
+  card->titles = std::make_shared<TitleSettingsClass>();
+  card->titles->titlelen = 5;
+  card->titles->bcolor = platform::RGB(0, 255, 0);
+  card->chapmarker = "Not a chapter";
+  SpotClassPtr next = Picture("blue", 3);
+  SpotClassPtr buffer = Movie("yellow", 1, 660);
+  w->SetBufferMovie(buffer->ID, true);
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(card->EDL_start, 13, 0.01);  // after the first clip's buffer
+  EXPECT_NEAR(card->EDL_end, 18, 0.01);
+  EXPECT_NEAR(w->proginpoints[1], 18, 0.01);
+  EXPECT_NEAR(next->EDL_start, 18, 0.01);
+  EXPECT_TRUE(Near(At(15).colour, 0, 255, 0));
+  EXPECT_TRUE(w->LastChapterText.find("Not a chapter") == std::string::npos);
+
+  // A picture with an automatic title of 3 s at 20: the title fills 20 to 23, the picture starts
+  // at 20.
+  w->spots->Clear();
+  w->lbLibSpots->DeleteAllRows();
+  Picture("red", 20);
+  SpotClassPtr titled = Picture("blue", 6);
+  titled->spottitle = "Beach";
+  w->AutoTitleField = 1;
+  w->AutoTitleSettings->titlelen = 3;
+  w->AutoTitleSettings->limittoclip = false;
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_NEAR(titled->EDL_start, 20, 0.01);
+  EXPECT_NEAR(titled->EDL_end, 26, 0.01);
+  bool pictureAt20 = false;
+  for (int32_t i = 1; i <= built->TrackCount(); ++i)
+    if (built->Track(i)->Kind() == platform::TrackKind::Video &&
+        std::abs(built->ToSeconds(built->Track(i)->TimeOffset()) - 20) < 0.01 &&
+        std::abs(built->Track(i)->Duration() - 26) < 0.01)
+      pictureAt20 = true;
+  EXPECT_TRUE(pictureAt20);
+  EXPECT_EQ(titled->spottitle, "Beach");
+  EXPECT_EQ(w->AutoTitleSettings->text, TitleSettingsClass().text);  // copies only
+}
+
+TEST_F(ReelMovieBuildTest, TransparentCardOverAClip) {
+  SpotClassPtr card = Add(SpotClass::kTitle, "", 10);
+  card->titles = std::make_shared<TitleSettingsClass>();
+  card->titles->editmode = 1;
+  card->titles->titlelen = 10;
+  card->titles->limittoclip = true;
+  card->length = 4;
+  card->titles->transparent = true;
+  card->titles->fcolor = platform::RGB(255, 255, 255);
+  card->titles->text = "WWWWWWWW";
+  SpotClassPtr clip = Movie("red", 6, 440);
+  ASSERT_NE(BuildMovie(), nullptr);
+  EXPECT_EQ(w->proginpoints[0], -1);
+  EXPECT_NEAR(card->titles->titlelen, 4, 1e-9);  // limited to the clip, kept in the settings
+  EXPECT_NEAR(card->EDL_start, 0, 1e-9);
+  EXPECT_NEAR(card->EDL_end, 4, 1e-9);
+  EXPECT_NEAR(clip->EDL_start, 0, 1e-9);
+  EXPECT_NEAR(built->Duration(), 6, 0.01);
+  // Over the clip the card's background lets the clip show; the title is laid after the fitting.
+  platform::MovieRenderer renderer(built);
+  platform::PicturePtr frame = renderer.FrameAt(2);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(Near(frame->Pixel(2, 2), 255, 0, 0));
+  EXPECT_EQ(At(2).tone, 440);
+}
+
+TEST_F(ReelMovieBuildTest, SizeAndShapeBookkeeping) {
+  // A lower source of the same width does not make the sizes differ; the stretch style then
+  // leaves every track alone.
+  const struct {
+    int width, height;
+    bool stretched;
+  } cases[] = {{640, 360, false}, {720, 480, true}, {640, 576, true}};
+  for (const auto& c : cases) {
+    w->spots->Clear();
+    w->lbLibSpots->DeleteAllRows();
+    Add(SpotClass::kMovie, tessatest::ColourToneMovie("red", 640, 480, 1, 0), 1, 640, 480);
+    Add(SpotClass::kMovie, tessatest::ColourToneMovie("blue", c.width, c.height, 1, 0), 1, 640, 480);
+    w->AspectFittingStyle = 3;
+    ASSERT_NE(BuildMovie(), nullptr);
+    bool anyStretched = false;
+    for (int32_t i = 1; i <= built->TrackCount(); ++i)
+      if (built->Track(i)->Kind() == platform::TrackKind::Video && built->Track(i)->HasBox())
+        anyStretched = true;
+    // 640 x 360 differs in shape, which also stretches: only the size flag is asked here.
+    if (c.height != 360) EXPECT_EQ(anyStretched, c.stretched) << c.width << "x" << c.height;
+  }
+  // A first clip that is a sound makes the shapes differ at once: the black background.
+  w->spots->Clear();
+  w->lbLibSpots->DeleteAllRows();
+  Sound(440, 2, 0, false);
+  Movie("red", 2, 0);
+  w->AspectFittingStyle = 1;
+  ASSERT_NE(BuildMovie(), nullptr);
+  bool background = false;
+  for (int32_t i = 1; i <= built->TrackCount(); ++i)
+    if (built->Track(i)->Layer() == 16000) background = true;
+  EXPECT_TRUE(background);
+}
+
+TEST_F(ReelMovieBuildTest, CancelAndASecondBuild) {
+  Picture("blue", 1);
+  Picture("red", 1);
+  platform::NoteUserCancel();  // the cancel key, as the key watcher notes it
+  EXPECT_EQ(BuildMovie(true), nullptr);
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
+  EXPECT_TRUE(Interaction::History().empty());
+
+  // While a build waits on its question, a second build of the project is refused with a beep.
+  SpotClassPtr text = Add(SpotClass::kMovie, tessatest::MediaFixturePath(tessatest::MediaFixture::Text), 2);
+  const int32_t beeps = platform::BeepCount();
+  std::shared_ptr<platform::EditableMovie> second;
+  bool asked = false;
+  Interaction::AnswerMessage(platform::DialogButton::Action, "Error opening movie",
+                             [&](const platform::DialogRequest&) {
+                               asked = true;
+                               second = w->MakeReelMovie(false, Destination("second.mov"), false, false, 0);
+                             });
+  EXPECT_EQ(BuildMovie(), nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "second.mov"));
 }
 
 }  // namespace

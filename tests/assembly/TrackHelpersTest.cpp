@@ -84,6 +84,14 @@ TEST(TrackHelpers, TimeCodeNamesAndReferences) {
   MyQT::MyQT_AddTrackReference(movie, 1, 2, "chap");
   EXPECT_EQ(movie->Track(1)->References("chap"), std::vector<int32_t>{2});
   EXPECT_EQ(MyQT::MyQT_FrameDuration(nullptr), 0.0);
+
+  auto frames = EditableMovie::New(600);
+  platform::QTPictureMovieTrackMBS writer;
+  ASSERT_TRUE(writer.CreateTrack(frames, 8, 8));
+  writer.SetFrameDuration(20.0 / 600.0);
+  for (int i = 0; i < 3; ++i) writer.AddPicture(platform::NewPicture(8, 8));
+  writer.CloseTrack();
+  EXPECT_DOUBLE_EQ(MyQT::MyQT_FrameDuration(frames), 20.0 / 600.0);
 }
 
 TEST(TrackHelpers, PictureTrackStartsAtItsTime) {
