@@ -3,6 +3,7 @@
 // played for 10 s in a window through the silent output, as on a machine without a sound device.
 // Counters: frames presented and dropped (the goal is none dropped), the largest distance between
 // the picture on screen and the sound, and the whole run's wall time (real time: about 10 s).
+// The second case plays the same composition backwards from its end.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,6 +122,7 @@ class PlayerWindow : public platform::Window {
   bool stopped = false;
 };
 
+// state.range(0): 1 plays forwards from the start, -1 backwards from the end.
 void BM_PlayTwo1080pLayersInRealTime(benchmark::State& state) {
   tessabench::StartOffscreenApplication();
   static Fixture fixture;
@@ -129,6 +131,10 @@ void BM_PlayTwo1080pLayersInRealTime(benchmark::State& state) {
     window->Show();
     window->player.Engine().UseSilentOutput();
     window->player.SetMovie(fixture.Composition());
+    if (state.range(0) < 0) {
+      window->player.SetPosition(kSeconds);
+      window->player.SetRate(-1.0);
+    }
     double start = platform::Microseconds();
     window->player.Play();
     while (!window->stopped && platform::Microseconds() - start < (kSeconds + 5) * 1e6)
@@ -142,6 +148,11 @@ void BM_PlayTwo1080pLayersInRealTime(benchmark::State& state) {
     window->Close();
   }
 }
-BENCHMARK(BM_PlayTwo1080pLayersInRealTime)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlayTwo1080pLayersInRealTime)
+    ->Arg(1)
+    ->Arg(-1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

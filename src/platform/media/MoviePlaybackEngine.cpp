@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
+#include "platform/media/ReadAheadPool.h"
 #include "platform/media/SoundDecoder.h"
 #include "platform/media/SoundOutput.h"
 
@@ -20,6 +22,9 @@ namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
 constexpr size_t kReadAhead = 6;
+// Backwards, a batch is at most this many frames and this many bytes of them.
+constexpr size_t kBackwardBatch = 30;
+constexpr int64_t kBackwardBatchBytes = 256LL << 20;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
@@ -42,7 +47,7 @@ struct MoviePlaybackEngine::Impl {
 
   // Timing state shared with the sound thread.
   mutable std::mutex timeMutex;
-  bool playing = false;
+  std::atomic<bool> playing{false};
   double anchorPos = 0;
   double anchorSeconds = 0;  // output seconds at the anchor
   double rate = 1;
@@ -57,10 +62,12 @@ struct MoviePlaybackEngine::Impl {
   std::mutex audioMutex;
 
   // Read-ahead.
-  std::thread worker;
+  int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
+  size_t batch = 0;
+  double lastBatchSeconds = 0;  // how long the last backward batch took
+  uint64_t workerGen = ~uint64_t{0};
+  int64_t workerNext = 0;
   std::mutex queueMutex;
-  std::condition_variable queueCv;
-  bool quit = false;
   uint64_t generation = 0;
   int64_t wantedStep = 0;
   int dir = 1;
@@ -72,7 +79,8 @@ struct MoviePlaybackEngine::Impl {
 
   PicturePtr current;
   int64_t shownStep = INT64_MIN;
-  bool continuous = false;
+  int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
+  bool lastDueShown = false;
   int64_t presented = 0, dropped = 0;
   double maxOffset = 0;
   std::vector<float> scratch;
@@ -171,23 +179,28 @@ struct MoviePlaybackEngine::Impl {
   }
 
   void StartWorker() {
-    if (worker.joinable() || kind == OutputKind::Test) return;
-    {
-      std::lock_guard lock(queueMutex);
-      quit = false;
+    if (poolId || kind == OutputKind::Test) return;
+    batch = kBackwardBatch;
+    if (renderer) {
+      int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
+      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
     }
-    worker = std::thread([this] { WorkerLoop(); });
+    workerGen = ~uint64_t{0};
+    poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
   }
 
   void StopWorker() {
     {
       std::lock_guard lock(queueMutex);
-      quit = true;
       queue.clear();
       ++generation;
     }
-    queueCv.notify_all();
-    if (worker.joinable()) worker.join();
+    if (poolId) ReadAheadPool::Shared().Remove(poolId);
+    poolId = 0;
+  }
+
+  void Wake() {
+    if (poolId) ReadAheadPool::Shared().Wake(poolId);
   }
 
   bool StepInSpan(int64_t step, double start, double end) const {
@@ -195,50 +208,57 @@ struct MoviePlaybackEngine::Impl {
     return t >= GridStep(start, fps) / fps - 1e-9 && t <= end + 1e-9;
   }
 
-  void WorkerLoop() {
-    uint64_t myGen = ~uint64_t{0};
-    int64_t next = 0;
+  // One turn on a pool thread: renders the next frame ahead (backwards: the next batch, decoded
+  // forwards with one seek to the key frame before it instead of one per frame, queued in playing
+  // order). False when there is nothing to do until the next Wake.
+  bool ReadAheadStep() {
+    double start, end, speed;
+    {
+      std::lock_guard t(timeMutex);
+      start = spanStart;
+      end = spanEnd;
+      speed = std::fabs(rate);
+    }
     std::unique_lock lock(queueMutex);
-    for (;;) {
-      if (quit) return;
-      double start, end;
-      {
-        std::lock_guard t(timeMutex);
-        start = spanStart;
-        end = spanEnd;
-      }
-      if (myGen != generation) {
-        myGen = generation;
-        next = wantedStep;
-      } else if (dir * (wantedStep - next) > 0) {
-        next = wantedStep;
-      }
-      bool canRender = playing && queue.size() < kReadAhead && StepInSpan(next, start, end) && renderer;
-      if (!canRender) {
-        queueCv.wait(lock);
-        continue;
-      }
-      int64_t step = next;
-      uint64_t gen = myGen;
-      std::shared_ptr<MovieRenderer> rend = renderer;
-      lock.unlock();
+    if (workerGen != generation) {
+      workerGen = generation;
+      workerNext = wantedStep;
+    } else if (dir * (wantedStep - workerNext) > 0) {
+      // Fallen behind. Backwards, aim the next batch where the playhead will be when it is done
+      // (by how long the last one took), so that its frames arrive in time.
+      workerNext = wantedStep;
+      if (dir < 0) workerNext -= static_cast<int64_t>(std::ceil(lastBatchSeconds * fps * speed));
+    }
+    const size_t limit = dir > 0 ? kReadAhead : batch;
+    if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
+    uint64_t gen = workerGen;
+    int workDir = dir;
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    int64_t first = workerNext, last = workerNext;
+    if (workDir < 0)
+      first = std::max<int64_t>(GridStep(start, fps), workerNext - static_cast<int64_t>(batch) + 1);
+    lock.unlock();
+    std::vector<Ready> made;
+    const auto began = std::chrono::steady_clock::now();
+    for (int64_t step = first; step <= last; ++step) {
       PicturePtr picture;
       {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
-      lock.lock();
-      if (gen == generation) {
-        queue.push_back({step, picture});
-        next = step + dir;
-      }
+      made.push_back({step, picture});
+      std::lock_guard g(queueMutex);
+      if (gen != generation) break;
     }
-  }
-
-  void Restart(double position) {
-    // timeMutex held by the caller.
-    anchorPos = position;
-    anchorSeconds = static_cast<double>(audioFrame) / kSampleRate;
+    if (workDir < 0)
+      lastBatchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    lock.lock();
+    if (gen == generation) {
+      if (workDir < 0) std::reverse(made.begin(), made.end());
+      for (auto& r : made) queue.push_back(std::move(r));
+      workerNext = (workDir > 0 ? last : first) + workDir;
+    }
+    return true;
   }
 
   void NewGeneration(int64_t step) {
@@ -249,8 +269,8 @@ struct MoviePlaybackEngine::Impl {
       wantedStep = step;
       dir = rate < 0 ? -1 : 1;
     }
-    continuous = false;
-    queueCv.notify_all();
+    lastDue = INT64_MIN;
+    Wake();
   }
 };
 
@@ -370,6 +390,7 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   impl_->maxOffset = 0;
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
+  impl_->Wake();
   impl_->StartOutput();
 }
 
@@ -496,6 +517,13 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   if (!HasPicture()) return TickResult::Nothing;
   int64_t step = GridStep(std::min(pos, d.duration), d.fps);
   if (wrapped) d.NewGeneration(step);
+  // Every grid step that came due and went without being shown counts as dropped.
+  if (step != d.lastDue) {
+    if (d.lastDue != INT64_MIN)
+      d.dropped += std::max<int64_t>(0, std::llabs(step - d.lastDue) - 1) + (d.lastDueShown ? 0 : 1);
+    d.lastDue = step;
+    d.lastDueShown = step == d.shownStep;
+  }
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture;
   if (d.kind == Impl::OutputKind::Test) {
@@ -511,13 +539,9 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
       d.queue.pop_front();
     }
   }
-  d.queueCv.notify_all();
+  d.Wake();
   if (!picture) return TickResult::Nothing;
-  if (d.continuous && d.shownStep != INT64_MIN) {
-    int64_t gap = std::llabs(step - d.shownStep) - 1;
-    if (gap > 0) d.dropped += gap;
-  }
-  d.continuous = true;
+  d.lastDueShown = true;
   d.current = picture;
   d.shownStep = step;
   ++d.presented;

@@ -1,8 +1,8 @@
 #pragma once
 // Real-time playback of one movie, for the MoviePlayer control: the clock, pictures rendered ahead
-// on a worker thread, and the sound output. It knows nothing of controls or events: the GUI thread
-// calls Tick (the control does, from a timer while playing; a test does after each clock step),
-// which presents the frame due and reports the end of the span.
+// on the shared read-ahead threads, and the sound output. It knows nothing of controls or events: the GUI
+// thread calls Tick (the control does, from a timer while playing; a test does after each clock step), which
+// presents the frame due and reports the end of the span.
 //
 // Time. Playback runs over a span [start, end] of the movie at a rate (negative: backwards). The
 // position is anchor + rate x (sound played since the anchor): the sound output's own count is the
@@ -10,17 +10,19 @@
 // without, Tick reports the end once the position reaches it, and the position stays there.
 //
 // Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
-// one of grid step floor(t x fps). While playing, frames are rendered ahead on a worker thread
-// in the current direction; Tick shows the newest frame due and counts as dropped every grid
-// step that went by without being shown. With test timing, Tick renders the due frame itself,
-// so what shows follows the test's steps exactly.
+// one of grid step floor(t x fps). While playing, frames are rendered ahead in the current
+// direction on the threads of the ReadAheadPool, which all players share (backwards in batches
+// decoded forwards, so a long-GOP file seeks once per batch rather than once per frame); Tick shows the
+// newest frame due and counts as dropped every grid step that went by without being shown. With test timing,
+// Tick renders the due frame itself, so what shows follows the test's steps exactly.
 //
 // Sound. The renderer's mix at sample rate / |rate| (so the pitch follows the speed), reversed
 // when the rate is negative, times the player's volume (read per buffer). When the device fails
 // the engine changes to a silent output and goes on.
 //
-// Threads: every member is for the GUI thread. SetMovie(nullptr) and the destructor stop the
-// worker and release the renderer (and with it its decoders and files) before they return.
+// Threads: every member is for the GUI thread. SetMovie(nullptr) and the destructor wait for any
+// read-ahead of this player to finish and release the renderer (and with it its decoders and files) before
+// they return.
 #include <cstdint>
 #include <memory>
 

@@ -34,9 +34,9 @@
 // An empty selection raises Play and Stop and shows SelStart. Looping wraps the movie or the
 // selection in either direction, without events. SelectAllMBS selects the whole movie.
 //
-// Real time. Frames are rendered ahead on a worker thread in the current direction and each is
-// shown when the clock reaches it; a frame that is late is skipped and counted (PresentedFrames,
-// DroppedFrames). The controller's step buttons move to the next or previous video sample
+// Real time. Frames are rendered ahead in the current direction, on threads that all players
+// share, and each is shown when the clock reaches it; a frame that is late is skipped and counted
+// (PresentedFrames, DroppedFrames). The controller's step buttons move to the next or previous video sample
 // (NextInterestingVideoTimeMBS), by 1/30 s where there is none.
 //
 // Sound. The renderer's mix, resampled by the rate (the pitch follows), reversed when the rate is
