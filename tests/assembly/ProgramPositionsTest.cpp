@@ -3,6 +3,7 @@
 #include "editors/wndEditor.h"
 #include "model/ClipListFixture.h"
 #include "platform/core/System.h"
+#include "platform/media/Movie.h"
 #include "platform/ui/Interaction.h"
 #include "support/UiScript.h"
 
@@ -104,6 +105,35 @@ TEST_F(ProgramPositions, PictureSilenceAndTitleRowsOpenNoEditor) {
   w->EditAtProgramPosition(1.0);  // no row at all
   EXPECT_TRUE(w->ProjectDirty);
   EXPECT_FALSE(w->Editing);
+}
+
+}  // namespace
+
+namespace {
+
+using LiveVolumes = mdltest::ClipListFixture;
+
+// Half the live level on a clip of volume 400: 0.78125 x 0.5 x 512 = 200, on the preview and on
+// the given movie; a stored ID that names no sound track is skipped.
+TEST_F(LiveVolumes, MixerLevelTimesClipVolume) {
+  auto preview = platform::EditableMovie::New();
+  auto other = platform::EditableMovie::New();
+  for (auto& movie : {preview, other}) {
+    movie->NewTrack(platform::TrackKind::Video, "vide", 16, 16);
+    movie->NewSoundTrack();
+  }
+  w->PreviewMovie = preview;
+  w->LiveSndTrackID = {2, 1, 9};
+  w->LiveSndClipVol = {400 / 512.0, 1.0, 1.0};
+  w->LiveTrackMixerVol = 0.5;
+  w->SetPreviewMovieLiveSoundVolumes(other);
+  EXPECT_EQ(preview->SoundTrack(2)->Volume(), 200);
+  EXPECT_EQ(other->SoundTrack(2)->Volume(), 200);
+  w->LiveTrackMixerVol = 0.0;
+  w->SetPreviewMovieLiveSoundVolumes(nullptr);
+  EXPECT_EQ(preview->SoundTrack(2)->Volume(), 0);
+  EXPECT_EQ(other->SoundTrack(2)->Volume(), 200);
+  w->PreviewMovie = nullptr;
 }
 
 }  // namespace
