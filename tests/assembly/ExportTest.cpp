@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include "app/MenuBar1.h"
+#include "app/Toolbar1.h"
+#include "assembly/wndAspect.h"
 #include "assembly/wndExport.h"
 #include "model/ClipListFixture.h"
 #include "model/UndoEngineClass.h"
@@ -16,6 +19,7 @@
 #include "services/Prefs.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -231,8 +235,26 @@ TEST_F(Export, CommandsReachTheirOperations) {
   list->SetCellCheck(1, 0, false);
   list->SetCellCheck(0, 0, false);
   tessatest::DialogScript script;
+  // The menu items and the tool buttons reach the same operations.
   Interaction::AnswerMessage(DialogButton::Action, Language::LNG_NOCLIPSCHECKED());
-  w->_mnuPreview_Action();
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuPreview")));
+  Interaction::AnswerMessage(DialogButton::Action, Language::LNG_NOCLIPSCHECKED());
+  ASSERT_TRUE(tessatest::ClickToolButton(*w->Toolbar11, *w->Toolbar11->toolPreview));
+  for (int i = 0; i < 2; ++i)
+    Interaction::AnswerWindow([](const DialogRequest& request) {
+      auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
+      ASSERT_NE(dialog, nullptr);
+      dialog->PushButton2.Push();
+    });
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuFileExport")));
+  ASSERT_TRUE(tessatest::ClickToolButton(*w->Toolbar11, *w->Toolbar11->toolExport));
+  Interaction::AnswerWindow([](const DialogRequest& request) {
+    auto* dialog = dynamic_cast<wndAspect*>(request.ModalWindow);
+    ASSERT_NE(dialog, nullptr);
+    dialog->OKCancelButtonGroup1.CancelButton.Push();
+  });
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuMovieSettings")));
+  EXPECT_TRUE(w->AskedAspect);
 }
 
 TEST_F(Export, ExtractAudioImportsTheSoundAtTheRow) {
