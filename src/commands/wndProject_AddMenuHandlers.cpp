@@ -43,9 +43,9 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
-  // Waiting for their windows and movie building: mnuFileCapture, mnuRecordNarration, mnuPreview,
-  // mnuFileExport, mnuExportXML, mnuExtractAudio, mnuMovieSettings, mnuCreateAnimationSequence,
-  // mnuTrim, mnuAutoTitle, mnuMenuText.
+  AddMovieMenuHandlers();
+  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuExportXML,
+  // mnuCreateAnimationSequence, mnuTrim, mnuAutoTitle, mnuMenuText.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -82,8 +82,8 @@ void wndProject::Event_EnableMenuItems() {
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
-    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(false);
-    if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(false);
+    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
+    if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
     if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(false);
     if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(false);
     if (Toolbar11->toolTitles) Toolbar11->toolTitles->SetEnabled(true);
