@@ -1,5 +1,8 @@
-// Scaling and turning pictures for posters, picture tracks and scaled picture copies. Stateless.
+// Scaling and turning pictures for posters, picture tracks and scaled picture copies; fitting
+// rectangles, title backgrounds and wrapping title text. Stateless.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
@@ -47,6 +50,72 @@ std::shared_ptr<platform::Picture> FrameToPoster(const std::shared_ptr<platform:
     g.DrawPicture(scaled, platform::ToInt32(width / 2.0 - scaled->Width() / 2.0),
                   platform::ToInt32(height / 2.0 - scaled->Height() / 2.0));
   return framed;
+}
+
+}  // namespace Globals
+
+namespace Globals {
+
+void FitRect(int32_t W, int32_t H, double aspect, int32_t& x, int32_t& y, int32_t& w, int32_t& h,
+             bool cover) {
+  const double frameAspect = static_cast<double>(W) / static_cast<double>(H);
+  double fw = 0;
+  double fh = 0;
+  // Without cover the rectangle meets the frame's sides where the frame is relatively narrower;
+  // with cover it meets the other pair. Equal aspects take the second branch either way.
+  const bool frameNarrower = frameAspect < aspect;
+  if (frameNarrower != cover) {
+    fw = W;
+    fh = W / aspect;
+  } else {
+    fh = H;
+    fw = H * aspect;
+  }
+  w = platform::ToInt32(fw);
+  h = platform::ToInt32(fh);
+  x = platform::ToInt32(W / 2.0 - w / 2.0);
+  y = platform::ToInt32(H / 2.0 - h / 2.0);
+}
+
+void FillGradient(platform::Graphics* g, const platform::Color& color) {
+  if (!g || g->Width() < 1 || g->Height() < 1) return;
+  const platform::Color before = g->ForeColor();
+  g->SetForeColor(color);
+  g->FillRect(0, 0, g->Width(), g->Height());
+  g->SetForeColor(before);
+}
+
+std::vector<std::string> WrapTextLines(const std::vector<std::string>& lines, platform::Graphics& g,
+                                       int32_t width) {
+  std::vector<std::string> result;
+  for (const std::string& line : lines) {
+    if (g.StringWidth(line) <= width) {
+      result.push_back(platform::Trim(line));
+      continue;
+    }
+    // Split at every single space: two spaces in a row give an empty word, kept inside a piece.
+    std::vector<std::string> words;
+    size_t from = 0;
+    for (size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', from)) {
+      words.push_back(line.substr(from, at - from));
+      from = at + 1;
+    }
+    words.push_back(line.substr(from));
+    std::string current;
+    for (const std::string& word : words) {
+      std::string candidate = current.empty() ? word : current + " " + word;
+      if (g.StringWidth(candidate) < width) {
+        current = std::move(candidate);
+      } else {
+        // A word too wide for any piece closes the one before it and stands alone; an empty piece
+        // before it is no line.
+        if (!current.empty()) result.push_back(current);
+        current = word;
+      }
+    }
+    if (!current.empty()) result.push_back(current);
+  }
+  return result;
 }
 
 }  // namespace Globals

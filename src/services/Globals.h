@@ -257,9 +257,25 @@ std::string FixupProjectFilename(const std::string& name);
 
 }  // namespace Globals
 namespace platform {
+class Graphics;
 class Picture;
 }  // namespace platform
 namespace Globals {
+
+// The largest (without cover) or smallest (with cover) rectangle of the aspect (width over height)
+// that fits inside or covers W x H, centred: w and h truncated, then x = trunc(W / 2 - w / 2) and
+// y = trunc(H / 2 - h / 2) (zero or negative with cover). Equal aspects fill W x H exactly.
+void FitRect(int32_t W, int32_t H, double aspect, int32_t& x, int32_t& y, int32_t& w, int32_t& h, bool cover);
+// Paints the whole of the graphics in the colour (a title card's background; no shading is drawn).
+// The graphics' drawing colour is left as it was. A nil graphics is left alone.
+void FillGradient(platform::Graphics* g, const platform::Color& color);
+// The lines broken to fit `width` pixels in the graphics' current font. A line no wider than the
+// width is kept whole, its surrounding white space trimmed; a wider one is split at single spaces
+// into words and its pieces grown word by word while they stay narrower than the width. A piece
+// never starts with the space that joined it; a word at least as wide as the width stands on a
+// line of its own (words are never broken). An empty line stays an empty line.
+std::vector<std::string> WrapTextLines(const std::vector<std::string>& lines, platform::Graphics& g,
+                                       int32_t width);
 
 // A new 32-bit picture of the picture scaled by `scale` and turned clockwise by quarter turns (any
 // integer, taken modulo 4), its sides truncated; the picture is drawn 5 % larger and centred, so it
@@ -277,12 +293,16 @@ std::shared_ptr<platform::Picture> FrameToPoster(const std::shared_ptr<platform:
 }  // namespace Globals
 namespace platform {
 class Movie;
-class QTTrackMBS;
+class QTSoundTrack;
 }  // namespace platform
 namespace Globals {
 
-// The first track (index order) whose media type is "soun"; nullptr when none or no movie.
-std::shared_ptr<platform::QTTrackMBS> firstsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// The sound track with the lowest index; nullptr when none or no movie (assembly/Globals_Tracks.cpp).
+std::shared_ptr<platform::QTSoundTrack> firstsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// The sound track with the highest index; nullptr when none (assembly/Globals_Tracks.cpp).
+std::shared_ptr<platform::QTSoundTrack> lastsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// Every sound track of the movie gets the volume (0..512, 256 full) (assembly/Globals_Tracks.cpp).
+void firstsoundtrackvolume(const std::shared_ptr<platform::Movie>& movie, int32_t volume);
 // The 1-based index of the first track whose media type is "musi"; 0 when none.
 int32_t firstmiditrack(const std::shared_ptr<platform::Movie>& movie);
 // The display name of a sound codec type ("sowt" -> "Integer"); NUL characters are ignored when
