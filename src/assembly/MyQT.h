@@ -117,13 +117,3 @@ double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& mov
                              int32_t height, bool* cancelled = nullptr);
 
 }  // namespace MyQT
-
-namespace MyQT {
-
-// ---- Frame duration (assembly/MyQT_FrameDuration.cpp) ---------------------------------------------
-
-// Seconds from the movie's current time to its next video sample (the current frame's duration);
-// 0.0 for no movie or when the movie has no next video sample.
-double MyQT_FrameDuration(const std::shared_ptr<platform::Movie>& movie);
-
-}  // namespace MyQT
