@@ -43,8 +43,10 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
+  // Interchange XML export.
+  AddMenuHandler("mnuExportXML", [this] { return _mnuExportXML_Action(); });
   // Waiting for their windows and movie building: mnuFileCapture, mnuRecordNarration, mnuPreview,
-  // mnuFileExport, mnuExportXML, mnuExtractAudio, mnuMovieSettings, mnuCreateAnimationSequence,
+  // mnuFileExport, mnuExtractAudio, mnuMovieSettings, mnuCreateAnimationSequence,
   // mnuTrim, mnuAutoTitle, mnuMenuText.
 }
 
@@ -79,6 +81,8 @@ void wndProject::Event_EnableMenuItems() {
       item->SetEnabled(undo && undo->redoavailable());
     }
     set("mnuAutoTitle", !AudioOnlyMode);
+    // Interchange XML export: always available.
+    set("mnuExportXML", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.

@@ -652,15 +652,16 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "FileImport",
                            "mnuSpeed",
                            "mnuEditInvertSelection",
-                           "mnuEditCheckSelected"}) {
+                           "mnuEditCheckSelected",
+                           "mnuExportXML"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuPreview", "mnuFileExport",
-                           "mnuExportXML", "mnuExtractAudio", "mnuMovieSettings",
-                           "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
+  for (const char* name :
+       {"mnuFileCapture", "mnuRecordNarration", "mnuPreview", "mnuFileExport", "mnuExtractAudio",
+        "mnuMovieSettings", "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
