@@ -121,7 +121,11 @@ std::string Escape(const std::string& text, TextUse use) {
         if (use == TextUse::TitleText && i < text.size() && text[i] == '\n') ++i;
         break;
       case '\n':
-        out += use == TextUse::TitleText ? "&#13;" : "\n";
+        out += use == TextUse::TitleText ? "&#13;" : (use == TextUse::Attribute ? "&#10;" : "\n");
+        break;
+      case '\t':
+        // An attribute value's tabs and line ends would be read back as blanks.
+        out += use == TextUse::Attribute ? "&#9;" : "\t";
         break;
       default:
         AppendUtf8(out, cp);

@@ -8,7 +8,7 @@ namespace FcpXml {
 
 enum class TextUse {
   Content,    // element content: "&", "<", ">" escaped, a CR becomes "&#13;"
-  Attribute,  // as content, and '"' becomes "&quot;"
+  Attribute,  // as content, and '"', tab and LF become "&quot;", "&#9;", "&#10;"
   TitleText,  // as content, and every line end (CR, LF or CR LF) becomes one "&#13;"
 };
 
