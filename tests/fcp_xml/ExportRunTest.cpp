@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ExportFixture.h"
+#include "app/MenuBar1.h"
 #include "fcp_xml/wndSendToFCP.h"
 #include "platform/core/AppleEvent.h"
 #include "platform/core/FileManager.h"
@@ -236,6 +237,36 @@ TEST_F(ExportRun, OneRunAtATime) {
   platform::BusyGuard other("ExportXML_fcp");
   w->ExportXML_fcp(w->lbLibSpots.get(), true, true);  // refused: no dialog at all
   EXPECT_TRUE(Interaction::History().empty());
+}
+
+TEST_F(ExportRun, TheCommandIsAlwaysAvailable) {
+  for (bool audioOnly : {false, true}) {
+    w->AudioOnlyMode = audioOnly;
+    MenuBar1::Instance().UpdateEnabling(w.get());
+    platform::MenuItemPtr item = MenuBar1::Instance().FindItem("mnuExportXML");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->Enabled());
+  }
+  w->AudioOnlyMode = false;
+}
+
+TEST_F(ExportRun, WithRevealOffTheFolderIsStillRemembered) {
+  Movie("red", 2);
+  Prefs::SaveAppPref(29, false);
+  const std::string path = SaveTo("quiet.xml");
+  w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+  Prefs::SaveAppPref(29, true);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(revealed.empty());
+  EXPECT_EQ(w->ExportFolderSaveInfo, platform::FolderItem::FromPath(folder.string())->GetSaveInfo());
+  EXPECT_EQ(Prefs::GetAppPrefStr(34, ""), w->ExportFolderSaveInfo);
+  // The next save dialog starts there.
+  Interaction::Answer({DialogKind::SaveFile, "", {DialogButton::Cancel}, nullptr});
+  Interaction::AnswerMessage(DialogButton::Action, "Unable to complete task.");
+  w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+  const std::vector<platform::DialogRequest> history = Interaction::History();
+  ASSERT_GE(history.size(), 2u);
+  EXPECT_EQ(history[history.size() - 2].StartFolder, folder.string());
 }
 
 TEST_F(ExportRun, DeliveryChoicesAreKeptPerWindowAndCancelKeepsThem) {

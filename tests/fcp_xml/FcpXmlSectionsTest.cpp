@@ -156,6 +156,26 @@ TEST_F(Sections, LoopingSoundsFillTheirSpanPieceByPiece) {
   EXPECT_EQ(X(doc, "string(//clipitem[@id='Music_1_2_0']/end)"), "750");
 }
 
+TEST_F(Sections, AudioLoopLengthRunsToTheNextPlacedSoundOnItsTrack) {
+  SpotClassPtr a = Sound(440, 2, 0, true);
+  SpotClassPtr other = Sound(660, 2, 1, false);
+  SpotClassPtr hidden = Sound(660, 2, 0, false);
+  hidden->show = false;
+  SpotClassPtr unplaced = Sound(660, 2, 0, false);
+  SpotClassPtr silence = Add(SpotClass::kSilence, "", 0);
+  silence->tracknum = 0;
+  Place(a, 10, 12);
+  Place(other, 11, 13);
+  Place(hidden, 12, 14);
+  Place(unplaced, -1, -1);
+  Place(silence, 20, -1);
+  platform::ListBox* list = w->lbLibSpots.get();
+  EXPECT_EQ(w->GetAudioLoopLength(list, 0, 0), 10);
+  EXPECT_EQ(w->GetAudioLoopLength(list, 1, 1), -1);
+  silence->show = false;
+  EXPECT_EQ(w->GetAudioLoopLength(list, 0, 0), -1);
+}
+
 TEST_F(Sections, TitleGeneratorValues) {
   Globals::defaultFPS = 25;
   SpotClassPtr t = Title("Tom & Jerry\r<b>");
