@@ -10,6 +10,7 @@
 #include "fcp_xml/wndSendToFCP.h"
 #include "platform/core/AppleEvent.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/Keyboard.h"
 #include "platform/ui/BusyGuard.h"
 #include "services/Prefs.h"
 #include "support/FileTestHelpers.h"
@@ -237,6 +238,38 @@ TEST_F(ExportRun, OneRunAtATime) {
   platform::BusyGuard other("ExportXML_fcp");
   w->ExportXML_fcp(w->lbLibSpots.get(), true, true);  // refused: no dialog at all
   EXPECT_TRUE(Interaction::History().empty());
+}
+
+TEST_F(ExportRun, TheTimingPassWalksEveryRowWhileShiftIsHeld) {
+  Movie("red", 2);
+  Movie("green", 2);
+  w->lbLibSpots->SetSelected(1, true);
+  platform::Keyboard::SetModifierState(false, false, true);
+  const std::string path = SaveTo("shift.xml");
+  w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+  platform::Keyboard::ReleaseAll();
+  Check(path);
+  EXPECT_EQ(X(path, "//video/track[1]/clipitem/start/text()"), "0\n60");
+}
+
+TEST_F(ExportRun, DocumentNamesEndInXmlAndHostileFileNamesStayPlainUrls) {
+  const std::string hostile = (folder / "\xc3\xa9\xe6\x97\xa5 %#?$(x) \"q\" 'a'.mov").string();
+  std::filesystem::copy_file(tessatest::ColourToneMovie("red", 160, 120, 2, 440), hostile);
+  SpotClassPtr m = Add(SpotClass::kMovie, hostile, 2);
+  m->width = 160;
+  m->height = 120;
+  m->moviespecs = "Mono";
+  const std::pair<std::string, std::string> names[] = {
+      {"plain", "plain.xml"}, {"upper.XML", "upper.XML"}, {"movie.mov", "movie.mov.xml"}};
+  for (const auto& [typed, saved] : names) {
+    SaveTo(typed);
+    w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+    const std::string path = (folder / saved).string();
+    ASSERT_TRUE(std::filesystem::exists(path)) << saved;
+    Check(path);
+    EXPECT_EQ(X(path, "string(//clipitem[1]/file/pathurl)"),
+              platform::FolderItem::FromPath(hostile)->URLPath());
+  }
 }
 
 TEST_F(ExportRun, TheCommandIsAlwaysAvailable) {

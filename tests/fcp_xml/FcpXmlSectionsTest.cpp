@@ -66,6 +66,9 @@ TEST_F(Sections, MasterClipsAndTheirFrames) {
   EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/filter/effect/parameter[1]/value)"), "400");
   const std::string doc2 = Write(13.25, true);
   EXPECT_EQ(X(doc2, "count(/xmeml/clip)"), "3");
+  // The fraction of a frame of the sequence is dropped: 10.49 s at 30 fps is 314 frames.
+  Globals::defaultFPS = 30;
+  EXPECT_EQ(X(Write(10.49), "string(/xmeml/sequence/duration)"), "314");
 }
 
 TEST_F(Sections, SpeedsFramesAndTimeRemap) {
@@ -206,6 +209,10 @@ TEST_F(Sections, TitleGeneratorValues) {
   EXPECT_EQ(X(doc, "string(" + c + "//parameter[parameterid='pause']/value)"), "33.33333");
   EXPECT_EQ(X(doc, c + "/filter//keyframe/when/text()"), "0\n12.5\n22.5");
   EXPECT_EQ(X(doc, "string(" + c + "/duration)"), "3600");
+  EXPECT_EQ(X(doc, c + "/effect/parameter/parameterid/text()"),
+            "s\nfont\nsize\nstyle\nalign\ncol\norigin\npause");
+  EXPECT_EQ(X(doc, g + "/effect/parameter/parameterid/text()"),
+            "str\nfontname\nfontsize\nfontstyle\nfontalign\nfontcolor\norigin");
   EXPECT_EQ(X(doc, "count(" + g + "/../generatoritem)"), "2");
 }
 
