@@ -27,10 +27,8 @@ void wndProject::ExportXML_fcp(platform::ListBox* list, bool includeInactive, bo
     return;
   }
   platform::BusyGuard here(*this);
-  const bool dirty = ProjectDirty;
   FcpXmlExport run(*this, list, includeInactive, saveToFile);
   run.Run();
-  if (!dirty && ProjectDirty) SetProjectDirty(false);
 }
 
 std::string wndProject::FixupSpotTitle(const std::string& title) {
