@@ -18,6 +18,10 @@
 #include "support/ReferenceFiles.h"
 #include "support/app/ProjectSnapshot.h"
 
+namespace platform {
+void NoteUserCancel();  // the cancel key as the key watcher notes it (platform/ui/detail)
+}  // namespace platform
+
 namespace {
 
 using platform::DialogButton;
@@ -219,6 +223,17 @@ TEST_F(ExportRun, OfflineMediaEndsTheRunWithoutADocument) {
   w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
   Interaction::TakeErrors();  // whatever else the build asks is its own business
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(revealed.empty());
+}
+
+TEST_F(ExportRun, CancelledTimingPassWritesNothing) {
+  Movie("red", 2);
+  Movie("green", 2);
+  const std::string path = SaveTo("cancelled.xml");
+  platform::NoteUserCancel();
+  w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
   EXPECT_TRUE(revealed.empty());
 }
 
