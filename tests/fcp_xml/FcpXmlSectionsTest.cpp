@@ -179,6 +179,31 @@ TEST_F(Sections, AudioLoopLengthRunsToTheNextPlacedSoundOnItsTrack) {
   EXPECT_EQ(w->GetAudioLoopLength(list, 0, 0), -1);
 }
 
+TEST_F(Sections, LinksFollowTheSoundOfEachClip) {
+  struct Case {
+    std::string specs;
+    std::string videoLinks, a2Items;
+  };
+  const Case cases[] = {
+      {"160X120 No Audio", "SeqM1ClipV1_1", "0"},
+      {"160X120 Mono", "SeqM1ClipV1_1\nSeqM1ClipA1_1", "0"},
+      {"160X120 Stereo", "SeqM1ClipV1_1\nSeqM1ClipA1_1\nSeqM1ClipA2_1", "1"},
+      {"MIDI music", "SeqM1ClipV1_1", "0"},  // no A1 item is written for it, so no link either
+  };
+  SpotClassPtr m = Movie("red", 2);
+  Place(m, 0, 2);
+  w->proginpoints = {2};
+  for (const Case& c : cases) {
+    m->moviespecs = c.specs;
+    const std::string doc = Write(2);
+    EXPECT_EQ(X(doc, "//video/track[1]/clipitem/link/linkclipref/text()"), c.videoLinks) << c.specs;
+    EXPECT_EQ(X(doc, "count(//audio/track[2]/clipitem)"), c.a2Items) << c.specs;
+  }
+  m->editmode = 1;
+  m->moviespecs = "Stereo";
+  EXPECT_EQ(X(Write(2), "//video/track[2]/clipitem/link/linkclipref/text()"), "SeqM1ClipV2_1");
+}
+
 TEST_F(Sections, TitleGeneratorValues) {
   Globals::defaultFPS = 25;
   SpotClassPtr t = Title("Tom & Jerry\r<b>");
