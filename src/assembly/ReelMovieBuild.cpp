@@ -176,7 +176,7 @@ bool ReelMovieBuild::SetUp() {
   project_.proginpoints.assign(static_cast<size_t>(rows), -1.0);
   lastRow_ = rows - 1;
   firstRow_ = callerFirstRow_;
-  if (platform::Keyboard::AsyncShiftKey()) {
+  if (!walkEveryRow_ && platform::Keyboard::AsyncShiftKey()) {
     firstRow_ = -1;
     for (int32_t row = 0; row < rows; ++row)
       if (list->Selected(row)) {

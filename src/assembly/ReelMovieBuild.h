@@ -61,6 +61,9 @@ class ReelMovieBuild {
 
   // Runs the whole build once; the output movie, or nullptr.
   std::shared_ptr<platform::EditableMovie> Run();
+  // The walk covers every row from the first row given, whatever keys are held (no limit to the
+  // selected rows while Shift is down); for callers that need every clip's program time.
+  void WalkEveryRow() { walkEveryRow_ = true; }
 
  private:
   using MoviePtr = std::shared_ptr<platform::EditableMovie>;
@@ -113,6 +116,7 @@ class ReelMovieBuild {
   const bool preview_;
   const bool progressInViewer_;
   const int32_t callerFirstRow_;
+  bool walkEveryRow_ = false;
 
   MoviePtr output_;
   platform::FolderItemPtr target_;

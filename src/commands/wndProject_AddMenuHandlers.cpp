@@ -44,8 +44,10 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
   AddMovieMenuHandlers();
-  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuExportXML,
-  // mnuCreateAnimationSequence, mnuTrim, mnuAutoTitle, mnuMenuText.
+  // Interchange XML export.
+  AddMenuHandler("mnuExportXML", [this] { return _mnuExportXML_Action(); });
+  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence,
+  // mnuTrim, mnuAutoTitle, mnuMenuText.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -79,6 +81,8 @@ void wndProject::Event_EnableMenuItems() {
       item->SetEnabled(undo && undo->redoavailable());
     }
     set("mnuAutoTitle", !AudioOnlyMode);
+    // Interchange XML export: always available.
+    set("mnuExportXML", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.

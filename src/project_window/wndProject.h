@@ -567,6 +567,19 @@ class wndProject : public platform::Window {
   // no temporary movie could be made.
   bool CreateAnimationSequence(int32_t width, int32_t height, bool reverse, int32_t pictureStep,
                                int32_t frameStep, double frameDuration);
+
+  // ---- Interchange XML export (fcp_xml/wndProject_ExportXML.cpp) ----------------------------------
+  // Asks for the delivery choices (kept per window) and exports; answers false.
+  bool _mnuExportXML_Action();
+  // One export run of the list's program as an interchange XML document, saved as a file the user
+  // picks or delivered directly (FcpXmlExport). A run while another runs anywhere beeps.
+  void ExportXML_fcp(platform::ListBox* list, bool includeInactive, bool saveToFile);
+  // A clip label as the document names it.
+  std::string FixupSpotTitle(const std::string& title);
+  // Seconds from the start of the shown sound or silence at `row` (0 when it is neither) to the
+  // next shown sound or silence placed in the program on extra sound track `track`; -1 when none
+  // follows (the span runs to the program's end).
+  double GetAudioLoopLength(const platform::ListBox* list, int32_t row, int32_t track);
   // ---- end of the clip editing commands ------------------------------------------------------------
 };
 

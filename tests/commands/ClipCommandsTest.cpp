@@ -656,14 +656,15 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuPreview",
                            "mnuFileExport",
                            "mnuExtractAudio",
-                           "mnuMovieSettings"}) {
+                           "mnuMovieSettings",
+                           "mnuExportXML"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuExportXML",
-                           "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence", "mnuTrim",
+                           "mnuAutoTitle", "mnuMenuText"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }

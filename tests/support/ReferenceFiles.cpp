@@ -10,8 +10,13 @@
 namespace tessatest {
 
 std::string ReferenceFilePath(const std::string& relative) {
-  // This file lives in tests/support; the references in tests/ref.
+  // The references live in tests/ref. The build names the tests folder; otherwise this file's own
+  // path (tests/support) says where it is, which holds only when the compiler was given it whole.
+#ifdef TESSAPLAY_TESTS_DIR
+  const std::filesystem::path tests = TESSAPLAY_TESTS_DIR;
+#else
   const std::filesystem::path tests = std::filesystem::path(__FILE__).parent_path().parent_path();
+#endif
   return (tests / "ref" / relative).string();
 }
 
