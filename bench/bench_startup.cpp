@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "bench/BenchSupport.h"
 #include "model/FileTypes.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
@@ -26,7 +26,8 @@ void WriteStartupPrefs() {
 }
 
 void CloseProjects() {
-  for (const std::shared_ptr<wndProject>& w : std::vector<std::shared_ptr<wndProject>>(Globals::OpenProjects)) {
+  for (const std::shared_ptr<wndProject>& w :
+       std::vector<std::shared_ptr<wndProject>>(Globals::OpenProjects)) {
     w->SetProjectDirty(false);
     w->Close();
   }

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "TessaplayVersion.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/RecentFileItem.h"
-#include "TessaplayVersion.h"
 #include "model/FileTypes.h"
 #include "platform/core/FolderItem.h"
 #include "platform/ui/MenuItem.h"
@@ -109,8 +109,9 @@ std::unique_ptr<App> _NewAppInstance(int& argc, char** argv) {
 }
 
 void ApplyBuildVersion(App& app) {
-  app.SetVersion(TessaplayVersion::kMajorVersion, TessaplayVersion::kMinorVersion, TessaplayVersion::kBugVersion,
-                 platform::Stage::Development, TessaplayVersion::kNonReleaseVersion);
+  app.SetVersion(TessaplayVersion::kMajorVersion, TessaplayVersion::kMinorVersion,
+                 TessaplayVersion::kBugVersion, platform::Stage::Development,
+                 TessaplayVersion::kNonReleaseVersion);
   app.SetShortVersion(TessaplayVersion::kShortVersion);
 }
 

@@ -24,7 +24,12 @@ void CentredLabel(platform::StaticText& label, const char* name, int32_t left, i
 }  // namespace
 
 wndAbout::wndAbout()
-    : StaticText1(*this), StaticText2(*this), StaticText3(*this), Canvas1(*this), Separator1(*this), statURL(*this) {
+    : StaticText1(*this),
+      StaticText2(*this),
+      StaticText3(*this),
+      Canvas1(*this),
+      Separator1(*this),
+      statURL(*this) {
   SetTitle("");
   SetBounds(Left(), Top(), 293, 258);
   SetResizable(false);
@@ -55,7 +60,8 @@ wndAbout::~wndAbout() = default;
 
 std::string wndAbout::VersionLine() {
   const platform::Application& app = platform::App();
-  return Language::LNG_VERSION() + app.ShortVersion() + " " + "Build " + platform::Str(app.NonReleaseVersion());
+  return Language::LNG_VERSION() + app.ShortVersion() + " " + "Build " +
+         platform::Str(app.NonReleaseVersion());
 }
 
 void wndAbout::StaticText2_Open() {

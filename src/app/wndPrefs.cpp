@@ -45,7 +45,8 @@ platform::Color& UserColor(int32_t n) {
 
 }  // namespace
 
-wndPrefs::chkUsercolor::chkUsercolor(platform::ContainerControl& page, int32_t index) : platform::CheckBox(page) {
+wndPrefs::chkUsercolor::chkUsercolor(platform::ContainerControl& page, int32_t index)
+    : platform::CheckBox(page) {
   SetName("chkUsercolor");
   SetIndex(index);
 }
@@ -324,8 +325,8 @@ void wndPrefs::Event_Close() {
   Prefs::SaveAppPref(Prefs::kPrefAutoChapterTrimExtensions, chkTrimExtensions.Value());
   Prefs::SaveAppPref(kPrefThumbnailOffset, efThumnailOffset.Text());
   Prefs::SaveAppPref(kPrefSortImports, popImportSort.ListIndex());
-  Prefs::SaveAppPref(Prefs::kPrefStartupProject,
-                     Globals::bool2num(chkNewProject.Value()) + 2 * Globals::bool2num(chkLastProject.Value()));
+  Prefs::SaveAppPref(Prefs::kPrefStartupProject, Globals::bool2num(chkNewProject.Value()) +
+                                                     2 * Globals::bool2num(chkLastProject.Value()));
   Prefs::SaveAppPref(kPrefShowOriginalFilename, chkShowOrigFilename.Value());
   Prefs::SaveAppPref(kPrefEditInDrawer, chkEditWindowDrawer.Value());
   Prefs::SaveAppPref(kPrefRevealFilesInFinder, chkRevealSavedFiles.Value());

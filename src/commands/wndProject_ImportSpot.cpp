@@ -69,9 +69,10 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
   const std::string label = labels.empty() ? std::string() : platform::Trim(labels[0]);
   spot->spottitle = label.empty() ? file->DisplayName() : label;
   if (Prefs::GetAppPrefBool(kPrefAutoChapters, false)) {
-    spot->chapmarker = Prefs::GetAppPrefBool(Prefs::kPrefAutoChapterTrimExtensions, Prefs::kDefaultAutoChapterTrimExtensions)
-                           ? Extensions::fileroot(spot->spottitle)
-                           : spot->spottitle;
+    spot->chapmarker =
+        Prefs::GetAppPrefBool(Prefs::kPrefAutoChapterTrimExtensions, Prefs::kDefaultAutoChapterTrimExtensions)
+            ? Extensions::fileroot(spot->spottitle)
+            : spot->spottitle;
   }
   // A given chapter field wins, even when it is empty.
   if (labels.size() > 1) spot->chapmarker = labels[1];

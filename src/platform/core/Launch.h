@@ -16,6 +16,7 @@ bool LaunchDocument(const FolderItem& item, bool activate = true);
 
 // Replaces the starting of the opener: the handler receives the program and its argument list and
 // answers whether it started. Tests install one to record the request; nullptr restores the desktop.
-void SetLaunchHandler(std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> handler);
+void SetLaunchHandler(
+    std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> handler);
 
 }  // namespace platform

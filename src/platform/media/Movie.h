@@ -526,6 +526,6 @@ int32_t RemoveMovieApertureModeDimensions(const MoviePtr& movie);
 
 }  // namespace platform
 
+#include "platform/core/Object.h"
 #include "platform/media/QTEffectSequence.h"
 #include "platform/media/QTPictureMovieTrackMBS.h"
-#include "platform/core/Object.h"

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/Picture.h"
 #include "platform/core/Variant.h"
-#include "platform/core/Object.h"
 
 namespace platform {
 

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/MenuHandlers.h"
 #include "platform/core/Object.h"
+#include "platform/ui/MenuHandlers.h"
 
 namespace platform {
 
