@@ -181,6 +181,28 @@ TEST_F(PrefsWindowTest, StoredValuesLoadAndTheWaysOfClosingStoreAsTheySay) {
   }
 }
 
+TEST_F(PrefsWindowTest, OpeningAgainAfterOKShowsTheValuesJustStored) {
+  RunPreferences([](wndPrefs& w) {
+    w.chkLastProject.SetValue(true);
+    w.chkTrimExtensions.SetValue(true);
+    w.efThumnailOffset.SetText("1.5");
+    w.popImportSort.SetListIndex(3);
+    w.chkTimebase25.SetValue(true);
+    w.OKCancelButtonGroup1.OKButton.Push();
+  });
+  Prefs::apppref = nullptr;
+  Prefs::OpenAppPrefFile();  // what the file holds, read afresh
+  RunPreferences([](wndPrefs& w) {
+    EXPECT_TRUE(w.chkLastProject.Value());
+    EXPECT_FALSE(w.chkNewProject.Value());
+    EXPECT_TRUE(w.chkTrimExtensions.Value());
+    EXPECT_EQ(w.efThumnailOffset.Text(), "1.5");
+    EXPECT_EQ(w.popImportSort.Text(), "File Size");
+    EXPECT_TRUE(w.chkTimebase25.Value());
+    w.OKCancelButtonGroup1.CancelButton.Push();
+  });
+}
+
 TEST_F(PrefsWindowTest, ColourTilesAndResetActAtOnceAndCancelTakesThemBack) {
   const platform::Color picked{1, 2, 3};
   RunPreferences([&](wndPrefs& w) {
