@@ -2,6 +2,9 @@
 
 #include <cxxabi.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <cstdlib>
 #include <map>
@@ -110,8 +113,13 @@ int32_t ObjectRefs(int32_t index) {
 }
 
 int64_t MemoryUsed() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator replaces the C library's, whose figures then stay near zero.
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
   const struct mallinfo2 info = ::mallinfo2();
   return static_cast<int64_t>(info.uordblks) + static_cast<int64_t>(info.hblkhd);
+#endif
 }
 
 }  // namespace Runtime
