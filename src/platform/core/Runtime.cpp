@@ -2,10 +2,8 @@
 
 #include <cxxabi.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,6 +14,11 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/detail/Census.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's run-time (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace platform {
 namespace {
