@@ -7,6 +7,11 @@
 // index functions read that snapshot, so a census that asks for the count and then walks the indexes
 // sees one consistent list even while objects come and go meanwhile (an object destroyed after the
 // snapshot keeps its row with its last known class). The snapshot belongs to the calling thread.
+// Registering and leaving are safe from any thread. One limit remains: the snapshot reads each
+// object's dynamic type, so an object whose constructor or destructor is running on another thread
+// at that instant is read while its derived parts are not made yet or already gone (it may show as a
+// base class). The census is a developers' tool; take it while no worker makes or drops objects
+// when that matters.
 //
 // What ObjectRefs counts: the owners that the object knows of. For windows, menu items and movies
 // (held through std::shared_ptr and able to see their own control block) it is the number of
