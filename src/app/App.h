@@ -27,6 +27,27 @@ class App : public platform::Application {
   bool _FileNew_Action();
   bool _mnuClearRecentFile_Action();
 
+  // ---- Shell commands: debug census, preferences, about box, Viewer options, help ----
+  // Brings the object-list debug window up to date (no menu item carries this name).
+  bool _mnuToolsDump_Action();
+  // The preferences window, then the frame rate and time display from the stored preferences.
+  bool _mnuPreferences_Action();
+  bool _mnuAbout_Action();
+  // Each inverts its item's check mark and stores it under its preference key.
+  bool _mnuViewerLoop_Action();
+  bool _mnuViewerStartAtBegining_Action();
+  bool _mnuViewerAutoPlay_Action();
+  bool _mnuViewerLocate_Action();
+  // Opens the user's guide (Language::LNG_HELPFILE in the program's folder) with the desktop's
+  // opener; a missing guide does nothing.
+  bool _mnuHelpHelp_Action();
+  // Edit > Select All and Edit > Clear on the front window's focused text field; true when one
+  // took the command.
+  bool EditSelectAll_Action();
+  bool EditClear_Action();
+  void Event_EnableMenuItems() override;
+  // ---- end of shell commands ----
+
   // Opens entry `index` (0 = newest) of Globals::RecentFiles as a document of the application
   // object (which brings a window that already holds it to the front). An index with no entry does
   // nothing; a file that is missing or empty gets the "Unable to complete task. / File not found."
@@ -42,6 +63,8 @@ void _InitFileTypes();
 std::unique_ptr<App> _NewAppInstance(int& argc, char** argv);
 // Binds the application's menu handlers to their item names.
 void _ApplicationAddMenuHandlers(App& app);
+// Sets the application's version from the build's version header.
+void ApplyBuildVersion(App& app);
 // Releases what start-up made (the lists of open projects and recent files, the Open Recent
 // submenu, the preference store, the menu bar, the file types). Run after the application object
 // is gone, so that no window still shows the menu bar.

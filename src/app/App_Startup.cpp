@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "TessaplayVersion.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ProjectPictures.h"
@@ -24,9 +25,11 @@ constexpr int32_t kPrefViewerLooping = 1;
 constexpr int32_t kPrefViewerLocate = 11;
 constexpr int32_t kPrefViewerStartAtBeginning = 13;
 constexpr int32_t kPrefEULAVersion = 20;
-constexpr int32_t kPrefStartupProject = 23;
 
 constexpr const char* kOpenRecentName = "mnuFIleRecent";
+
+// Set when the user declined the agreement at this start: the quit then writes nothing.
+bool agreementDeclined = false;
 
 // The agreement's version text: major and minor version, two digits each at least ("0105").
 std::string AgreementVersion(const platform::Application& app) {
@@ -73,10 +76,10 @@ void CompleteMenuTexts(platform::MenuBar& bar, bool fresh) {
   for (int32_t i = 0; i <= 3; ++i) {
     platform::MenuItemPtr member = bar.FindItem("mnuTrackSilence", i);
     if (!member) {
-      member = std::make_shared<platform::MenuItem>();
-      member->SetName("mnuTrackSilence");
-      member->SetAutoEnable(true);
-      if (!bar.InstallClone(member)) return;
+      // Made on the application's menu bar, which is `bar` during start-up.
+      if (platform::App().MenuBar() != &bar) return;
+      member = mnuTrackSilence::Make();
+      if (!member) return;
     }
     member->SetText(Globals::TrackNames[static_cast<size_t>(i)]);
   }
@@ -101,8 +104,16 @@ void _InitFileTypes() {
 
 std::unique_ptr<App> _NewAppInstance(int& argc, char** argv) {
   auto app = std::make_unique<App>(argc, argv);
+  ApplyBuildVersion(*app);
   app->SetMenuBar(&MenuBar1::Instance());
   return app;
+}
+
+void ApplyBuildVersion(App& app) {
+  app.SetVersion(TessaplayVersion::kMajorVersion, TessaplayVersion::kMinorVersion,
+                 TessaplayVersion::kBugVersion, platform::Stage::Development,
+                 TessaplayVersion::kNonReleaseVersion);
+  app.SetShortVersion(TessaplayVersion::kShortVersion);
 }
 
 void _ReleaseAppState() {
@@ -132,10 +143,15 @@ void App::Event_Open() {
   const bool fresh = MakeOpenRecentMenu(*bar);
   CompleteMenuTexts(*bar, fresh);
 
+  agreementDeclined = false;
   Prefs::OpenAppPrefFile();
   if (Prefs::GetAppPrefStr(kPrefEULAVersion, "0000") != AgreementVersion(*this)) {
     Globals::ShowEULA(true);
-    if (Quitting()) return;  // declined
+    if (Quitting()) {
+      // Declined: the preferences file stays exactly as it was (and none is made on a first run).
+      agreementDeclined = true;
+      return;
+    }
   }
 
   SetCheck(*bar, "mnuViewerAutoPlay", Prefs::GetAppPrefBool(kPrefViewerAutoplay, true));
@@ -145,7 +161,7 @@ void App::Event_Open() {
 
   Prefs::ReadUserColorPrefs();
 
-  switch (Prefs::GetAppPrefInt(kPrefStartupProject, 1)) {
+  switch (Prefs::GetAppPrefInt(Prefs::kPrefStartupProject, Prefs::kDefaultStartupProject)) {
     case 1:
       OpenUntitledProject();
       break;
@@ -170,8 +186,8 @@ void App::Event_OpenDocument(platform::FolderItemPtr item) {
 }
 
 void App::Event_Close() {
-  // A quit before the preferences were read stores nothing.
-  if (!Prefs::apppref) return;
+  // A quit before the preferences were read, or because the agreement was declined, stores nothing.
+  if (!Prefs::apppref || agreementDeclined) return;
   Prefs::SaveUserColorPrefs();
   Prefs::SavePrefFile();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/WindowMenuItem.h"
+#include "platform/ui/Application.h"
 #include "services/Language.h"
 
 std::shared_ptr<MenuBar1> MenuBar1::_implicitInstance;
@@ -146,4 +147,83 @@ void MenuBar1::Untitled5() {
   MenuItemPtr help = Add(*this, "mnuHelp", Language::LNG_HELP());
   Add<platform::AppleMenuItem>(*help, "mnuAbout", Language::LNG_ABOUT());
   Add(*help, "mnuHelpHelp", "Help", "Cmd+/");
+}
+
+// ---- Module accessors of the menu bar's items ----
+
+namespace {
+
+MenuItemPtr Lookup(const std::string& name) {
+  platform::MenuBar* bar = platform::App().MenuBar();
+  return bar ? bar->FindItem(name) : nullptr;
+}
+
+}  // namespace
+
+MenuItemPtr FileMenu() {
+  return Lookup("FileMenu");
+}
+MenuItemPtr mnuRecordNarration() {
+  return Lookup("mnuRecordNarration");
+}
+MenuItemPtr mnuCreateAnimationSequence() {
+  return Lookup("mnuCreateAnimationSequence");
+}
+MenuItemPtr mnuEditCut() {
+  return Lookup("mnuEditCut");
+}
+MenuItemPtr mnuEditCopy() {
+  return Lookup("mnuEditCopy");
+}
+MenuItemPtr mnuEditPaste() {
+  return Lookup("mnuEditPaste");
+}
+MenuItemPtr mnuEditDuplicate() {
+  return Lookup("mnuEditDuplicate");
+}
+MenuItemPtr mnuTrackSilence(int32_t index) {
+  platform::MenuBar* bar = platform::App().MenuBar();
+  return bar ? bar->FindItem("mnuTrackSilence", index) : nullptr;
+}
+MenuItemPtr mnuSpeed() {
+  return Lookup("mnuSpeed");
+}
+MenuItemPtr mnuMovieSettings() {
+  return Lookup("mnuMovieSettings");
+}
+MenuItemPtr mnuViewerAutoPlay() {
+  return Lookup("mnuViewerAutoPlay");
+}
+MenuItemPtr mnuViewerLocate() {
+  return Lookup("mnuViewerLocate");
+}
+MenuItemPtr mnuViewerLoop() {
+  return Lookup("mnuViewerLoop");
+}
+MenuItemPtr mnuViewerStartAtBegining() {
+  return Lookup("mnuViewerStartAtBegining");
+}
+MenuItemPtr mnuWindow() {
+  return Lookup("mnuWindow");
+}
+std::shared_ptr<platform::AppleMenuItem> mnuAbout() {
+  return std::dynamic_pointer_cast<platform::AppleMenuItem>(Lookup("mnuAbout"));
+}
+MenuItemPtr mnuHelp() {
+  return Lookup("mnuHelp");
+}
+
+mnuTrackSilence::mnuTrackSilence() {
+  SetName("mnuTrackSilence");
+  SetAutoEnable(true);
+  SetIndex(0);
+  SetText("Untitled");
+}
+
+std::shared_ptr<class mnuTrackSilence> mnuTrackSilence::Make() {
+  // A constructor cannot hand itself to the menu bar as a shared item, so the maker installs it.
+  auto member = std::make_shared<class mnuTrackSilence>();
+  platform::MenuBar* bar = platform::App().MenuBar();
+  if (!bar || !bar->InstallClone(member)) return nullptr;
+  return member;
 }

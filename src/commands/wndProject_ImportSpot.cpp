@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t kPrefAutoChapters = 19;
-constexpr int32_t kPrefAutoChapterTrimExtensions = 21;
 constexpr int32_t kPrefThumbnailOffset = 22;
 
 // The progress window names the file being read and moves on one step. A window the user closed
@@ -48,9 +47,10 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
   const std::string label = labels.empty() ? std::string() : platform::Trim(labels[0]);
   spot->spottitle = label.empty() ? file->DisplayName() : label;
   if (Prefs::GetAppPrefBool(kPrefAutoChapters, false)) {
-    spot->chapmarker = Prefs::GetAppPrefBool(kPrefAutoChapterTrimExtensions, false)
-                           ? Extensions::fileroot(spot->spottitle)
-                           : spot->spottitle;
+    spot->chapmarker =
+        Prefs::GetAppPrefBool(Prefs::kPrefAutoChapterTrimExtensions, Prefs::kDefaultAutoChapterTrimExtensions)
+            ? Extensions::fileroot(spot->spottitle)
+            : spot->spottitle;
   }
   // A given chapter field wins, even when it is empty.
   if (labels.size() > 1) spot->chapmarker = labels[1];

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "platform/core/Object.h"
 
 class ReelClass;
 using ReelClassPtr = std::shared_ptr<ReelClass>;
 
-class ReelClass {
+class ReelClass : public platform::Object {
  public:
   std::string name;
   std::string description;

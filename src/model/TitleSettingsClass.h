@@ -9,11 +9,12 @@
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/core/Object.h"
 
 class TitleSettingsClass;
 using TitleSettingsClassPtr = std::shared_ptr<TitleSettingsClass>;
 
-class TitleSettingsClass {
+class TitleSettingsClass : public platform::Object {
  public:
   // Gives a new record the defaults below ("New Title" in white on black, size 3, centred, 4 s).
   TitleSettingsClass();

@@ -3,6 +3,7 @@
 // definitions live in Globals_<topic>.cpp beside the subsystem that owns each concern.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -45,7 +46,7 @@ extern platform::Color White;
 extern platform::Color Black;
 extern double DefaultSlideDuration;  // seconds given to an imported still picture: 4.0
 extern int32_t defaultFPS;           // 30; 25 when the preferences file asks for PAL
-extern int32_t outFPS;               // 30; follows the preference only after the preferences window
+extern int32_t outFPS;               // 30; set with defaultFPS from the preferences file and the window
 extern bool DisplayTimeInFrames;     // false
 extern int32_t kTitleFadeDuration;   // frames: 20
 extern int32_t untitled_suffix;      // 0; counts untitled projects
@@ -56,6 +57,9 @@ extern std::string glbIndent;        // indent of the XML line writer: ""
 // WindowMenuItem per project in list order, and sets every listed window's myindex to its position.
 // The first nine items get Command+1 to Command+9; later ones no shortcut.
 void UpdateOpenWindowMenu();
+// Told after every rebuild of the Window menu, that is after every change of OpenProjects; the
+// application shell follows the list with it. Empty by default.
+extern std::function<void()> OnOpenProjectsChanged;
 // Takes the project at that position out of the list (an index outside the list does nothing),
 // renumbers the later ones, gives the removed window myindex -1 and rebuilds the Window menu.
 void RemoveProject(int32_t index);

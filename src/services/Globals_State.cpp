@@ -26,6 +26,7 @@ int32_t kTitleFadeDuration = 20;
 int32_t untitled_suffix = 0;
 int32_t AnimSeqFileSuffix = 0;
 std::string glbIndent;
+std::function<void()> OnOpenProjectsChanged;
 
 namespace {
 
@@ -58,6 +59,7 @@ void UpdateOpenWindowMenu() {
     if (position < kWindowShortcuts) item->SetCommandKey(std::string(1, static_cast<char>('1' + position)));
     menu->Append(item);
   }
+  if (OnOpenProjectsChanged) OnOpenProjectsChanged();
 }
 
 void RemoveProject(int32_t index) {

@@ -131,7 +131,9 @@ RecordRead ReadRecord(platform::BinaryStream& in, int64_t end, std::string& name
 void ApplyReadSettings() {
   prefShowOrigFilename = GetAppPrefBool(25, true);
   Globals::DisplayTimeInFrames = GetAppPrefBool(30, false);
-  Globals::defaultFPS = GetAppPrefBool(31, false) ? 25 : 30;
+  // Both rates follow the timebase: time displays count what the built movies count.
+  Globals::defaultFPS = GetAppPrefBool(kPrefTimeBase25, false) ? 25 : 30;
+  Globals::outFPS = Globals::defaultFPS;
 }
 
 }  // namespace

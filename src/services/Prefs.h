@@ -27,6 +27,15 @@ constexpr int64_t kMaxPrefFileBytes = 16 * 1024 * 1024;
 constexpr int32_t kMaxPrefRecords = 4096;
 constexpr int64_t kMaxPrefValueBytes = 1024 * 1024;
 
+// Keys and defaults that several readers share; each reader uses these constants, so the
+// preferences window stores, for a setting never changed, what the program already does.
+constexpr int32_t kPrefAutoChapterTrimExtensions = 21;
+constexpr bool kDefaultAutoChapterTrimExtensions = false;
+constexpr int32_t kPrefStartupProject = 23;
+constexpr int32_t kDefaultStartupProject = 1;  // 0 nothing, 1 a new project, 2 the last project
+constexpr int32_t kPrefTimeDisplayFrames = 30;
+constexpr int32_t kPrefTimeBase25 = 31;
+
 // Setting name (text) -> value (text). nullptr until OpenAppPrefFile (or the first setter) makes it.
 extern platform::DictionaryPtr apppref;
 // Whether the clip list shows original file names: key 25, refreshed each time the file is read or
@@ -52,7 +61,8 @@ void SaveAppPref(int32_t key, const std::string& value);
 void SaveAppPref(int32_t key, const char* value);  // a literal is text, not a boolean
 
 // Makes the store and reads the preferences file into it and into Globals::RecentFiles; then sets
-// prefShowOrigFilename, Globals::DisplayTimeInFrames and Globals::defaultFPS from keys 25, 30, 31.
+// prefShowOrigFilename, Globals::DisplayTimeInFrames, and both Globals::defaultFPS and
+// Globals::outFPS from keys 25, 30, 31.
 // A missing or unreadable file leaves everything as it was. A damaged file keeps the records before
 // the damage; nothing is reported.
 void OpenAppPrefFile();

@@ -242,7 +242,7 @@ TEST_F(AppStartupTest, OpenDocumentBringsAnOpenProjectForwardAndReadsNothing) {
   EXPECT_EQ(first->ProjName, "changed in memory");
 }
 
-TEST_F(AppStartupTest, FileOpenOffersBothProjectKindsAndOpensAgainInANewWindow) {
+TEST_F(AppStartupTest, FileOpenOffersBothProjectKindsAndBringsAnOpenProjectForward) {
   WritePrefs(1);
   app_->Open();
   std::shared_ptr<wndProject> first = Globals::OpenProjects.front();
@@ -259,10 +259,18 @@ TEST_F(AppStartupTest, FileOpenOffersBothProjectKindsAndOpensAgainInANewWindow) 
   EXPECT_EQ(ask.FilterDescription,
             FileTypes::Join(FileTypes::LumavineProject(), FileTypes::TessaplayProject()));
 
-  Interaction::AnswerOpen({path});
-  MenuBar1::Instance().FindItem("FileOpen")->Choose();
-  ASSERT_EQ(Globals::OpenProjects.size(), 2u) << "File > Open does not look for an open window";
-  EXPECT_EQ(Globals::OpenProjects[1]->projectsaveinfo, first->projectsaveinfo);
+  // Opening the project that is open, twice, with another project in front: one window, brought
+  // forward, nothing read again.
+  MenuBar1::Instance().FindItem("FileNew")->Choose();
+  ASSERT_EQ(Globals::OpenProjects.size(), 2u);
+  first->ProjName = "changed in memory";
+  for (int32_t time = 0; time < 2; ++time) {
+    Interaction::AnswerOpen({path});
+    MenuBar1::Instance().FindItem("FileOpen")->Choose();
+    ASSERT_EQ(Globals::OpenProjects.size(), 2u) << "no second window on one file";
+    EXPECT_EQ(app_->FrontWindow().get(), first.get());
+    EXPECT_EQ(first->ProjName, "changed in memory");
+  }
 }
 
 TEST_F(AppStartupTest, CloseWritesUserColoursAndPreferences) {

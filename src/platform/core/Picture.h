@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ using PicturePtr = std::shared_ptr<Picture>;
 //
 // How the picture is drawn onto other graphics: with Transparent() 1 its pure white pixels are left
 // out; with a Mask() the mask's black pixels are opaque, white ones see-through and greys partly so.
-class Picture {
+class Picture : public Object {
  public:
   // Throws std::invalid_argument for a size below 1 x 1, above the limit or an unknown depth, and
   // std::bad_alloc when the memory cannot be had. NewPicture() is the form that returns nullptr.

@@ -1044,3 +1044,12 @@ int32_t RemoveMovieApertureModeDimensions(const MoviePtr& movie) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int32_t Movie::ObjectReferences() const {
+  const long owners = weak_from_this().use_count();
+  return owners > 0 ? static_cast<int32_t>(owners) : 1;
+}
+
+}  // namespace platform

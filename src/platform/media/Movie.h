@@ -275,8 +275,10 @@ class QTSoundTrack : public QTTrack {
 // A movie. Every movie can be edited (EditableMovie adds no state; it is the name the callers use
 // for a movie they edit). Tracks are numbered by index 1..TrackCount in order of making; their IDs
 // run 1..n in the same order and are never reused.
-class Movie : public std::enable_shared_from_this<Movie> {
+class Movie : public std::enable_shared_from_this<Movie>, public Object {
  public:
+  // The census counts a movie's shared owners.
+  int32_t ObjectReferences() const override;
   explicit Movie(int32_t timeScale = 600);
   virtual ~Movie();
   Movie(const Movie&) = delete;
@@ -541,5 +543,6 @@ int32_t RemoveMovieApertureModeDimensions(const MoviePtr& movie);
 
 }  // namespace platform
 
+#include "platform/core/Object.h"
 #include "platform/media/QTEffectSequence.h"
 #include "platform/media/QTPictureMovieTrackMBS.h"

@@ -396,7 +396,10 @@ Application& App() {
   // An application object made on demand (a program or tool that never made its own) lives until
   // the process ends: destroying it, and the Qt application it made, among the program's static
   // destructors would run after Qt's own statics are gone.
-  if (!instance) new Application();
+  // A program object made later takes its place as the instance; the made one stays listed here, so
+  // it is still owned rather than lost.
+  static auto* madeOnDemand = new std::vector<Application*>;
+  if (!instance) madeOnDemand->push_back(new Application());
   return *instance;
 }
 

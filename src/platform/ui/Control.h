@@ -19,13 +19,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "platform/core/Object.h"
 
 namespace platform {
 
 class ContainerControl;
 class Window;
 
-class Control {
+class Control : public Object {
  public:
   explicit Control(platform::Window& owner);
   explicit Control(ContainerControl& container);

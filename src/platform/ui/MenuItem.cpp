@@ -418,3 +418,12 @@ bool QuitMenuItem::Event_Action() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int32_t MenuItem::ObjectReferences() const {
+  const long owners = weak_from_this().use_count();
+  return owners > 0 ? static_cast<int32_t>(owners) : 1;
+}
+
+}  // namespace platform

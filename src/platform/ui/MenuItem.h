@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/Picture.h"
 #include "platform/core/Variant.h"
 
@@ -60,8 +61,10 @@ struct MenuShortcut {
   bool operator==(const MenuShortcut& other) const = default;
 };
 
-class MenuItem : public std::enable_shared_from_this<MenuItem> {
+class MenuItem : public std::enable_shared_from_this<MenuItem>, public Object {
  public:
+  // The census counts an item's shared owners.
+  int32_t ObjectReferences() const override;
   MenuItem();
   explicit MenuItem(const std::string& text);
   MenuItem(const std::string& name, const std::string& text, const std::string& keyboardShortcut = "");

@@ -731,3 +731,12 @@ void SetMenuBarAttacher(std::function<void(Window&, MenuBar*)> attacher) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int32_t Window::ObjectReferences() const {
+  const long owners = weak_from_this().use_count();
+  return owners > 0 ? static_cast<int32_t>(owners) : 1;
+}
+
+}  // namespace platform

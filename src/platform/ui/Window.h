@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/ui/MenuHandlers.h"
 
 namespace platform {
@@ -40,8 +41,10 @@ enum class WindowKind {
 };
 
 // Menu handlers bound by item name come from MenuHandlers.
-class Window : public std::enable_shared_from_this<Window>, public MenuHandlers {
+class Window : public std::enable_shared_from_this<Window>, public MenuHandlers, public Object {
  public:
+  // The census counts a window's shared owners.
+  int32_t ObjectReferences() const override;
   explicit Window(WindowKind kind = WindowKind::Document);
   virtual ~Window();
   Window(const Window&) = delete;
