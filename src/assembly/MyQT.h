@@ -7,9 +7,13 @@
 #include <string>
 
 namespace platform {
-class Movie;
+class Color;
 class EditableMovie;
+class Movie;
+class Picture;
+class QTTrack;
 class QTTrackMBS;
+class QTVideoTrack;
 }  // namespace platform
 class TitleSettingsClass;
 
@@ -22,8 +26,53 @@ namespace MyQT {
 // 44.1khz Integer"). Other parts search it for "Muxed", "Protected" and the interface strings "No
 // Audio", "Mono" and "Stereo": its form is a contract. Empty for no movie.
 std::string MyQT_GetMovieSpecs(const std::shared_ptr<platform::Movie>& movie);
-// The first track (index order) whose media type is "vide" or "MPEG"; nullptr when none.
-std::shared_ptr<platform::QTTrackMBS> MyQT_FirstVideoTrack(const std::shared_ptr<platform::Movie>& movie);
+
+// ---- Track helpers (assembly/MyQT_Tracks.cpp) -----------------------------------------------------
+// Each walks the movie's track indices and yields to the event loop once per index. None reports an
+// error: a track that is not found gives nullptr. Track IDs are the movie's own track identifiers.
+
+// The video track with the lowest index; nullptr when none.
+std::shared_ptr<platform::QTVideoTrack> MyQT_FirstVideoTrack(const std::shared_ptr<platform::Movie>& movie);
+// The longest video track; among equally long ones the lowest index. nullptr when none.
+std::shared_ptr<platform::QTVideoTrack> MyQT_LastVideoTrack(const std::shared_ptr<platform::Movie>& movie);
+// The text track with the highest index ("text" compared ignoring case); nullptr when none.
+std::shared_ptr<platform::QTTrack> MyQT_LastTextTrack(const std::shared_ptr<platform::Movie>& movie);
+// Stores the name (with a closing zero byte) as the track's "name" user data item.
+void MyQT_NameTrack(const std::shared_ptr<platform::Movie>& movie, int32_t trackID, const std::string& name);
+// The first track refers to the second under the four-character type ("chap").
+void MyQT_AddTrackReference(const std::shared_ptr<platform::Movie>& movie, int32_t trackID,
+                            int32_t referencedTrackID, const std::string& type);
+// Every time-code track is shown in an empty box; the tracks stay.
+void MyQT_KillTimeCode(const std::shared_ptr<platform::Movie>& movie);
+void MyQT_RemoveMovieApertureModeDimensions(const std::shared_ptr<platform::Movie>& movie);
+// Cuts the span (seconds) out of every sound track; later sound moves earlier.
+void MyQT_deleteAllSountrackSegment(const std::shared_ptr<platform::Movie>& movie, double start,
+                                    double length);
+// Seconds of the video sample at the movie's current time; 0 for a nil movie or none found.
+double MyQT_FrameDuration(const std::shared_ptr<platform::Movie>& movie);
+
+// ---- Picture tracks, letterbox, background, chapter track (assembly/MyQT_PictureTracks.cpp) ------
+
+// One picture shown from `start` for `duration` seconds in a new width x height track (the movie's
+// last). False when the track could not be made; a duration below one movie unit is one unit.
+bool MyQT_CreatePictureTrack(const std::shared_ptr<platform::EditableMovie>& movie,
+                             const std::shared_ptr<platform::Picture>& picture, double start, double duration,
+                             int32_t width, int32_t height);
+// Two bars of the colour outside a centred rectangle of the aspect (width over height) in W x H, for
+// the movie's whole duration; none when a bar would be thinner than one pixel. The second bar takes
+// the whole leftover less the first, so no row or column stays uncovered.
+void MyQT_SetMovieDownstreamLetterBox(const std::shared_ptr<platform::EditableMovie>& movie, int32_t width,
+                                      int32_t height, double aspect, const platform::Color& color);
+// A W x H picture of the colour behind every other track for the movie's whole duration.
+void MyQT_SetMovieBackground(const std::shared_ptr<platform::EditableMovie>& movie, int32_t width,
+                             int32_t height, const platform::Color& color);
+// The track shows only the rectangle (in its own pixels) of a 1-bit clip mask of its size.
+void MyQT_SetTrackClipRgn(const std::shared_ptr<platform::QTTrackMBS>& track, int32_t x, int32_t y,
+                          int32_t width, int32_t height);
+// A disabled text track named "Chapter Track", starting at 0, made from the chapter text (QuickTime's
+// text import form) and referenced by track 1 as "chap". Nothing when the text does not import.
+void MyQT_AddChapterTrack(const std::shared_ptr<platform::EditableMovie>& movie,
+                          const std::string& chapterText);
 
 // ---- Title cards (assembly/MyQT_TitleCards.cpp, MyQT_TitleCard_Crawl.cpp, MyQT_TitleCard_TypeOn.cpp) --
 //

@@ -6,15 +6,6 @@
 
 namespace Globals {
 
-std::shared_ptr<platform::QTTrackMBS> firstsoundtrack(const std::shared_ptr<platform::Movie>& movie) {
-  const int32_t count = platform::TrackCountMBS(movie);
-  for (int32_t i = 1; i <= count; ++i) {
-    platform::QTTrackMBSPtr track = platform::GetTrackIndexMBS(movie, i);
-    if (track && track->MediaType() == "soun") return track;
-  }
-  return nullptr;
-}
-
 int32_t firstmiditrack(const std::shared_ptr<platform::Movie>& movie) {
   const int32_t count = platform::TrackCountMBS(movie);
   for (int32_t i = 1; i <= count; ++i) {

@@ -9,15 +9,6 @@
 
 namespace MyQT {
 
-std::shared_ptr<platform::QTTrackMBS> MyQT_FirstVideoTrack(const std::shared_ptr<platform::Movie>& movie) {
-  const int32_t count = platform::TrackCountMBS(movie);
-  for (int32_t i = 1; i <= count; ++i) {
-    platform::QTTrackMBSPtr track = platform::GetTrackIndexMBS(movie, i);
-    if (track && (track->MediaType() == "vide" || track->MediaType() == "MPEG")) return track;
-  }
-  return nullptr;
-}
-
 namespace {
 
 // A sample rate in kilohertz without trailing zeros: 44100 -> "44.1", 48000 -> "48".
@@ -34,14 +25,15 @@ std::string MyQT_GetMovieSpecs(const std::shared_ptr<platform::Movie>& movie) {
   if (movie->BaseMovieHeight() > 0)
     specs += std::to_string(movie->BaseMovieWidth()) + "X" + std::to_string(movie->BaseMovieHeight()) + " ";
 
-  if (platform::QTTrackMBSPtr video = MyQT_FirstVideoTrack(movie)) {
+  if (platform::QTVideoTrackPtr track = MyQT_FirstVideoTrack(movie)) {
+    const auto video = std::make_shared<platform::QTTrackMBS>(track);
     if (video->MediaType() == "MPEG") return specs + "MPEG1 Muxed";
     if (platform::QTSampleDescriptionMBSPtr description = video->MediaVideoSampleDescription(1))
       specs += description->CodecType() + " ";
   }
 
-  platform::QTTrackMBSPtr sound = Globals::firstsoundtrack(movie);
-  if (sound) {
+  if (platform::QTSoundTrackPtr track = Globals::firstsoundtrack(movie)) {
+    const auto sound = std::make_shared<platform::QTTrackMBS>(track);
     platform::QTSoundSampleDescriptionMBSPtr description = sound->MediaSoundSampleDescription(1);
     if (!description) return specs;
     if (!specs.empty()) specs += "/ ";

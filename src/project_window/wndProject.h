@@ -304,6 +304,35 @@ class wndProject : public platform::Window {
   // Applies LiveTrackMixerVol to the clip sound tracks of the preview movie and of `movie`.
   void SetPreviewMovieLiveSoundVolumes(const std::shared_ptr<platform::EditableMovie>& movie);
 
+  // ---- Movie assembly: the program movie (assembly/wndProject_MakeReelMovie.cpp) ------------------
+  // Builds the program movie from the checked rows, from firstRow (-1: row 0; with Shift held, the
+  // selected rows) to the end: in `destination` itself, or with flatten in a temporary file whose
+  // self-contained copy is written to `destination`. With preview the movie, its file and its extra
+  // sound tracks become the project's preview. Writes the program-time contract (proginpoints,
+  // EDL_start, EDL_end). nullptr when nothing is checked, on failure, on cancel, or while a build
+  // of this project is already running (a beep); a failed build leaves no file behind.
+  std::shared_ptr<platform::EditableMovie> MakeReelMovie(bool flatten,
+                                                         const platform::FolderItemPtr& destination,
+                                                         bool preview, bool progressInViewer,
+                                                         int32_t firstRow);
+
+  // ---- Movie assembly: output size and shape (assembly/wndProject_OutputSize.cpp) ----------------
+  // The smallest (or largest) width and, separately, height of the checked, sized clips of the list
+  // other than the buffer clip; 0 x 0 when none counts.
+  void MaxMinSpotDimensions(const platform::ListBox* list, bool smallest, int32_t& width, int32_t& height);
+  // The movie and picture clips (checked ones only, with onlyShown) differ in size.
+  bool IsMultiSize(bool onlyShown);
+  // Some movie clip (checked ones only, with onlyShown) has a shape acceptableAspect refuses.
+  bool IsMultiAspect(bool onlyShown);
+  // The shape (width / height) is within 0.1 of the output's (longer side over shorter); computes
+  // the output size first and answers true while it is not set.
+  bool acceptableAspect(double aspect);
+  // The same for a picture against aspectratio; sets outwidth from outheight while it is not set.
+  bool acceptableAspect(const std::shared_ptr<platform::Picture>& picture);
+  // Sets outwidth, outheight, aspectratio (following the clips), AspectFittingIndex and, on a
+  // change of size, ResetViewerSize.
+  void CalcOutputDimensions();
+
   // ---- Project model: the project file (model/wndProject_ProjectFile.cpp) ------------------------
   bool Initialized = false;  // set once a project file has been read into the window
   // Makes this window a new untitled project (no file, or a file that does not exist) or fills it

@@ -293,12 +293,16 @@ std::shared_ptr<platform::Picture> FrameToPoster(const std::shared_ptr<platform:
 }  // namespace Globals
 namespace platform {
 class Movie;
-class QTTrackMBS;
+class QTSoundTrack;
 }  // namespace platform
 namespace Globals {
 
-// The first track (index order) whose media type is "soun"; nullptr when none or no movie.
-std::shared_ptr<platform::QTTrackMBS> firstsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// The sound track with the lowest index; nullptr when none or no movie (assembly/Globals_Tracks.cpp).
+std::shared_ptr<platform::QTSoundTrack> firstsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// The sound track with the highest index; nullptr when none (assembly/Globals_Tracks.cpp).
+std::shared_ptr<platform::QTSoundTrack> lastsoundtrack(const std::shared_ptr<platform::Movie>& movie);
+// Every sound track of the movie gets the volume (0..512, 256 full) (assembly/Globals_Tracks.cpp).
+void firstsoundtrackvolume(const std::shared_ptr<platform::Movie>& movie, int32_t volume);
 // The 1-based index of the first track whose media type is "musi"; 0 when none.
 int32_t firstmiditrack(const std::shared_ptr<platform::Movie>& movie);
 // The display name of a sound codec type ("sowt" -> "Integer"); NUL characters are ignored when
