@@ -535,9 +535,6 @@ class wndProject : public platform::Window {
   // no temporary movie could be made.
   bool CreateAnimationSequence(int32_t width, int32_t height, bool reverse, int32_t pictureStep,
                                int32_t frameStep, double frameDuration);
-  // The output frame size into outwidth and outheight; 0 stands for not set
-  // (assembly/wndProject_OutputDimensions.cpp).
-  void CalcOutputDimensions();
   // ---- end of the clip editing commands ------------------------------------------------------------
 };
 
