@@ -43,9 +43,12 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
+  // The title windows.
+  AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
+  AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
   // Waiting for their windows and movie building: mnuFileCapture, mnuRecordNarration, mnuPreview,
   // mnuFileExport, mnuExportXML, mnuExtractAudio, mnuMovieSettings, mnuCreateAnimationSequence,
-  // mnuTrim, mnuAutoTitle, mnuMenuText.
+  // mnuTrim.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -78,7 +81,9 @@ void wndProject::Event_EnableMenuItems() {
       item->SetText(undo ? undo->redomenutext() : UndoEngineClass::LNG_CANTREDO());
       item->SetEnabled(undo && undo->redoavailable());
     }
+    // The title windows.
     set("mnuAutoTitle", !AudioOnlyMode);
+    set("mnuMenuText", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
