@@ -652,15 +652,17 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "FileImport",
                            "mnuSpeed",
                            "mnuEditInvertSelection",
-                           "mnuEditCheckSelected"}) {
+                           "mnuEditCheckSelected",
+                           "mnuAutoTitle",
+                           "mnuMenuText"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuPreview", "mnuFileExport",
-                           "mnuExportXML", "mnuExtractAudio", "mnuMovieSettings",
-                           "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
+  for (const char* name :
+       {"mnuFileCapture", "mnuRecordNarration", "mnuPreview", "mnuFileExport", "mnuExportXML",
+        "mnuExtractAudio", "mnuMovieSettings", "mnuCreateAnimationSequence", "mnuTrim"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
