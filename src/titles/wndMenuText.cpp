@@ -221,8 +221,20 @@ void wndMenuText::RefreshListbox() {
   platform::ListBox& clips = *src->lbLibSpots;
   const int32_t filter = popFilter.ListIndex();
   int32_t n = 0;
-  std::vector<std::string> choice(4);
-  for (int32_t c = 1; c <= 4; ++c) choice[static_cast<size_t>(c - 1)] = Column(c).Text();
+  // Each column's field, decided once by its popup's text, in the order the texts are compared.
+  enum Field { kNone, kFileName, kChapter, kLabel, kDuration, kKeywords, kUnknown };
+  const std::string names[] = {Language::LNG_NONE(),  Language::LNG_FILENAME(), Language::LNG_CHAPTERMARKER(),
+                               Language::LNG_LABEL(), Language::LNG_DURATION(), Language::LNG_KEYWORDS()};
+  Field field[4];
+  for (int32_t c = 1; c <= 4; ++c) {
+    const std::string chosen = Column(c).Text();
+    field[c - 1] = kUnknown;
+    for (int32_t k = 0; k < 6; ++k)
+      if (chosen == names[k]) {
+        field[c - 1] = static_cast<Field>(k);
+        break;
+      }
+  }
   for (int32_t row = 0; row < clips.ListCount(); ++row) {
     SpotClassPtr spot = src->lb2spot(&clips, row);
     if (!spot || spot->mediatype == SpotClass::kSilence || spot->mediatype == SpotClass::kTitle) continue;
@@ -246,21 +258,28 @@ void wndMenuText::RefreshListbox() {
     std::vector<std::string> cells(5);
     if (chkNum.Value()) cells[0] = std::to_string(n);
     for (int32_t c = 1; c <= 4; ++c) {
-      const std::string& chosen = choice[static_cast<size_t>(c - 1)];
       std::string cell;
-      if (chosen == Language::LNG_NONE()) {
-      } else if (chosen == Language::LNG_FILENAME()) {
-        cell = spot->filename;
-      } else if (chosen == Language::LNG_CHAPTERMARKER()) {
-        cell = spot->chapmarker;
-      } else if (chosen == Language::LNG_LABEL()) {
-        cell = spot->spottitle;
-      } else if (chosen == Language::LNG_DURATION()) {
-        // The time the clip takes in the program, as the project window shows it.
-        const double speed = std::isfinite(spot->speed) && spot->speed > 0 ? spot->speed : 1.0;
-        cell = Globals::FormatTotalTime(spot->length / speed, 4, false);
-      } else if (chosen == Language::LNG_KEYWORDS()) {
-        cell = spot->keywords;
+      switch (field[c - 1]) {
+        case kFileName:
+          cell = spot->filename;
+          break;
+        case kChapter:
+          cell = spot->chapmarker;
+          break;
+        case kLabel:
+          cell = spot->spottitle;
+          break;
+        case kDuration: {
+          // The time the clip takes in the program, as the project window shows it.
+          const double speed = std::isfinite(spot->speed) && spot->speed > 0 ? spot->speed : 1.0;
+          cell = Globals::FormatTotalTime(spot->length / speed, 4, false);
+          break;
+        }
+        case kKeywords:
+          cell = spot->keywords;
+          break;
+        default:
+          break;
       }
       cells[static_cast<size_t>(c)] = CellText(cell);
     }
