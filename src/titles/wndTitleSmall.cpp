@@ -58,6 +58,17 @@ bool Finite(double value) {
   return std::isfinite(value);
 }
 
+// The text as the edit field holds it: every line end one line feed.
+std::string FieldForm(const std::string& text) {
+  return platform::ReplaceAll(platform::ReplaceAll(text, "\r\n", "\n"), "\r", "\n");
+}
+
+// The edit field's text, or the record's own when they differ only in their line ends, so that a
+// text read from a project file comes back byte for byte.
+std::string KeptText(const std::string& fieldText, const std::string& recordText) {
+  return FieldForm(recordText) == fieldText ? recordText : fieldText;
+}
+
 }  // namespace
 
 wndTitleSmall::wndTitleSmall()
@@ -238,7 +249,7 @@ void wndTitleSmall::chkFadeIn_Action() {
 
 void wndTitleSmall::EditField1_TextChange() {
   if (changing) return;
-  mts->text = EditField1.Text();
+  mts->text = KeptText(EditField1.Text(), mts->text);
 }
 
 void wndTitleSmall::bvlAlign_Action() {
@@ -311,7 +322,7 @@ void wndTitleSmall::Update() {
   Rectangle2.SetFillColor(mts->bcolor);
   EditField1.SetAlignment(
       static_cast<platform::TextAlignment>(mts->alignment >= 0 && mts->alignment <= 3 ? mts->alignment : 0));
-  if (EditField1.Text() != mts->text) EditField1.SetText(mts->text);
+  if (EditField1.Text() != FieldForm(mts->text)) EditField1.SetText(mts->text);
   switch (mts->stylenum) {
     case 0:
     case 1:  // the lower third is the static card placed lower: the same fades and label
@@ -407,7 +418,7 @@ void wndTitleSmall::Form2TitleSettings(TitleSettingsClass& ts) {
   ts.leadin = atLeastZero(FieldSeconds(efLeadIn.Text()));
   ts.leadout = atLeastZero(FieldSeconds(efLeadOut.Text()));
   ts.size = popSize.ListIndex() >= 0 ? popSize.ListIndex() + 1 : loadedSize_;
-  ts.text = EditField1.Text();
+  ts.text = KeptText(EditField1.Text(), ts.text);
   ts.optiondbl1 = atLeastZero(FieldSeconds(efOption1.Text()));
   ts.editmode = popWhere.ListIndex() >= 0 ? popWhere.ListIndex() : loadedEditMode_;
   ts.transparent = popTransparent.ListIndex() == 1 && ts.editmode == 1;

@@ -255,6 +255,9 @@ TEST_F(TitleEditorTest, OKStoresTheMendedValues) {
          EXPECT_EQ(e.mts->alignment, 1);
        },
        [](const TitleSettingsClass& t) { EXPECT_EQ(t.alignment, 1); }},
+      {"a text with carriage returns comes back as it was",
+       [](TitleSettingsClass& t) { t.text = "Line one\rLine two\r\nthree"; }, nullptr,
+       [](const TitleSettingsClass& t) { EXPECT_EQ(t.text, "Line one\rLine two\r\nthree"); }},
       {"alignment 0 is kept without a click", [](TitleSettingsClass& t) { t.alignment = 0; }, nullptr,
        [](const TitleSettingsClass& t) { EXPECT_EQ(t.alignment, 0); }},
       {"colour pickers: accepted and cancelled", nullptr,
