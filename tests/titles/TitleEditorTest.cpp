@@ -395,7 +395,8 @@ TEST_F(TitleEditorTest, PreviewFramesShowTheCardAsMovieBuildingDrawsIt) {
     auto ts = std::make_shared<TitleSettingsClass>();
     ts->bcolor = blue;
     ts->fcolor = red;
-    ts->size = 5;  // small enough for a lower-third band
+    ts->text = "";  // only what is typed can show in red
+    ts->size = 5;   // small enough for a lower-third band
     ts->titlelen = 2;
     ts->stylenum = c.style;
     ts->editmode = c.editmode;
