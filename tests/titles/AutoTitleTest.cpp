@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/MenuBar1.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/FolderItem.h"
@@ -15,6 +16,7 @@
 #include "platform/media/MovieRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/MenuItem.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Language.h"
 #include "support/ColourToneClips.h"
@@ -63,6 +65,15 @@ TEST_F(AutoTitleTest, OpeningMarksTheProjectAndClosingWritesOnlyAChange) {
   EXPECT_TRUE(a->IsClosed());
   EXPECT_EQ(w->AutoTitleField, 3);
   EXPECT_TRUE(w->ProjectDirty) << "a save made while the window was open does not lose the choice";
+}
+
+TEST_F(AutoTitleTest, TheMenuItemsFollowAudioOnlyModeAndAlwaysForMenuText) {
+  for (bool audioOnly : {false, true}) {
+    w->AudioOnlyMode = audioOnly;
+    MenuBar1::Instance().UpdateEnabling(w.get());
+    EXPECT_EQ(MenuBar1::Instance().FindItem("mnuAutoTitle")->Enabled(), !audioOnly);
+    EXPECT_TRUE(MenuBar1::Instance().FindItem("mnuMenuText")->Enabled());
+  }
 }
 
 TEST_F(AutoTitleTest, AFieldOutsideTheRowsIsKeptUnlessARowIsPicked) {
