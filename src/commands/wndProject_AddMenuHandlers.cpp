@@ -46,8 +46,11 @@ void wndProject::AddMenuHandlers() {
   AddMovieMenuHandlers();
   // Interchange XML export.
   AddMenuHandler("mnuExportXML", [this] { return _mnuExportXML_Action(); });
+  // The title windows.
+  AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
+  AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
   // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence,
-  // mnuTrim, mnuAutoTitle, mnuMenuText.
+  // mnuTrim.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -80,9 +83,11 @@ void wndProject::Event_EnableMenuItems() {
       item->SetText(undo ? undo->redomenutext() : UndoEngineClass::LNG_CANTREDO());
       item->SetEnabled(undo && undo->redoavailable());
     }
+    // The title windows.
     set("mnuAutoTitle", !AudioOnlyMode);
     // Interchange XML export: always available.
     set("mnuExportXML", true);
+    set("mnuMenuText", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.

@@ -1,10 +1,11 @@
-// Opening the clip, title and trim editors and the reel list's additions. The editor windows are
-// not part of the program yet: every check runs, and where an editor would open the request beeps
-// and changes nothing (Editing stays clear).
+// Opening the clip, title and trim editors and the reel list's additions. The clip and trim editors
+// are not part of the program yet: every check runs, and where one would open the request beeps and
+// changes nothing (Editing stays clear).
 #include <string>
 
 #include "commands/CommandSupport.h"
 #include "model/SpotClass.h"
+#include "model/TitleSettingsClass.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "project_window/wndProject.h"
 #include "services/Language.h"
 #include "services/ListboxExtensions.h"
+#include "titles/wndTitleSmall.h"
 
 bool wndProject::_mnuTrim_Action() {
   if (platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol)) DoTrim(list);
@@ -45,8 +47,20 @@ void wndProject::finishededit(bool canceled) {
 
 void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
   if (!spot || spot->mediatype != SpotClass::kTitle) return;
-  // The title editor would open here.
-  platform::Beep();
+  TitleSettingsClassPtr settings = spot->titles;
+  if (!settings) {
+    settings = LastTitleSettings ? LastTitleSettings->clone() : std::make_shared<TitleSettingsClass>();
+    settings->text = spot->spottitle;
+  }
+  auto editor = platform::NewWindow<wndTitleSmall>();
+  if (!editor->init(settings)) return;
+  spot->titles = settings;
+  spot->spottitle = settings->text;
+  spot->length = settings->titlelen;
+  spot->editmode = settings->editmode;
+  LastTitleSettings = settings->clone();
+  SetProjectDirty(true);
+  SetViewerDirty(true);
 }
 
 void wndProject::DoTrim(platform::ListBox* list) {

@@ -290,6 +290,9 @@ class wndProject : public platform::Window {
   void CloseOpenTrimWindows();
   void CloseOpenCaptureWindows();
   void CloseOpenNarrationWindows();
+  // Closes this project's automatic-titles windows, so that their choices reach the project; run
+  // before the project asks to be saved.
+  void CloseOpenAutoTitleWindows();
 
   // ---- Commands reached from the window (commands/) ----------------------------------------------
   void Toolbar11_Action(platform::ToolButton& item);  // commands/wndProject_Toolbar.cpp
@@ -543,12 +546,16 @@ class wndProject : public platform::Window {
   void InsertTitle(platform::ListBox* list, int32_t row);
   void ClearChapters(platform::ListBox* list, bool allRows);
 
-  // Opening the editors (commands/wndProject_Editors.cpp). The editor windows are not part of the
-  // program yet: the checks run and where an editor would open the request beeps.
+  // Opening the editors (commands/wndProject_Editors.cpp). The clip and trim editors are not part
+  // of the program yet: the checks run and where one would open the request beeps.
   bool _mnuTrim_Action();
   void EditMovie(const SpotClassPtr& spot, int32_t row, double position);
   void finishededit(bool canceled);
   void EditTitles(const SpotClassPtr& spot, int32_t row);
+  // The title windows (commands/wndProject_TitleWindows.cpp): the automatic-titles window (not
+  // modal; the project is marked changed at once) and the menu text window (modal).
+  bool _mnuAutoTitle_Action();
+  bool _mnuMenuText_Action();
   void ReelAddSpot();
 
   // Child windows (project_window/wndProject_ChildWindows.cpp); no capture window exists yet.

@@ -8,6 +8,7 @@
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "project_window/wndProject.h"
+#include "titles/wndAutoTitle.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ void wndProject::CloseOpenCaptureWindows() {}
 
 void wndProject::CloseOpenNarrationWindows() {
   CloseChildren<wndVO>(this);
+}
+
+void wndProject::CloseOpenAutoTitleWindows() {
+  CloseChildren<wndAutoTitle>(this);
 }
 
 // The application's one capture window is not part of the program yet: asking for it beeps.

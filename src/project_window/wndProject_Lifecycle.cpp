@@ -102,6 +102,8 @@ void wndProject::Event_Open() {
 }
 
 bool wndProject::Event_CancelClose(bool /*appQuitting*/) {
+  // Their choices belong in the project and in the save asked about below.
+  CloseOpenAutoTitleWindows();
   if (!ProjectDirty) return false;
   const int32_t answer =
       Globals::UserChoice(3, Language::LNG_SAVEDIRTYPROJECT1(), Language::LNG_SAVEDIRTYPROJECT2(),

@@ -6,6 +6,7 @@
 #include "platform/media/Movie.h"
 #include "platform/ui/Interaction.h"
 #include "support/UiScript.h"
+#include "titles/wndTitleSmall.h"
 
 namespace {
 
@@ -92,14 +93,21 @@ TEST_F(ProgramPositions, PictureSilenceAndTitleRowsOpenNoEditor) {
   AddClip("3", SpotClass::kTitle);
   w->proginpoints = {2.0, 4.0, 6.0};
   platform::ResetBeepCountForTesting();
-  tessatest::DialogScript script;  // no dialog may show
+  tessatest::DialogScript script;  // no dialog but the title editor may show
   for (double t : {1.0, 3.0}) {
     w->SetProjectDirty(false);
     w->EditAtProgramPosition(t);
     EXPECT_TRUE(w->ProjectDirty);
   }
-  w->EditAtProgramPosition(5.0);  // the title editor does not exist: a beep
-  EXPECT_EQ(platform::BeepCount(), 1);
+  // A title row opens the title editor; Cancel leaves it.
+  platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+    auto* editor = dynamic_cast<wndTitleSmall*>(request.ModalWindow);
+    ASSERT_NE(editor, nullptr);
+    editor->OKCancelButtonGroup1_CancelButtonPressed();
+  });
+  w->EditAtProgramPosition(5.0);
+  script.Verify();
+  EXPECT_EQ(platform::BeepCount(), 0);
   w->proginpoints.clear();
   w->SetProjectDirty(false);
   w->EditAtProgramPosition(1.0);  // no row at all

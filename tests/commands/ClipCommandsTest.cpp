@@ -657,14 +657,15 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuFileExport",
                            "mnuExtractAudio",
                            "mnuMovieSettings",
-                           "mnuExportXML"}) {
+                           "mnuExportXML",
+                           "mnuAutoTitle",
+                           "mnuMenuText"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence", "mnuTrim",
-                           "mnuAutoTitle", "mnuMenuText"}) {
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence", "mnuTrim"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }

@@ -17,6 +17,7 @@
 #include "support/ListBoxDriver.h"
 #include "support/UiScript.h"
 #include "support/app/ProjectSnapshot.h"
+#include "titles/wndTitleSmall.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TEST_F(ClipListInputTest, CursorBandsAtTheTopOfEveryRow) {
 }
 
 TEST_F(ClipListInputTest, DoubleClicksByKind) {
+  tessatest::DialogScript script;
   FourClips();
   const std::string before = tessatest::DescribeProject(*w);
   struct Case {
@@ -119,11 +121,12 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
     bool option;
     int32_t beeps;
   };
-  // Every editor and the one-clip preview are still to come: each opening beeps.
+  // The clip editor and the one-clip preview are still to come: each opening beeps. The title
+  // editor opens and is cancelled, which changes nothing.
   const std::vector<Case> cases = {
       {"no current row", -1, false, 0},
       {"a movie opens the clip editor", 0, false, 1},
-      {"a title card opens the title editor", 1, false, 1},
+      {"a title card opens the title editor", 1, false, 0},
       {"a silence beeps", 2, false, 1},
       {"Option: the clip alone in the viewer", 0, true, 1},
   };
@@ -132,6 +135,12 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
     list->SetListIndex(c.row);
     Keyboard::SetModifierState(false, c.option, false);
     const int32_t beeps = platform::BeepCount();
+    if (c.row == 1 && !c.option)
+      platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+        auto* editor = dynamic_cast<wndTitleSmall*>(request.ModalWindow);
+        ASSERT_NE(editor, nullptr);
+        editor->OKCancelButtonGroup1_CancelButtonPressed();
+      });
     w->lbLibSpots_DoubleClick();
     EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
     EXPECT_FALSE(w->Editing);
