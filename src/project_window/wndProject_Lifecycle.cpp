@@ -212,7 +212,5 @@ void wndProject::bvlInsert_Action() {}
 void wndProject::butExport_Action() {}
 
 void wndProject::butView_Action() {
-  // The preview of the checked clips is not built yet; until it is, the command beeps, as the
-  // toolbar's Preview button does.
-  platform::Beep();
+  ShowPreview(0.0);
 }

@@ -1,6 +1,7 @@
 // See the header. Each body is the call of the project window's command named in its comment.
 #include "project_window/wndProject_ListCalls.h"
 
+#include "editors/wndViewer.h"
 #include "platform/core/System.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
@@ -36,20 +37,19 @@ void lbRevealInFinder(wndProject& w, platform::ListBox* list) {
   w.lbRevealInFinder(list);
 }
 // w.PreviewOneClip(list)
-void PreviewOneClip(wndProject&, platform::ListBox*) {
-  platform::Beep();
+void PreviewOneClip(wndProject& w, platform::ListBox* list) {
+  w.PreviewOneClip(list);
 }
 // wndViewer()->setposition(w.GetProgramIntimeByClip(row), false)
-void ShowRowInPreview(wndProject&, int32_t) {
-  platform::Beep();
+void ShowRowInPreview(wndProject& w, int32_t row) {
+  wndViewer()->setposition(w.GetProgramIntimeByClip(row), false);
 }
 // wndViewer()->togglePlay()
 void TogglePreviewPlay(wndProject&) {
-  platform::Beep();
+  wndViewer()->togglePlay();
 }
-// if (w.IsMultiSize(false) && !w.AskedAspect) w.GetUserAspectSettings();
-// Until the movie settings exist the question is not asked and nothing beeps: the drop itself
-// went through.
-void AskAspectAfterDrop(wndProject&) {}
+void AskAspectAfterDrop(wndProject& w) {
+  if (w.IsMultiSize(false) && !w.AskedAspect) w.GetUserAspectSettings();
+}
 
 }  // namespace ListCalls

@@ -150,6 +150,7 @@ TEST_F(ClipListDragDropTest, CopiesDroppedOnAnotherWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     other->undo->reset();
+    other->AskedAspect = true;  // the movie settings question after a drop is not what this checks
     other->UpdateSpotLibraryListbox();
     other->lbLibSpots->SetListIndex(0);
     other->SetProjectDirty(false);
@@ -275,6 +276,7 @@ TEST_F(ClipListDragDropTest, DroppedFolderImportsInThePreferencesOrderAfterADrag
                              folder + "/inner/a.jpg");
   std::filesystem::copy_file(tessatest::MediaFixturePath(tessatest::MediaFixture::Wav), folder + "/c.wav");
   Prefs::SaveAppPref(24, 1);  // by display name
+  w->AskedAspect = true;      // the movie settings question after a drop is not what this checks
   const std::string before = tessatest::DescribeProject(*w);
   int32_t x = 0, y = 0;
   tessatest::ListCellPoint(*list, 0, 0, x, y);

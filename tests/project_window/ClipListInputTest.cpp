@@ -121,14 +121,14 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
     bool option;
     int32_t beeps;
   };
-  // The clip editor and the one-clip preview are still to come: each opening beeps. The title
-  // editor opens and is cancelled, which changes nothing.
+  // The clip editor is still to come: its opening beeps. The title editor opens and is cancelled,
+  // and Option shows the clip alone in the viewer; neither changes the project.
   const std::vector<Case> cases = {
       {"no current row", -1, false, 0},
       {"a movie opens the clip editor", 0, false, 1},
       {"a title card opens the title editor", 1, false, 0},
       {"a silence beeps", 2, false, 1},
-      {"Option: the clip alone in the viewer", 0, true, 1},
+      {"Option: the clip alone in the viewer", 0, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@
 #include "platform/ui/DragItem.h"
 #include "platform/ui/EditField.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/PopupMenu.h"
@@ -201,9 +202,14 @@ TEST(ProjectWindowConstruction, TwoListLayoutIsMadeAndKeptHidden) {
   EXPECT_FALSE(w->ProjectDirty);
   EXPECT_EQ(platform::BeepCount(), 0);
   EXPECT_TRUE(w->Visible());
-  // The preview button answers as the toolbar's Preview does while there is no preview to build.
-  w->butView->Push();
-  EXPECT_EQ(platform::BeepCount(), 1);
+  // The preview button runs the preview, as the toolbar's Preview does: with no clip checked it says so.
+  {
+    tessatest::DialogScript script;
+    platform::Interaction::AnswerMessage(platform::DialogButton::Action, "No clips checked");
+    w->butView->Push();
+    script.Verify();
+  }
+  EXPECT_EQ(platform::BeepCount(), 0);
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }
