@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Text.h"
+#include "platform/ui/DialogButtons.h"
 
 namespace platform {
 
@@ -115,22 +116,7 @@ ExportSettingsWindow::ExportSettingsWindow(int32_t movieWidth, int32_t movieHeig
   popQuality.AddRows({"Best", "Good", "Smallest file"});
   popQuality.SetListIndex(0);
 
-  btnCancel.SetName("btnCancel");
-  btnCancel.SetBounds(272, 180, 80, 20);
-  btnCancel.SetCaption("Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.OnAction = [this] {
-    cancelled_ = true;
-    Hide();
-  };
-  btnOK.SetName("btnOK");
-  btnOK.SetBounds(360, 180, 80, 20);
-  btnOK.SetCaption("Export");
-  btnOK.SetDefault(true);
-  btnOK.OnAction = [this] {
-    cancelled_ = false;
-    Hide();
-  };
+  PlaceDialogButtons(*this, btnCancel, btnOK, 272, 180, "Export", cancelled_);
 
   popSize.OnChange = [this] { UpdateSize(); };
   popFormat.OnChange = [this] {

@@ -1,4 +1,5 @@
 #include "platform/ui/QTGrabberMBS.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -450,22 +451,7 @@ GrabberSettingsWindow::GrabberSettingsWindow(bool video, const GrabberSettings& 
     popThird.SetListIndex(rateRow);
   }
 
-  btnCancel.SetName("btnCancel");
-  btnCancel.SetBounds(230, 154, 80, 20);
-  btnCancel.SetCaption("Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.OnAction = [this] {
-    cancelled_ = true;
-    Hide();
-  };
-  btnOK.SetName("btnOK");
-  btnOK.SetBounds(320, 154, 80, 20);
-  btnOK.SetCaption("OK");
-  btnOK.SetDefault(true);
-  btnOK.OnAction = [this] {
-    cancelled_ = false;
-    Hide();
-  };
+  PlaceDialogButtons(*this, btnCancel, btnOK, 230, 154, "OK", cancelled_);
 }
 
 bool GrabberSettingsWindow::Run() {
