@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assembly/MyQT.h"
+#include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/Keyboard.h"
@@ -85,9 +86,8 @@ void ReelMovieBuild::Discard() {
 }
 
 std::shared_ptr<ProgressInterface> ReelMovieBuild::OpenProgress() {
-  // The shared viewer carries the progress of a preview it already shows (progressInViewer_); the
-  // viewer window is not part of this subsystem's build yet, so every build reports to a progress
-  // window of its own for now.
+  // A preview that rebuilds while the viewer shows the program reports in the viewer itself.
+  if (progressInViewer_) return wndViewer();
   return platform::NewWindow<class wndProgress>();
 }
 
@@ -339,8 +339,15 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
     if (!MyQT::MyQT_FirstVideoTrack(output_))
       output_->NewVideoTrack(project_.outwidth, project_.outheight, 600.0);
     ScaleBySpeed(source, speed);
-    platform::QTVideoTrackPtr from = MyQT::MyQT_FirstVideoTrack(source);
     const double start = clip->intime / speed;
+    if (clip->mediatype == SpotClass::kPicture) {
+      // A still has no end of its own: its one frame is held for as long as the clip lasts.
+      const double have = source->Duration();
+      const double wanted = start + clip->length / speed;
+      if (have > 0 && std::isfinite(wanted) && wanted > have)
+        source->ScaleMovieSegment(0, have, wanted, false);
+    }
+    platform::QTVideoTrackPtr from = MyQT::MyQT_FirstVideoTrack(source);
     const double length = SpanWithin(start, clip->length / speed, from->Duration());
     if (length > 0) {
       if (platform::QTVideoTrackPtr into = MyQT::MyQT_LastVideoTrack(output_))

@@ -23,6 +23,8 @@
 //   - The buffer clip's movie opens like any source and is scaled whole by its speed; when it
 //     cannot be opened the build stops with the unopenable-movie question naming it.
 //   - A video-over clip whose source has no video track is laid as a clip of edit mode 0.
+//   - A picture laid as video over holds its one frame for the clip's whole length (a still has
+//     no media end of its own).
 //   - A picture file that opens as a movie but not as a picture stops the build with the
 //     unopenable-movie question.
 //   - Chapter markers: carriage returns and line feeds become spaces; a backslash, "{" and "[" get

@@ -149,6 +149,33 @@ TEST_F(PreviewExport, PreviewGoesToTheViewerWhichDeletesItsFile) {
   w->SetViewerDirty(true);  // no preview: nothing to mark, nothing made
 }
 
+TEST_F(PreviewExport, ARebuildWhileTheViewerShowsReportsInTheViewer) {
+  tessatest::DialogScript script;
+  w->ShowPreview(0);
+  wndViewerPtr viewer = ExistingViewer();
+  ASSERT_NE(viewer, nullptr);
+  const auto reset = [&] {
+    viewer->statProgress.SetText("");
+    viewer->ProgressBar1.SetMaximum(0);
+    viewer->ProgressBar1.SetValue(0);
+  };
+
+  // The viewer shows a preview already: the rebuild's progress runs in it, one step per row.
+  reset();
+  w->ShowPreview(0);
+  EXPECT_EQ(ExistingViewer(), viewer);
+  EXPECT_EQ(viewer->statProgress.Text(), "Updating...");
+  EXPECT_EQ(viewer->ProgressBar1.Maximum(), 2);
+  EXPECT_EQ(viewer->ProgressBar1.Value(), 2);
+
+  // A build that does not ask for the viewer leaves it alone.
+  reset();
+  const platform::FolderItemPtr reference = platform::FolderItem::FromPath((dir / "reference.mov").string());
+  EXPECT_NE(w->MakeReelMovie(false, reference, false, false, 0), nullptr);
+  EXPECT_EQ(viewer->statProgress.Text(), "");
+  EXPECT_EQ(viewer->ProgressBar1.Maximum(), 0);
+}
+
 TEST_F(PreviewExport, NothingCheckedPreviewsNothing) {
   for (int32_t row = 0; row < 2; ++row) w->lbLibSpots->SetCellCheck(row, 0, false);
   tessatest::DialogScript script;

@@ -161,6 +161,26 @@ TEST_F(ReelMovieBuildTest, VideoOverPlaysOverTheNextClipsSound) {
   EXPECT_NEAR(reopened->Duration(), 30.0, 0.01);
 }
 
+TEST_F(ReelMovieBuildTest, VideoOverPictureLastsItsLength) {
+  // A still has no length of its own: laid over the next clip it lasts the clip's 2 s.
+  SpotClassPtr a = Movie("red", 10, 440);
+  SpotClassPtr v = Picture("lime", 2);
+  v->editmode = 1;
+  SpotClassPtr b = Movie("blue", 10, 880);
+  ASSERT_NE(BuildMovie(), nullptr);
+
+  EXPECT_NEAR(built->Duration(), 20.0, 0.01);
+  EXPECT_NEAR(v->EDL_start, 10.0, 0.01);
+  EXPECT_NEAR(v->EDL_end, 12.0, 0.01);
+  EXPECT_NEAR(w->proginpoints[1], 12.0, 0.01);
+  EXPECT_NEAR(b->EDL_start, 10.0, 0.01);
+  EXPECT_NEAR(b->EDL_end, 20.0, 0.01);
+  const Sample at11 = At(11.5);
+  EXPECT_TRUE(Near(at11.colour, 0, 255, 0)) << int(at11.colour.Red) << "," << int(at11.colour.Green);
+  EXPECT_EQ(at11.tone, 880);
+  EXPECT_TRUE(Near(At(13).colour, 0, 0, 255));
+}
+
 TEST_F(ReelMovieBuildTest, TwoVideoOversAndOneAtTheEnd) {
   Movie("red", 4, 440);
   Movie("lime", 3, 660)->editmode = 1;
