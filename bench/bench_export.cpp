@@ -13,69 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchExportClips.h"
 #include "platform/core/FolderItem.h"
 #include "platform/media/MovieFile.h"
 
 namespace {
 
-constexpr int kClips = 10;
-
-struct Clips {
-  std::filesystem::path folder;
-  std::vector<std::string> paths;
-  Clips() {
-    folder = std::filesystem::path(tessabench::StartOffscreenApplication()) / "export-clips";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < kClips; ++i) {
-      const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
-      tessabench::RunProgram(
-          {"ffmpeg",
-           "-v",
-           "error",
-           "-nostdin",
-           "-y",
-           "-f",
-           "lavfi",
-           "-i",
-           "testsrc2=size=1280x720:rate=30:duration=4",
-           "-f",
-           "lavfi",
-           "-i",
-           "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4",
-           "-c:v",
-           "libx264",
-           "-preset",
-           "veryfast",
-           "-pix_fmt",
-           "yuv420p",
-           "-c:a",
-           "aac",
-           "-ac",
-           "2",
-           path});
-      paths.push_back(path);
-    }
-  }
-  ~Clips() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-};
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
-  static Clips clips;
+  static tessabench::ExportClips clips("export-clips");
   const std::string ours = (clips.folder / "ours.mov").string();
   const std::string theirs = (clips.folder / "theirs.mov").string();
   double oursTime = 0, theirsTime = 0;
   for (auto _ : state) {
-    oursTime = Seconds([&] {
+    oursTime = tessabench::Seconds([&] {
       auto movie = platform::EditableMovie::New();
       for (const auto& path : clips.paths) {
         auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
@@ -84,14 +34,14 @@ void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
       if (!movie->Flatten(platform::FolderItem::FromPath(ours), false, true, false))
         state.SkipWithError("Flatten failed");
     });
-    theirsTime = Seconds([&] {
+    theirsTime = tessabench::Seconds([&] {
       std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
       std::string graph;
-      for (int i = 0; i < kClips; ++i) {
+      for (int i = 0; i < tessabench::ExportClips::kCount; ++i) {
         args.insert(args.end(), {"-i", clips.paths[size_t(i)]});
         graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
       }
-      graph += "concat=n=" + std::to_string(kClips) + ":v=1:a=1[v][a]";
+      graph += "concat=n=" + std::to_string(tessabench::ExportClips::kCount) + ":v=1:a=1[v][a]";
       args.insert(
           args.end(),
           {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "assembly/wndExport.h"
-#include "bench/BenchSupport.h"
+#include "bench/BenchExportClips.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/media/MovieFile.h"
@@ -22,73 +22,11 @@
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr int kClips = 10;
-
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Clips {
-  std::filesystem::path folder;
-  std::vector<std::string> paths;
-  Clips() {
-    folder = std::filesystem::path(tessabench::StartOffscreenApplication()) / "program-clips";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < kClips; ++i) {
-      const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
-      Run({"ffmpeg",
-           "-v",
-           "error",
-           "-nostdin",
-           "-y",
-           "-f",
-           "lavfi",
-           "-i",
-           "testsrc2=size=1280x720:rate=30:duration=4",
-           "-f",
-           "lavfi",
-           "-i",
-           "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4",
-           "-c:v",
-           "libx264",
-           "-preset",
-           "veryfast",
-           "-pix_fmt",
-           "yuv420p",
-           "-c:a",
-           "aac",
-           "-ac",
-           "2",
-           path});
-      paths.push_back(path);
-    }
-  }
-  ~Clips() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-};
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::shared_ptr<wndProject> Project(const Clips& clips) {
+std::shared_ptr<wndProject> Project(const tessabench::ExportClips& clips) {
   auto w = wndProject::NewProjectWindow();
-  for (int i = 0; i < kClips; ++i) {
+  for (int i = 0; i < tessabench::ExportClips::kCount; ++i) {
     auto clip = std::make_shared<SpotClass>();
     clip->ID = std::to_string(i + 1);
     clip->mediatype = SpotClass::kMovie;
@@ -107,7 +45,7 @@ std::shared_ptr<wndProject> Project(const Clips& clips) {
 }
 
 void BM_ExportMovieAgainstFlatten(benchmark::State& state) {
-  static Clips clips;
+  static tessabench::ExportClips clips("program-clips");
   const std::string ours = (clips.folder / "program.mov").string();
   const std::string direct = (clips.folder / "direct.mov").string();
   std::shared_ptr<wndProject> w = Project(clips);
@@ -124,12 +62,12 @@ void BM_ExportMovieAgainstFlatten(benchmark::State& state) {
         dialog->PushButton1.Push();
       });
       platform::Interaction::AnswerSave(ours);
-      exportTime = std::min(exportTime, Seconds([&] { w->ExportMovie(); }));
+      exportTime = std::min(exportTime, tessabench::Seconds([&] { w->ExportMovie(); }));
       if (!platform::Interaction::Errors().empty() || !std::filesystem::exists(ours))
         state.SkipWithError("export failed");
       platform::Interaction::EndScript();
       flattenTime =
-          std::min(flattenTime, Seconds([&] {
+          std::min(flattenTime, tessabench::Seconds([&] {
                      auto movie = platform::EditableMovie::New();
                      for (const auto& path : clips.paths) {
                        auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));

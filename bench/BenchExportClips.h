@@ -1,0 +1,66 @@
+#pragma once
+// The program that the export benchmarks write: ten generated 720p clips (a moving test pattern at
+// 30 fps with a tone of its own, 4 s each, H.264 and AAC), made once in the benchmark's private home
+// and removed at exit. Both export benchmarks time the same clips, so their figures compare.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+
+namespace tessabench {
+
+struct ExportClips {
+  static constexpr int kCount = 10;
+  std::filesystem::path folder;
+  std::vector<std::string> paths;
+
+  explicit ExportClips(const std::string& name) {
+    folder = std::filesystem::path(StartOffscreenApplication()) / name;
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < kCount; ++i) {
+      const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
+      RunProgram({"ffmpeg",
+                  "-v",
+                  "error",
+                  "-nostdin",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "testsrc2=size=1280x720:rate=30:duration=4",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=" + std::to_string(300 + 50 * i) + ":sample_rate=48000:duration=4",
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  "veryfast",
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-c:a",
+                  "aac",
+                  "-ac",
+                  "2",
+                  path});
+      paths.push_back(path);
+    }
+  }
+  ~ExportClips() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+// Wall-clock seconds that `work` takes.
+inline double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace tessabench
