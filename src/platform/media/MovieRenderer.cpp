@@ -421,7 +421,20 @@ bool WhatShows(const VideoShot& t, int64_t units, Shown& shown) {
   double start = 0, duration = 0;
   if (s.media->GetKind() == Media::Kind::FileStream) {
     if (!s.media->Info()) return false;
-    // At or past the stream's end the decoder shows its last frame.
+    // Which frame shows is told by the stream's frame grid where it has a rate: asking the decoder
+    // for exact sample times would read every packet of the file first (an hour-long clip before
+    // its first frame). A variable-rate stream may then be shown up to one frame late. At or past
+    // the stream's end the decoder shows its last frame.
+    const MediaStreamInfo* stream = s.media->Stream();
+    if (stream && stream->frameRate > 0 && std::isfinite(stream->frameRate)) {
+      const double offset = (mediaTime - stream->start) * stream->frameRate;
+      if (stream->duration > 0 && mediaTime >= stream->start + stream->duration) {
+        shown.sampleStart = -1;
+      } else {
+        shown.sampleStart = stream->start + std::max(0.0, std::floor(offset + 1e-6)) / stream->frameRate;
+      }
+      return true;
+    }
     shown.sampleStart =
         VideoSampleAt(*s.media->Info(), s.media->StreamIndex(), mediaTime, start, duration) ? start : -1;
     return true;
