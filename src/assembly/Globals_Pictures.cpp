@@ -6,6 +6,7 @@
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
+#include "platform/media/Movie.h"
 #include "platform/core/Text.h"
 #include "services/Globals.h"
 
@@ -116,6 +117,19 @@ std::vector<std::string> WrapTextLines(const std::vector<std::string>& lines, pl
     if (!current.empty()) result.push_back(current);
   }
   return result;
+}
+
+double PosterTime(const std::shared_ptr<platform::Movie>& movie, double seconds) {
+  if (!(seconds >= 0)) seconds = 0;
+  if (!movie) return seconds;
+  double first = -1;
+  for (int32_t i = 1; i <= movie->TrackCount(); ++i) {
+    platform::QTVideoTrackPtr track = movie->VideoTrack(i);
+    if (!track || !track->Enabled() || !track->FirstMedia()) continue;
+    const double start = movie->ToSeconds(track->TimeOffset());
+    if (first < 0 || start < first) first = start;
+  }
+  return first > seconds ? first : seconds;
 }
 
 }  // namespace Globals

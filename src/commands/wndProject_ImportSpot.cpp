@@ -129,7 +129,7 @@ SpotClassPtr wndProject::ReadSpotFromFile(const platform::FolderItemPtr& file,
     spot->volume = platform::VolumeMBS(movie);
     if (spot->mediatype == SpotClass::kMovie) {
       const double t = posterOffset < duration ? posterOffset : duration;
-      if (platform::PicturePtr frame = platform::MoviePictureMBS(movie, t))
+      if (platform::PicturePtr frame = platform::MoviePictureMBS(movie, Globals::PosterTime(movie, t)))
         spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
     }
   }

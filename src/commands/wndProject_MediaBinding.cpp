@@ -69,7 +69,7 @@ void wndProject::AttachMedia(const SpotClassPtr& spot) {
   spot->moviespecs = MyQT::MyQT_GetMovieSpecs(movie);
   spot->totallength = platform::DurationMBS(movie);
   if (spot->height >= 1 && !spot->posterpic) {
-    platform::PicturePtr frame = platform::MoviePictureMBS(movie, thumbnailTime);
+    platform::PicturePtr frame = platform::MoviePictureMBS(movie, Globals::PosterTime(movie, thumbnailTime));
     spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
   }
 }

@@ -291,6 +291,15 @@ std::shared_ptr<platform::Picture> ScaleRotatePicture(const std::shared_ptr<plat
 // picture or one that cannot be scaled.
 std::shared_ptr<platform::Picture> FrameToPoster(const std::shared_ptr<platform::Picture>& pic, int32_t width,
                                                  int32_t height, int32_t quarterTurns, bool pad);
+}  // namespace Globals
+namespace platform {
+class Movie;
+}  // namespace platform
+namespace Globals {
+// The time a movie's poster is taken at: `seconds`, or the movie's first picture when `seconds`
+// falls before it (a stream that starts a little after the file, as in MPEG program streams, would
+// otherwise give a black poster). NaN gives 0.
+double PosterTime(const std::shared_ptr<platform::Movie>& movie, double seconds);
 
 // ---- Tracks of a movie and codec names (commands/Globals_MovieSpecs.cpp) ---------------------------
 

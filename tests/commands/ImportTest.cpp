@@ -172,9 +172,9 @@ TEST_F(Import, EachKindOfFileBecomesItsClip) {
        352,
        240,
        "352X240 MPEG1 Muxed",
-       -1,
+       1,
        {},
-       0},  // its video starts after its sound: no frame at 0
+       0},  // its video starts after its sound: the poster is its first picture, not black
       {"PNG", tessatest::MediaFixturePath(MediaFixture::Png), SpotClass::kPicture, 64, 48, "64X48", 1, kBlue,
        0},
       {"JPEG turned by Exif", TurnedJpeg(), SpotClass::kPicture, 64, 48, "64X48", 1, kRed, 1},
@@ -249,6 +249,13 @@ TEST_F(Import, EachKindOfFileBecomesItsClip) {
         EXPECT_TRUE(Near(centre, c.colour))
             << int(centre.Red) << "," << int(centre.Green) << "," << int(centre.Blue);
       }
+      int32_t lit = 0;  // a picture, not an empty black frame
+      for (int32_t y = 0; y < poster->Height(); y += 4)
+        for (int32_t x = 0; x < poster->Width(); x += 4) {
+          const platform::Color p = poster->Pixel(x, y);
+          if (p.Red + p.Green + p.Blue > 192) ++lit;
+        }
+      EXPECT_GT(lit, 0) << "the poster shows a picture";
     }
   }
   EXPECT_EQ(w->ImportSpot(nullptr, -1, nullptr, {}), "");
