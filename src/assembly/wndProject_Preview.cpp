@@ -1,5 +1,6 @@
 // The project's preview: the movie the viewer shows for it, its temporary files and the live
 // volumes of its sound tracks. Movie building fills these; the edits mark the preview out of date.
+#include "editors/wndViewer.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Text.h"
 #include "platform/media/Movie.h"
@@ -22,9 +23,14 @@ void wndProject::ClearPreview() {
   LiveSndClipVol.clear();
 }
 
-// The viewer window, which shows the out-of-date mark, does not exist yet; without a preview movie
-// there is nothing to mark in any case.
-void wndProject::SetViewerDirty(bool /*flag*/) {}
+// Without a preview movie there is nothing to mark, whatever the viewer shows. Only the viewer
+// showing this project's preview is marked: another project's preview is not made out of date by
+// this project's edits. The viewer is not made for the purpose.
+void wndProject::SetViewerDirty(bool flag) {
+  if (!PreviewMovie) return;
+  if (wndViewerPtr viewer = ExistingViewer())
+    if (viewer->getparent() == this) viewer->setDirty(flag);
+}
 
 void wndProject::SetTrackVolume(int32_t track, int32_t volume) {
   if (track < 0 || static_cast<size_t>(track) >= TrackVolume.size()) return;

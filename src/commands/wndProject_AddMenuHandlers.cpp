@@ -33,8 +33,6 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("EditUndo", [this] { return _EditUndo_Action(); });
   AddMenuHandler("EditRedo", [this] { return _EditRedo_Action(); });
   AddMenuHandler("mnuTrackSilence", [this](int32_t index) { return _mnuTrackSilence_Action(index); });
-  AddMenuHandler("mnuBufferSet", [this] { return _mnuBufferSet_Action(); });
-  AddMenuHandler("mnuBufferClear", [this] { return _mnuBufferClear_Action(); });
   AddMenuHandler("mnuSortChoice", [this](int32_t index) { return _mnuSortChoice_Action(index); });
   AddMenuHandler("mnuInsertTitle", [this] { return _mnuInsertTitle_Action(); });
   AddMenuHandler("mnuLB_RevealInFinder", [this] { return _mnuLB_RevealInFinder_Action(); });
@@ -43,9 +41,10 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
-  // Waiting for their windows and movie building: mnuFileCapture, mnuRecordNarration, mnuPreview,
-  // mnuFileExport, mnuExportXML, mnuExtractAudio, mnuMovieSettings, mnuCreateAnimationSequence,
-  // mnuTrim, mnuAutoTitle, mnuMenuText.
+  // The movie's commands: preview, export, settings, the buffer clip, sound extraction.
+  AddMovieMenuHandlers();
+  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuExportXML,
+  // mnuCreateAnimationSequence, mnuTrim, mnuAutoTitle, mnuMenuText.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -82,8 +81,8 @@ void wndProject::Event_EnableMenuItems() {
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
-    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(false);
-    if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(false);
+    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
+    if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
     if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(false);
     if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(false);
     if (Toolbar11->toolTitles) Toolbar11->toolTitles->SetEnabled(true);

@@ -102,13 +102,6 @@ bool wndProject::ExtractAudioAvailable() {
   return !platform::Contains(spot->moviespecs, "Muxed");
 }
 
-bool wndProject::_mnuExtractAudio_Action() {
-  // The sound export into an AIFF file is not part of the program yet; the item stays unbound and
-  // disabled, and a call changes nothing.
-  platform::Beep();
-  return false;
-}
-
 bool wndProject::_mnuLB_RevealInFinder_Action() {
   if (platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol)) lbRevealInFinder(list);
   return false;

@@ -18,7 +18,11 @@ void wndProject::Toolbar11_Action(platform::ToolButton& item) {
     SetProjectDirty(true);
   } else if (name == "toolCapture") {
     ShowCaptureWindow();
-  } else if (name == "toolPreview" || name == "toolExport" || name == "toolVO") {
+  } else if (name == "toolPreview") {
+    ShowPreview(0.0);
+  } else if (name == "toolExport") {
+    ExportMovie();
+  } else {
     platform::Beep();
   }
 }

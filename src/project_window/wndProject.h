@@ -333,6 +333,39 @@ class wndProject : public platform::Window {
   // change of size, ResetViewerSize.
   void CalcOutputDimensions();
 
+  // ---- Movie assembly: settings dialog, preview, program positions, exports ----------------------
+  // (assembly/wndProject_AspectSettings.cpp, _Preview*.cpp, _ProgramPositions.cpp, _Export*.cpp)
+  // The movie settings dialog; afterwards, however it closed, the project is marked changed, the
+  // preview out of date, its viewers closed and AskedAspect set.
+  void GetUserAspectSettings();
+  // Builds the program into a temporary file and shows it in the viewer; the argument is not used.
+  void ShowPreview(double position);
+  // Shows the selected row's movie or picture clip in the viewer (read-only).
+  void PreviewOneClip(platform::ListBox* list);
+  // The row playing at program time t (a time equal to a row's end is that row's); the last index
+  // when none matches, -1 without program times.
+  int32_t FindClipByTime(double t);
+  double GetProgramIntimeByClip(int32_t row);  // 0 for row 0 and rows outside the program times
+  void IndicateViewerPosition(double t);
+  void EditAtProgramPosition(double t);
+  void ExportMovie();
+  // The export folder (preference 34), falling back to the desktop; the preference is rewritten.
+  platform::FolderItemPtr ExportFolder();
+  platform::FolderItemPtr BrowseExportFolder(const platform::FolderItemPtr& start);
+  // Estimated size of an export: each non-sound clip's filesize (self-contained) or 4096.
+  int64_t GetExportFileLength(bool selfContained);
+  // Writes the sound of the file into a new AIFF file (the save dialog with ask, else the render
+  // folder); the file, or nullptr when nothing was written.
+  platform::FolderItemPtr ExportSoundToAIFF(const platform::FolderItemPtr& source, bool ask);
+  // True (and "Write Error" shown) when the file is the project file or one of the program's media.
+  bool RefuseExportTarget(const platform::FolderItemPtr& target);
+  // The menu commands and tool buttons of this group (commands/wndProject_MovieCommands.cpp).
+  void AddMovieMenuHandlers();
+  bool _mnuPreview_Action();
+  bool _mnuFileExport_Action();
+  bool _mnuMovieSettings_Action();
+  bool _mnuExtractAudio_Action();
+
   // ---- Project model: the project file (model/wndProject_ProjectFile.cpp) ------------------------
   bool Initialized = false;  // set once a project file has been read into the window
   // Makes this window a new untitled project (no file, or a file that does not exist) or fills it
@@ -466,7 +499,6 @@ class wndProject : public platform::Window {
   bool _mnuFileReconnect_Action();
   bool _mnuLB_ReplaceMedia_Action();
   bool _mnuLB_RevealInFinder_Action();
-  bool _mnuExtractAudio_Action();
   // A clip made of the media file as import reads it (kind, size, dates, description, duration,
   // volume, poster, Exif rotation; label = the file's name), without an ID and not entered anywhere;
   // nullptr when the file is neither a picture nor a movie or sound.

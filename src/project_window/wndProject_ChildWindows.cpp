@@ -3,6 +3,8 @@
 // walking the application's open windows from the last to the first. Kinds of child window that
 // do not exist yet have nothing to close.
 #include "capture/wndVO.h"
+#include "editors/wndEditor.h"
+#include "editors/wndViewer.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "project_window/wndProject.h"
@@ -24,9 +26,13 @@ void CloseChildren(const wndProject* project) {
 
 }  // namespace
 
-void wndProject::CloseOpenEditors() {}
+void wndProject::CloseOpenEditors() {
+  CloseChildren<wndEditor>(this);
+}
 
-void wndProject::CloseOpenViewers() {}
+void wndProject::CloseOpenViewers() {
+  CloseChildren<class wndViewer>(this);
+}
 
 void wndProject::CloseOpenTrimWindows() {}
 

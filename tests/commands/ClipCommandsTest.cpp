@@ -652,21 +652,26 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "FileImport",
                            "mnuSpeed",
                            "mnuEditInvertSelection",
-                           "mnuEditCheckSelected"}) {
+                           "mnuEditCheckSelected",
+                           "mnuPreview",
+                           "mnuFileExport",
+                           "mnuMovieSettings",
+                           "mnuExtractAudio"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuPreview", "mnuFileExport",
-                           "mnuExportXML", "mnuExtractAudio", "mnuMovieSettings",
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuExportXML",
                            "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
   Toolbar1& bar = *w->Toolbar11;
-  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO, bar.toolPreview, bar.toolExport})
+  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO})
     EXPECT_FALSE(button->Enabled()) << button->Name();
+  for (const platform::ToolButtonPtr& button : {bar.toolPreview, bar.toolExport})
+    EXPECT_TRUE(button->Enabled()) << button->Name();
 }
 
 TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
@@ -687,7 +692,7 @@ TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
     SCOPED_TRACE(c.rows.empty() ? -1 : c.rows[0]);
     Select(c.rows);
     EXPECT_EQ(w->ExtractAudioAvailable(), c.extractAudio);
-    EXPECT_FALSE(Item("mnuExtractAudio")->Enabled()) << "waits for the sound export";
+    EXPECT_EQ(Item("mnuExtractAudio")->Enabled(), c.extractAudio);
     EXPECT_EQ(Item("mnuRotate")->Enabled(), c.rotate);
     EXPECT_EQ(Item("mnuBufferSet")->Enabled(), c.bufferSet);
     EXPECT_EQ(Item("mnuSpeed")->Enabled(), c.speed);

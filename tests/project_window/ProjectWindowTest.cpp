@@ -403,14 +403,15 @@ TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetAreDisabledAndDoNothing) 
   Toolbar1& bar = *w->Toolbar11;
   platform::EnableMenuItems(nullptr, w.get());
   w->Event_EnableMenuItems();
-  for (const platform::ToolButtonPtr& button :
-       {bar.toolCapture, bar.toolVO, bar.toolPreview, bar.toolExport}) {
+  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO}) {
     EXPECT_FALSE(button->Enabled()) << button->Name();
     const int32_t beeps = platform::BeepCount();
     w->Toolbar11_Action(*button);  // a click that reaches it anyway
     EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
   }
   EXPECT_TRUE(bar.toolTitles->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  EXPECT_TRUE(bar.toolExport->Enabled());
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }

@@ -19,6 +19,7 @@
 // from several threads.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/media/MediaInfo.h"
 
@@ -41,6 +42,10 @@ bool VideoSampleAt(const MediaInfo& info, int32_t streamIndex, double t, double&
 
 // Number of video samples in the stream (0 when unknown or unreadable).
 int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex);
+
+// Closes the kept decoders of one file (a player that lets go of a movie, so that its file can be
+// deleted at once). A decode in progress on another thread finishes first.
+void CloseFrameDecoders(const std::string& path);
 
 // Closes the kept decoders and the inputs kept from probing, and forgets the sample tables (tests;
 // files about to be replaced).

@@ -618,7 +618,35 @@ double Movie::Duration() const {
 }
 
 void Movie::SetTime(int64_t units) {
-  time_ = std::max<int64_t>(units, 0);
+  units = std::max<int64_t>(units, 0);
+  if (units == time_) return;
+  time_ = units;
+  NotifyView();
+}
+void Movie::SetTimeSeconds(double seconds) {
+  if (!std::isfinite(seconds)) return;
+  SetTime(ToUnits(std::clamp(seconds, 0.0, 1e12)));
+}
+void Movie::SetSelection(double start, double length) {
+  if (!std::isfinite(start) || !std::isfinite(length)) return;
+  if (start == selStart_ && length == selLength_) return;
+  selStart_ = start;
+  selLength_ = length;
+  NotifyView();
+}
+int32_t Movie::AddViewListener(std::function<void()> listener) {
+  int32_t key = nextViewListener_++;
+  viewListeners_.emplace_back(key, std::move(listener));
+  return key;
+}
+void Movie::RemoveViewListener(int32_t key) {
+  std::erase_if(viewListeners_, [key](const auto& l) { return l.first == key; });
+}
+void Movie::NotifyView() {
+  // A copy: a listener may add or remove listeners.
+  auto listeners = viewListeners_;
+  for (auto& l : listeners)
+    if (l.second) l.second();
 }
 
 int64_t Movie::ToUnits(double seconds) const {

@@ -309,6 +309,18 @@ class Movie : public std::enable_shared_from_this<Movie> {
   void SetTime(int64_t units);
   int64_t ToUnits(double seconds) const;  // rounded to the nearest unit; NaN gives 0
   double ToSeconds(int64_t units) const;
+  // The current time and the selection in seconds, shared by every player showing the movie. The
+  // time is kept in units (Time); a NaN or infinite value is ignored. The selection is kept as
+  // given (a negative length spans between its two ends).
+  double TimeSeconds() const { return ToSeconds(time_); }
+  void SetTimeSeconds(double seconds);
+  double SelectionStart() const { return selStart_; }
+  double SelectionLength() const { return selLength_; }
+  void SetSelection(double start, double length);
+  // Called (GUI thread) after the current time or the selection changed; returns a key for
+  // RemoveViewListener. Players use this to follow changes made elsewhere.
+  int32_t AddViewListener(std::function<void()> listener);
+  void RemoveViewListener(int32_t key);
 
   // Size: the union of the boxes of the enabled, visible visual tracks (a masked track counting
   // only the part of its box that its mask shows); 0 when there is none.
@@ -409,6 +421,11 @@ class Movie : public std::enable_shared_from_this<Movie> {
   std::vector<QTTrackPtr> tracks_;
   int32_t nextTrackID_ = 1;
   int64_t time_ = 0;
+  double selStart_ = 0;
+  double selLength_ = 0;
+  std::vector<std::pair<int32_t, std::function<void()>>> viewListeners_;
+  int32_t nextViewListener_ = 1;
+  void NotifyView();
   std::shared_ptr<std::atomic<int32_t>> volume_ = std::make_shared<std::atomic<int32_t>>(256);
   Date creationDate_;
   bool timeCodeDisplayed_ = true;

@@ -12,6 +12,7 @@
 // the place and decodes up to it, so a seek gives the samples of one run through the stream.
 // Safe to call from several threads.
 #include <cstdint>
+#include <string>
 
 #include "platform/media/MediaInfo.h"
 
@@ -21,6 +22,10 @@ namespace platform {
 // lie outside the stream or cannot be decoded are silence. False when the stream is not sound or
 // the file cannot be read (everything is then silence).
 bool ReadSoundFrames(const MediaInfo& info, int32_t streamIndex, int64_t first, int32_t count, float* stereo);
+
+// Closes the kept decoders of one file (a player that lets go of a movie, so that its file can be
+// deleted at once). A read in progress on another thread finishes first.
+void CloseSoundDecoders(const std::string& path);
 
 // Closes the kept decoders and forgets the decoded sound (tests; files about to be replaced).
 void ResetSoundDecoders();

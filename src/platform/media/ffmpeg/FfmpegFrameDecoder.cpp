@@ -518,6 +518,11 @@ PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seco
   return detail::PictureFromImage(image);
 }
 
+void CloseFrameDecoders(const std::string& path) {
+  std::lock_guard<std::mutex> lock(readersMutex);
+  Readers().remove_if([&](const auto& entry) { return std::get<0>(entry.first) == path; });
+}
+
 void ResetFrameDecoders() {
   ffmpeg::ForgetParkedInputs();
   {

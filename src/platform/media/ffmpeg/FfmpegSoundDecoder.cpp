@@ -348,6 +348,11 @@ bool ReadSoundFrames(const MediaInfo& info, int32_t streamIndex, int64_t first, 
   return true;
 }
 
+void CloseSoundDecoders(const std::string& path) {
+  std::lock_guard<std::mutex> lock(readersMutex);
+  Readers().remove_if([&](const auto& entry) { return std::get<0>(entry.first) == path; });
+}
+
 void ResetSoundDecoders() {
   {
     std::lock_guard<std::mutex> lock(readersMutex);

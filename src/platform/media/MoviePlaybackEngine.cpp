@@ -1,0 +1,565 @@
+#include "platform/media/MoviePlaybackEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/media/FrameDecoder.h"
+#include "platform/media/MovieRenderer.h"
+#include "platform/media/ReadAheadPool.h"
+#include "platform/media/SoundDecoder.h"
+#include "platform/media/SoundOutput.h"
+
+namespace platform {
+
+namespace {
+constexpr int32_t kSampleRate = 48000;
+constexpr int32_t kChannels = 2;
+constexpr size_t kReadAhead = 6;
+// Backwards, a batch is at most this many frames and this many bytes of them.
+constexpr size_t kBackwardBatch = 30;
+constexpr int64_t kBackwardBatchBytes = 256LL << 20;
+
+int64_t GridStep(double seconds, double fps) {
+  double k = std::floor(seconds * fps + 1e-6);
+  return static_cast<int64_t>(std::clamp(k, -1e15, 1e15));
+}
+}  // namespace
+
+struct MoviePlaybackEngine::Impl {
+  enum class OutputKind { Device, Silent, Test };
+  OutputKind kind = OutputKind::Device;
+  std::shared_ptr<TestClock> testClock;
+
+  MoviePtr movie;
+  std::shared_ptr<MovieRenderer> renderer;
+  double fps = 30;
+  double duration = 0;
+
+  std::unique_ptr<SoundOutput> output;
+  SilentSoundOutput* silent = nullptr;
+
+  // Timing state shared with the sound thread.
+  mutable std::mutex timeMutex;
+  std::atomic<bool> playing{false};
+  double anchorPos = 0;
+  double anchorSeconds = 0;  // output seconds at the anchor
+  double rate = 1;
+  double spanStart = 0, spanEnd = 0;
+  bool looping = false;
+  int64_t audioFrame = 0;  // frames pulled since the output started
+  std::atomic<int32_t> volume{256};
+  double stoppedPos = 0;
+
+  // Renderer access: one video and one sound caller at a time.
+  std::mutex videoMutex;
+  std::mutex audioMutex;
+
+  // Read-ahead.
+  int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
+  size_t batch = 0;
+  double lastBatchSeconds = 0;  // how long the last backward batch took
+  uint64_t workerGen = ~uint64_t{0};
+  int64_t workerNext = 0;
+  std::mutex queueMutex;
+  uint64_t generation = 0;
+  int64_t wantedStep = 0;
+  int dir = 1;
+  struct Ready {
+    int64_t step;
+    PicturePtr picture;
+  };
+  std::deque<Ready> queue;
+
+  PicturePtr current;
+  int64_t shownStep = INT64_MIN;
+  int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
+  bool lastDueShown = false;
+  int64_t presented = 0, dropped = 0;
+  double maxOffset = 0;
+  std::vector<float> scratch;
+
+  double OutputSeconds() { return output ? output->PlayedSeconds() : 0; }
+
+  // Position for output time s (timeMutex held), wrapped or clamped to the span.
+  double UnwrappedAt(double s) const { return anchorPos + rate * (s - anchorSeconds); }
+  double Wrap(double u) const {
+    double len = spanEnd - spanStart;
+    if (len <= 0) return spanStart;
+    double w = std::fmod(u - spanStart, len);
+    if (w < 0) w += len;
+    return spanStart + w;
+  }
+
+  void Pull(float* out, int32_t frames) {
+    double r, start, end, aPos, aSec;
+    bool loop;
+    int64_t first;
+    {
+      std::lock_guard lock(timeMutex);
+      r = rate;
+      start = spanStart;
+      end = spanEnd;
+      loop = looping;
+      aPos = anchorPos;
+      aSec = anchorSeconds;
+      first = audioFrame;
+      audioFrame += frames;
+    }
+    std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    if (!rend || r == 0) return;
+    double step = r / kSampleRate;  // media seconds per output frame
+    int32_t done = 0;
+    while (done < frames) {
+      double s = static_cast<double>(first + done) / kSampleRate;
+      double u = aPos + r * (s - aSec);
+      double len = end - start;
+      double w;
+      if (loop && len > 0) {
+        w = std::fmod(u - start, len);
+        if (w < 0) w += len;
+        w += start;
+      } else {
+        if ((r > 0 && u >= end) || (r < 0 && u <= start)) break;  // past the span: silence
+        w = u;
+      }
+      double room = r > 0 ? (end - w) / step : (w - start) / -step;
+      auto n =
+          static_cast<int32_t>(std::clamp(std::ceil(room - 1e-9), 1.0, static_cast<double>(frames - done)));
+      int32_t rateHz = std::max<int32_t>(1, static_cast<int32_t>(std::lround(kSampleRate / std::fabs(r))));
+      float* dst = out + static_cast<size_t>(done) * kChannels;
+      {
+        std::lock_guard lock(audioMutex);
+        if (r > 0) {
+          rend->RenderAudio(w, rateHz, kChannels, n, dst);
+        } else {
+          double from = w - (n - 1) * std::fabs(step);
+          rend->RenderAudio(from, rateHz, kChannels, n, dst);
+          for (int32_t i = 0, j = n - 1; i < j; ++i, --j)
+            for (int c = 0; c < kChannels; ++c) std::swap(dst[i * kChannels + c], dst[j * kChannels + c]);
+        }
+      }
+      done += n;
+    }
+    float gain = static_cast<float>(volume.load(std::memory_order_relaxed)) / 256.0f;
+    if (gain != 1.0f)
+      for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) out[i] *= gain;
+  }
+
+  void StartOutput() {
+    output.reset();
+    silent = nullptr;
+    if (kind == OutputKind::Device) {
+      output = MakeDeviceSoundOutput();
+      if (output && !output->Start(kSampleRate, kChannels, [this](float* o, int32_t n) { Pull(o, n); }))
+        output.reset();
+    }
+    if (!output) {
+      std::shared_ptr<PlaybackClock> clock;
+      if (kind == OutputKind::Test)
+        clock = testClock;
+      else
+        clock = std::make_shared<SteadyPlaybackClock>();
+      auto s = std::make_unique<SilentSoundOutput>(clock, kind != OutputKind::Test);
+      silent = s.get();
+      output = std::move(s);
+      output->Start(kSampleRate, kChannels, [this](float* o, int32_t n) { Pull(o, n); });
+    }
+  }
+
+  void StopOutput() {
+    if (output) output->Stop();
+  }
+
+  void StartWorker() {
+    if (poolId || kind == OutputKind::Test) return;
+    batch = kBackwardBatch;
+    if (renderer) {
+      int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
+      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
+    }
+    workerGen = ~uint64_t{0};
+    poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
+  }
+
+  void StopWorker() {
+    {
+      std::lock_guard lock(queueMutex);
+      queue.clear();
+      ++generation;
+    }
+    if (poolId) ReadAheadPool::Shared().Remove(poolId);
+    poolId = 0;
+  }
+
+  void Wake() {
+    if (poolId) ReadAheadPool::Shared().Wake(poolId);
+  }
+
+  bool StepInSpan(int64_t step, double start, double end) const {
+    double t = step / fps;
+    return t >= GridStep(start, fps) / fps - 1e-9 && t <= end + 1e-9;
+  }
+
+  // One turn on a pool thread: renders the next frame ahead (backwards: the next batch, decoded
+  // forwards with one seek to the key frame before it instead of one per frame, queued in playing
+  // order). False when there is nothing to do until the next Wake.
+  bool ReadAheadStep() {
+    double start, end, speed;
+    {
+      std::lock_guard t(timeMutex);
+      start = spanStart;
+      end = spanEnd;
+      speed = std::fabs(rate);
+    }
+    std::unique_lock lock(queueMutex);
+    if (workerGen != generation) {
+      workerGen = generation;
+      workerNext = wantedStep;
+    } else if (dir * (wantedStep - workerNext) > 0) {
+      // Fallen behind. Backwards, aim the next batch where the playhead will be when it is done
+      // (by how long the last one took), so that its frames arrive in time.
+      workerNext = wantedStep;
+      if (dir < 0) workerNext -= static_cast<int64_t>(std::ceil(lastBatchSeconds * fps * speed));
+    }
+    const size_t limit = dir > 0 ? kReadAhead : batch;
+    if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
+    uint64_t gen = workerGen;
+    int workDir = dir;
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    int64_t first = workerNext, last = workerNext;
+    if (workDir < 0)
+      first = std::max<int64_t>(GridStep(start, fps), workerNext - static_cast<int64_t>(batch) + 1);
+    lock.unlock();
+    std::vector<Ready> made;
+    const auto began = std::chrono::steady_clock::now();
+    for (int64_t step = first; step <= last; ++step) {
+      PicturePtr picture;
+      {
+        std::lock_guard v(videoMutex);
+        picture = rend->FrameAt(step / fps);
+      }
+      made.push_back({step, picture});
+      std::lock_guard g(queueMutex);
+      if (gen != generation) break;
+    }
+    if (workDir < 0)
+      lastBatchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    lock.lock();
+    if (gen == generation) {
+      if (workDir < 0) std::reverse(made.begin(), made.end());
+      for (auto& r : made) queue.push_back(std::move(r));
+      workerNext = (workDir > 0 ? last : first) + workDir;
+    }
+    return true;
+  }
+
+  void NewGeneration(int64_t step) {
+    {
+      std::lock_guard lock(queueMutex);
+      ++generation;
+      queue.clear();
+      wantedStep = step;
+      dir = rate < 0 ? -1 : 1;
+    }
+    lastDue = INT64_MIN;
+    Wake();
+  }
+};
+
+MoviePlaybackEngine::MoviePlaybackEngine() : impl_(std::make_unique<Impl>()) {}
+
+MoviePlaybackEngine::~MoviePlaybackEngine() {
+  SetMovie(nullptr);
+}
+
+void MoviePlaybackEngine::UseTestTiming(const std::shared_ptr<TestClock>& clock) {
+  impl_->testClock = clock;
+  impl_->kind = clock ? Impl::OutputKind::Test : Impl::OutputKind::Device;
+}
+
+void MoviePlaybackEngine::UseSilentOutput() {
+  impl_->kind = Impl::OutputKind::Silent;
+}
+
+SilentSoundOutput* MoviePlaybackEngine::Silent() const {
+  return impl_->silent;
+}
+
+void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
+  Stop();
+  impl_->StopWorker();
+  impl_->output.reset();
+  impl_->silent = nullptr;
+  {
+    std::scoped_lock lock(impl_->videoMutex, impl_->audioMutex);
+    impl_->renderer.reset();
+  }
+  // Sound decoders are kept open for every caller; let go of this movie's files now, so the file
+  // can be deleted as soon as the movie is removed.
+  if (impl_->movie) {
+    for (int32_t i = 1; i <= impl_->movie->TrackCount(); ++i) {
+      QTTrackPtr track = impl_->movie->Track(i);
+      if (!track) continue;
+      for (const auto& segment : track->Segments())
+        if (segment.media && segment.media->Info()) {
+          CloseSoundDecoders(segment.media->Info()->path);
+          CloseFrameDecoders(segment.media->Info()->path);
+        }
+    }
+  }
+  impl_->current = nullptr;
+  impl_->shownStep = INT64_MIN;
+  impl_->movie = movie;
+  if (movie) {
+    impl_->renderer = std::make_shared<MovieRenderer>(movie);
+    impl_->fps = std::max(1.0, impl_->renderer->FrameRate());
+    impl_->duration = impl_->renderer->Duration();
+    SetSpan(0, impl_->duration, false);
+  } else {
+    impl_->duration = 0;
+  }
+}
+
+bool MoviePlaybackEngine::HasMovie() const {
+  return impl_->renderer != nullptr;
+}
+MovieRenderer* MoviePlaybackEngine::Renderer() const {
+  return impl_->renderer.get();
+}
+double MoviePlaybackEngine::Duration() const {
+  return impl_->duration;
+}
+double MoviePlaybackEngine::FrameRate() const {
+  return impl_->fps;
+}
+bool MoviePlaybackEngine::HasPicture() const {
+  return impl_->renderer && impl_->renderer->Width() > 0 && impl_->renderer->Height() > 0;
+}
+
+void MoviePlaybackEngine::Refresh() {
+  if (!impl_->renderer) return;
+  {
+    std::scoped_lock lock(impl_->videoMutex, impl_->audioMutex);
+    impl_->renderer->Refresh();
+    impl_->fps = std::max(1.0, impl_->renderer->FrameRate());
+    impl_->duration = impl_->renderer->Duration();
+  }
+  impl_->shownStep = INT64_MIN;
+  if (Playing()) impl_->NewGeneration(GridStep(Position(), impl_->fps));
+}
+
+PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
+  if (!impl_->renderer || !HasPicture()) return nullptr;
+  int64_t step = GridStep(seconds, impl_->fps);
+  if (seconds >= impl_->duration) step = std::max<int64_t>(0, GridStep(impl_->duration, impl_->fps));
+  if (step != impl_->shownStep || !impl_->current) {
+    std::lock_guard lock(impl_->videoMutex);
+    impl_->current = impl_->renderer->FrameAt(std::min(seconds, impl_->duration));
+    impl_->shownStep = step;
+  }
+  return impl_->current;
+}
+
+void MoviePlaybackEngine::SetSpan(double start, double end, bool looping) {
+  std::lock_guard lock(impl_->timeMutex);
+  impl_->spanStart = start;
+  impl_->spanEnd = std::max(start, end);
+  impl_->looping = looping;
+}
+
+void MoviePlaybackEngine::Start(double position, double rate) {
+  if (!impl_->renderer || rate == 0 || !std::isfinite(rate) || !std::isfinite(position)) return;
+  Stop();
+  {
+    std::lock_guard lock(impl_->timeMutex);
+    impl_->rate = rate;
+    impl_->anchorPos = position;
+    impl_->anchorSeconds = 0;
+    impl_->audioFrame = 0;
+    impl_->playing = true;
+  }
+  impl_->presented = impl_->dropped = 0;
+  impl_->maxOffset = 0;
+  impl_->NewGeneration(GridStep(position, impl_->fps));
+  impl_->StartWorker();
+  impl_->Wake();
+  impl_->StartOutput();
+}
+
+void MoviePlaybackEngine::Stop() {
+  if (!Playing()) return;
+  double pos = Position();
+  impl_->StopOutput();
+  {
+    std::lock_guard lock(impl_->timeMutex);
+    impl_->playing = false;
+    impl_->stoppedPos = pos;
+  }
+  std::lock_guard lock(impl_->queueMutex);
+  impl_->queue.clear();
+  ++impl_->generation;
+}
+
+bool MoviePlaybackEngine::Playing() const {
+  std::lock_guard lock(impl_->timeMutex);
+  return impl_->playing;
+}
+
+void MoviePlaybackEngine::Seek(double position) {
+  if (!std::isfinite(position)) return;
+  if (!Playing()) {
+    impl_->stoppedPos = position;
+    return;
+  }
+  double played = impl_->OutputSeconds();
+  {
+    std::lock_guard lock(impl_->timeMutex);
+    impl_->anchorPos = position;
+    impl_->anchorSeconds = played;
+  }
+  impl_->NewGeneration(GridStep(position, impl_->fps));
+}
+
+void MoviePlaybackEngine::SetRate(double rate) {
+  if (!std::isfinite(rate) || rate == 0) return;
+  if (!Playing()) {
+    impl_->rate = rate;
+    return;
+  }
+  double played = impl_->OutputSeconds();
+  double pos;
+  {
+    std::lock_guard lock(impl_->timeMutex);
+    double u = impl_->UnwrappedAt(played);
+    pos = impl_->looping ? impl_->Wrap(u) : std::clamp(u, impl_->spanStart, impl_->spanEnd);
+    impl_->anchorPos = pos;
+    impl_->anchorSeconds = played;
+    impl_->rate = rate;
+  }
+  impl_->NewGeneration(GridStep(pos, impl_->fps));
+}
+
+double MoviePlaybackEngine::PlayRate() const {
+  std::lock_guard lock(impl_->timeMutex);
+  return impl_->playing ? impl_->rate : 0;
+}
+
+double MoviePlaybackEngine::Position() {
+  if (!Playing()) return impl_->stoppedPos;
+  double played = impl_->OutputSeconds();
+  std::lock_guard lock(impl_->timeMutex);
+  double u = impl_->UnwrappedAt(played);
+  if (impl_->looping) return impl_->Wrap(u);
+  return std::clamp(u, impl_->spanStart, impl_->spanEnd);
+}
+
+void MoviePlaybackEngine::SetVolume(int32_t volume) {
+  impl_->volume = std::clamp(volume, 0, 256);
+}
+
+MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
+  auto& d = *impl_;
+  if (!Playing()) return TickResult::Nothing;
+  if (d.output && d.output->Failed()) {
+    // The device went away: go on silently from where the sound was.
+    double pos = Position();
+    d.kind = Impl::OutputKind::Silent;
+    d.StopOutput();
+    {
+      std::lock_guard lock(d.timeMutex);
+      d.audioFrame = 0;
+      d.anchorPos = pos;
+      d.anchorSeconds = 0;
+    }
+    d.StartOutput();
+  }
+  double played = d.OutputSeconds();
+  double pos;
+  bool ended = false, wrapped = false;
+  {
+    std::lock_guard lock(d.timeMutex);
+    double u = d.UnwrappedAt(played);
+    if (d.rate > 0 && u >= d.spanEnd) {
+      if (d.looping && d.spanEnd > d.spanStart) {
+        wrapped = true;
+      } else {
+        ended = true;
+        u = d.spanEnd;
+      }
+    } else if (d.rate < 0 && u <= d.spanStart) {
+      if (d.looping && d.spanEnd > d.spanStart) {
+        wrapped = true;
+      } else {
+        ended = true;
+        u = d.spanStart;
+      }
+    }
+    pos = wrapped ? d.Wrap(u) : u;
+    if (wrapped) {
+      d.anchorPos = pos;
+      d.anchorSeconds = played;
+    }
+  }
+  if (ended) {
+    Stop();
+    d.stoppedPos = pos;
+    FrameAt(pos);
+    return TickResult::Ended;
+  }
+  if (!HasPicture()) return TickResult::Nothing;
+  int64_t step = GridStep(std::min(pos, d.duration), d.fps);
+  if (wrapped) d.NewGeneration(step);
+  // Every grid step that came due and went without being shown counts as dropped.
+  if (step != d.lastDue) {
+    if (d.lastDue != INT64_MIN)
+      d.dropped += std::max<int64_t>(0, std::llabs(step - d.lastDue) - 1) + (d.lastDueShown ? 0 : 1);
+    d.lastDue = step;
+    d.lastDueShown = step == d.shownStep;
+  }
+  if (step == d.shownStep) return TickResult::Nothing;
+  PicturePtr picture;
+  if (d.kind == Impl::OutputKind::Test) {
+    std::lock_guard lock(d.videoMutex);
+    picture = d.renderer->FrameAt(std::min(pos, d.duration));
+  } else {
+    std::lock_guard lock(d.queueMutex);
+    d.wantedStep = step;
+    int dir = d.dir;
+    while (!d.queue.empty() && dir * (d.queue.front().step - step) < 0) d.queue.pop_front();
+    if (!d.queue.empty() && d.queue.front().step == step) {
+      picture = d.queue.front().picture;
+      d.queue.pop_front();
+    }
+  }
+  d.Wake();
+  if (!picture) return TickResult::Nothing;
+  d.lastDueShown = true;
+  d.current = picture;
+  d.shownStep = step;
+  ++d.presented;
+  d.maxOffset = std::max(d.maxOffset, std::fabs(Position() - step / d.fps));
+  return TickResult::NewFrame;
+}
+
+PicturePtr MoviePlaybackEngine::CurrentFrame() const {
+  return impl_->current;
+}
+int64_t MoviePlaybackEngine::PresentedFrames() const {
+  return impl_->presented;
+}
+int64_t MoviePlaybackEngine::DroppedFrames() const {
+  return impl_->dropped;
+}
+double MoviePlaybackEngine::MaxPictureSoundOffset() const {
+  return impl_->maxOffset;
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// Real-time playback of one movie, for the MoviePlayer control: the clock, pictures rendered ahead
+// on the shared read-ahead threads, and the sound output. It knows nothing of controls or events: the GUI
+// thread calls Tick (the control does, from a timer while playing; a test does after each clock step), which
+// presents the frame due and reports the end of the span.
+//
+// Time. Playback runs over a span [start, end] of the movie at a rate (negative: backwards). The
+// position is anchor + rate x (sound played since the anchor): the sound output's own count is the
+// clock, so picture and sound cannot drift apart. With looping the position wraps inside the span;
+// without, Tick reports the end once the position reaches it, and the position stays there.
+//
+// Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
+// one of grid step floor(t x fps). While playing, frames are rendered ahead in the current
+// direction on the threads of the ReadAheadPool, which all players share (backwards in batches
+// decoded forwards, so a long-GOP file seeks once per batch rather than once per frame); Tick shows the
+// newest frame due and counts as dropped every grid step that went by without being shown. With test timing,
+// Tick renders the due frame itself, so what shows follows the test's steps exactly.
+//
+// Sound. The renderer's mix at sample rate / |rate| (so the pitch follows the speed), reversed
+// when the rate is negative, times the player's volume (read per buffer). When the device fails
+// the engine changes to a silent output and goes on.
+//
+// Threads: every member is for the GUI thread. SetMovie(nullptr) and the destructor wait for any
+// read-ahead of this player to finish and release the renderer (and with it its decoders and files) before
+// they return.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Picture.h"
+#include "platform/media/Movie.h"
+
+namespace platform {
+
+class MovieRenderer;
+class SilentSoundOutput;
+class TestClock;
+
+class MoviePlaybackEngine {
+ public:
+  MoviePlaybackEngine();
+  ~MoviePlaybackEngine();
+  MoviePlaybackEngine(const MoviePlaybackEngine&) = delete;
+  MoviePlaybackEngine& operator=(const MoviePlaybackEngine&) = delete;
+
+  // Which output later plays use. Test timing: a silent output paced by `clock` with no thread
+  // of its own, and frames rendered in Tick. Silent: a silent output on the steady clock (also
+  // what a machine without sound device gets). Default: the sound device when there is one.
+  void UseTestTiming(const std::shared_ptr<TestClock>& clock);
+  void UseSilentOutput();
+  // The silent output of the current or last play (nullptr while the device plays).
+  SilentSoundOutput* Silent() const;
+
+  void SetMovie(const MoviePtr& movie);
+  bool HasMovie() const;
+  // Renderer of the movie (nullptr without one); GUI-thread calls only while stopped.
+  MovieRenderer* Renderer() const;
+  double Duration() const;
+  double FrameRate() const;
+  bool HasPicture() const;
+  // New snapshot of the movie after an edit.
+  void Refresh();
+
+  // The frame at `seconds` (stopped), rendered now.
+  PicturePtr FrameAt(double seconds);
+
+  // The span playback runs over; the whole movie, not looping, when a movie is set.
+  void SetSpan(double start, double end, bool looping);
+  void Start(double position, double rate);
+  void Stop();
+  bool Playing() const;
+  void Seek(double position);
+  void SetRate(double rate);
+  double PlayRate() const;
+  double Position();
+
+  // 0 (silent) to 256 (unity); read for every sound buffer.
+  void SetVolume(int32_t volume);
+
+  enum class TickResult { Nothing, NewFrame, Ended };
+  // Presents the frame due. Ended once the position reached the end of the span without
+  // looping; playback has then stopped.
+  TickResult Tick();
+  // The frame last presented (or rendered by FrameAt).
+  PicturePtr CurrentFrame() const;
+
+  int64_t PresentedFrames() const;
+  int64_t DroppedFrames() const;
+  // Largest distance in seconds between the sound's position and the frame on screen, measured
+  // when each frame was presented.
+  double MaxPictureSoundOffset() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+// The preview and the movie exports on real project windows built from colour-and-tone clips: what
+// the viewer is given, what lands at the user's path, and what a cancel or a failure leaves.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assembly/wndExport.h"
+#include "editors/wndViewer.h"
+#include "model/SpotClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/media/Movie.h"
+#include "platform/media/MovieExportJob.h"
+#include "platform/media/MovieFile.h"
+#include "platform/ui/ExportSettingsWindow.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ListBox.h"
+#include "project_window/wndProject.h"
+#include "services/Language.h"
+#include "support/ColourToneClips.h"
+#include "support/FileTestHelpers.h"
+#include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
+#include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DialogButton;
+using platform::DialogRequest;
+using platform::Interaction;
+
+class PreviewExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w = wndProject::NewProjectWindow();
+    ASSERT_NE(w, nullptr);
+    dir = fs::temp_directory_path() / ("tp-pe-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    red = Movie(tessatest::ColourToneMovie("red", 160, 120, 1.0, 440), 1.0);
+    blue = Movie(tessatest::ColourToneMovie("blue", 160, 120, 1.5, 880), 1.5);
+    w->ProjName = "Summer Trip";
+  }
+  void TearDown() override {
+    if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
+    platform::Movie::SetFlattenHandler(nullptr);
+    w->SetProjectDirty(false);
+    w->Close();
+    fs::remove_all(dir);
+  }
+  SpotClassPtr Movie(const std::string& path, double seconds) {
+    auto clip = std::make_shared<SpotClass>();
+    clip->ID = std::to_string(w->spots->Count() + 1);
+    clip->mediatype = SpotClass::kMovie;
+    clip->path = platform::FolderItem::FromPath(path)->GetSaveInfo();
+    clip->filename = fs::path(path).filename().string();
+    clip->length = seconds;
+    clip->width = 160;
+    clip->height = 120;
+    w->spots->SetValue(clip->ID, clip);
+    w->lbLibSpots->AddRow("");
+    w->lbLibSpots->SetCellTag(w->lbLibSpots->LastIndex(), 0, clip->ID);
+    w->lbLibSpots->SetCellCheck(w->lbLibSpots->LastIndex(), 0, true);
+    return clip;
+  }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const DialogRequest& r : Interaction::History())
+      if (r.Kind == platform::DialogKind::Message && r.Message.find("already exists") == std::string::npos)
+        texts.push_back(r.Message);
+    return texts;
+  }
+  // The export dialog with a mode chosen and Next pressed.
+  static void ChooseMode(const std::function<platform::RadioButton&(wndExport&)>& radio) {
+    Interaction::AnswerWindow([=](const DialogRequest& request) {
+      auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
+      ASSERT_NE(dialog, nullptr);
+      radio(*dialog).SetValue(true);
+      dialog->PushButton1.Push();
+    });
+  }
+  static void ConverterSettings(int32_t format, bool ok) {
+    Interaction::AnswerWindow([=](const DialogRequest& r) {
+      auto* s = dynamic_cast<platform::ExportSettingsWindow*>(r.ModalWindow);
+      ASSERT_NE(s, nullptr);
+      s->popFormat.SetListIndex(format);
+      (ok ? s->btnOK : s->btnCancel).Push();
+    });
+  }
+
+  std::shared_ptr<wndProject> w;
+  fs::path dir;
+  SpotClassPtr red, blue;
+};
+
+platform::RadioButton& Ref(wndExport& d) {
+  return d.radRef;
+}
+platform::RadioButton& Full(wndExport& d) {
+  return d.radFulSelf;
+}
+platform::RadioButton& Conv(wndExport& d) {
+  return d.radConvSelf;
+}
+
+TEST_F(PreviewExport, PreviewGoesToTheViewerWhichDeletesItsFile) {
+  tessatest::DialogScript script;
+  w->ShowPreview(0);
+  ASSERT_NE(w->PreviewMovie, nullptr);
+  ASSERT_NE(w->PreviewTempFile, nullptr);
+  const std::string first = w->PreviewTempFile->AbsolutePath();
+  wndViewerPtr viewer = ExistingViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->getparent(), w.get());
+  EXPECT_EQ(viewer->MoviePlayer1.Movie(), w->PreviewMovie);
+  EXPECT_EQ(viewer->Title(), "Tessaplay " + Language::LNG_PREVIEW());
+  EXPECT_NEAR(viewer->MoviePlayer1.Duration(), 2.5, 0.05);
+  EXPECT_EQ(w->proginpoints.size(), 2u);
+
+  w->SetViewerDirty(true);
+  EXPECT_EQ(viewer->statTime.Text(), Language::LNG_MSG_DIRTYVIEWER());
+
+  // A second preview: built anew, the first file gone, the viewer current again.
+  w->ShowPreview(0);
+  ASSERT_NE(w->PreviewTempFile, nullptr);
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_FALSE(viewer->mDirty);
+  const std::string second = w->PreviewTempFile->AbsolutePath();
+  EXPECT_TRUE(fs::exists(second));
+
+  viewer->Close();
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_EQ(w->PreviewTempFile, nullptr);
+  w->SetViewerDirty(true);  // no preview: nothing to mark, nothing made
+}
+
+TEST_F(PreviewExport, NothingCheckedPreviewsNothing) {
+  for (int32_t row = 0; row < 2; ++row) w->lbLibSpots->SetCellCheck(row, 0, false);
+  tessatest::DialogScript script;
+  Interaction::AnswerMessage(DialogButton::Action, Language::LNG_NOCLIPSCHECKED());
+  w->ShowPreview(0);
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_EQ(ExistingViewer(), nullptr);
+}
+
+TEST_F(PreviewExport, OneClipPreviewShowsItsSpan) {
+  red->intime = 0.25;
+  red->length = 0.5;
+  red->spottitle = "Red";
+  w->LiveSndTrackID = {2};
+  w->LiveSndClipVol = {0.5};
+  w->lbLibSpots->SetListIndex(0);
+  w->PreviewOneClip(w->lbLibSpots.get());
+  ASSERT_NE(w->PreviewMovie, nullptr);
+  EXPECT_DOUBLE_EQ(w->PreviewMovie->SelectionStart(), 0.25);
+  EXPECT_DOUBLE_EQ(w->PreviewMovie->SelectionLength(), 0.5);
+  EXPECT_TRUE(w->LiveSndTrackID.empty());
+  wndViewerPtr viewer = ExistingViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->Title(), "Red");
+  EXPECT_EQ(viewer->mClipIndex, 0);
+  EXPECT_NEAR(viewer->MoviePlayer1.Position(), 0.25, 0.01);
+}
+
+TEST_F(PreviewExport, EachModeWritesTheProgram) {
+  tessatest::DialogScript script;
+  // Reference: a movie that reopens with the program's length and refers to the clips.
+  ChooseMode(Ref);
+  Interaction::AnswerSave((dir / "ref.mov").string());
+  w->ExportMovie();
+  EXPECT_EQ(Interaction::History()[1].SuggestedName, "Summer Trip.mov");
+  platform::MoviePtr reopened =
+      platform::OpenAsMovie(platform::FolderItem::FromPath((dir / "ref.mov").string()));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_NEAR(reopened->Duration(), 2.5, 0.05);
+
+  // Self-contained: one video and one audio stream, the program's duration.
+  ChooseMode(Full);
+  Interaction::AnswerSave((dir / "full.mov").string());
+  w->ExportMovie();
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe((dir / "full.mov").string(), report));
+  int video = 0, audio = 0;
+  for (const auto& s : report.streams) {
+    video += s.codecType == "video";
+    audio += s.codecType == "audio";
+  }
+  EXPECT_EQ(video, 1);
+  EXPECT_EQ(audio, 1);
+  EXPECT_NEAR(report.duration, 2.5, 0.1);
+
+  // Converted: the converter's dialogs choose format and file.
+  ChooseMode(Conv);
+  ConverterSettings(4, true);  // WebM
+  Interaction::AnswerSave((dir / "conv").string());
+  w->ExportMovie();
+  ASSERT_TRUE(tessatest::RunFfprobe((dir / "conv.webm").string(), report));
+  EXPECT_NE(report.formatName.find("webm"), std::string::npos);
+  EXPECT_NEAR(report.duration, 2.5, 0.1);
+
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"conv.webm", "full.mov", "ref.mov"}));
+}
+
+// Cancels leave nothing and say nothing; failures leave nothing and say so once; an old file at
+// the path stays as it was, and the project is as it was.
+TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {
+  const std::string target = (dir / "old.mov").string();
+  const std::string project = (dir / "p.tpj").string();
+  const std::string source = platform::GetFolderItem(red->path)->AbsolutePath();
+  const struct {
+    const char* what;
+    std::function<platform::RadioButton&(wndExport&)> mode;
+    std::string path;  // the save dialog's answer ("" cancels)
+    std::function<void()> arrange;
+    std::string message;  // start of the one message expected; empty for none
+    bool fullDisk = false;
+    bool converter = false;
+  } cases[] = {
+      {"save dialog cancelled", Ref, "", nullptr, ""},
+      {"build cancelled", Ref, target, [this] { tessatest::PressKeys(*w, "Esc"); }, ""},
+      {"flatten cancelled", Full, target,
+       [] {
+         platform::Movie::SetFlattenHandler(
+             [](const std::string&, bool) { return [](double) { return false; }; });
+       },
+       ""},
+      {"converter settings cancelled", Conv, "", nullptr, "", false, true},
+      {"disk full while flattening", Full, target, nullptr, Language::LNG_UNABLETOCOMPLETETASK() + " : ",
+       true},
+      {"a clip's media as target", Full, source, nullptr, Language::LNG_WRITEERROR()},
+      {"the project file as target", Ref, project, nullptr, Language::LNG_WRITEERROR()},
+  };
+  tessatest::WriteFileBytes(project, "project");
+  w->projectsaveinfo = platform::FolderItem::FromPath(project)->GetSaveInfo();
+  const std::string mediaBytes = tessatest::ReadFileBytes(source);
+  w->CalcOutputDimensions();  // every build settles the output size first; that is not the export's
+  for (const auto& c : cases) {
+    tessatest::WriteFileBytes(target, "old");
+    w->SetProjectDirty(false);
+    const std::string before = tessatest::DescribeProject(*w);
+    {
+      tessatest::DialogScript script;
+      ChooseMode(c.mode);
+      if (c.converter) {
+        ConverterSettings(1, false);
+      } else {
+        Interaction::AnswerSave(c.path);
+        if (!c.path.empty() && fs::exists(c.path))
+          Interaction::AnswerMessage(DialogButton::Action, "already exists");
+      }
+      if (!c.message.empty()) Interaction::AnswerMessage(DialogButton::Action);
+      if (c.arrange) c.arrange();
+      if (c.fullDisk) {
+        tessatest::FileSizeLimit limit(64 * 1024);
+        w->ExportMovie();
+      } else {
+        w->ExportMovie();
+      }
+      platform::Movie::SetFlattenHandler(nullptr);
+      const std::vector<std::string> messages = Messages();
+      if (c.message.empty()) {
+        EXPECT_TRUE(messages.empty()) << c.what << ": " << (messages.empty() ? "" : messages[0]);
+      } else {
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << c.what << ": " << messages[0];
+      }
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"old.mov", "p.tpj"})) << c.what;
+    EXPECT_EQ(tessatest::ReadFileBytes(target), "old") << c.what;
+    EXPECT_EQ(tessatest::ReadFileBytes(project), "project") << c.what;
+    EXPECT_EQ(tessatest::ReadFileBytes(source), mediaBytes) << c.what;
+    EXPECT_FALSE(w->ProjectDirty) << c.what;
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The playback engine under a test clock: the silent output's pacing and recording, the sound a
+// loop and reverse play give compared with the renderer's own mix, and the movie's shared time and
+// selection that players follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/MovieFile.h"
+#include "platform/media/MoviePlaybackEngine.h"
+#include "platform/media/MovieRenderer.h"
+#include "platform/media/SoundOutput.h"
+#include "support/MediaFixtures.h"
+
+using namespace platform;
+using tessatest::MediaFixture;
+using tessatest::MediaFixturePath;
+
+namespace {
+
+TEST(SilentSoundOutput, ConsumesAtTheClocksPaceAndRecords) {
+  auto clock = std::make_shared<TestClock>();
+  SilentSoundOutput out(clock, false);
+  int64_t pulled = 0;
+  ASSERT_TRUE(out.Start(48000, 2, [&](float* o, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) o[2 * i] = o[2 * i + 1] = static_cast<float>(pulled + i);
+    pulled += n;
+  }));
+  out.SetRecording(true);
+  clock->Advance(0.25);
+  EXPECT_DOUBLE_EQ(out.PlayedSeconds(), 0.25);
+  EXPECT_EQ(pulled, 12000);
+  clock->Advance(0.0001);
+  EXPECT_EQ(out.PlayedSeconds(), 12004.0 / 48000);
+  std::vector<float> rec = out.Recorded();
+  ASSERT_EQ(rec.size(), 2u * 12004);
+  EXPECT_EQ(rec[2 * 11999], 11999.0f);
+  out.Stop();
+  clock->Advance(1.0);
+  EXPECT_EQ(pulled, 12004);
+}
+
+class EngineSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    movie = OpenMovieFile(MediaFixturePath(MediaFixture::Wav));
+    ASSERT_NE(movie, nullptr);
+    engine.UseTestTiming(clock);
+    engine.SetMovie(movie);
+    renderer = std::make_unique<MovieRenderer>(movie);
+  }
+  std::vector<float> PlayAndRecord(double from, double rate, double seconds) {
+    engine.Start(from, rate);
+    engine.Silent()->SetRecording(true);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.01)); ++i) {
+      clock->Advance(0.01);
+      engine.Tick();
+    }
+    auto rec = engine.Silent()->Recorded();
+    engine.Stop();
+    return rec;
+  }
+  std::vector<float> Mix(double from, int32_t frames) {
+    std::vector<float> v(2 * static_cast<size_t>(frames));
+    renderer->RenderAudio(from, 48000, 2, frames, v.data());
+    return v;
+  }
+  static double MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    double d = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) d = std::max(d, double(std::fabs(a[i] - b[i])));
+    return d;
+  }
+
+  std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+  MoviePlaybackEngine engine;
+  MoviePtr movie;
+  std::unique_ptr<MovieRenderer> renderer;
+};
+
+TEST_F(EngineSound, ForwardPlayIsTheRenderersMix) {
+  auto rec = PlayAndRecord(0.3, 1.0, 0.5);
+  ASSERT_EQ(rec.size(), 2u * 24000);
+  EXPECT_LT(MaxDifference(rec, Mix(0.3, 24000)), 1e-4);
+}
+
+TEST_F(EngineSound, LoopWrapsTheSoundWithoutAGap) {
+  engine.SetSpan(0.5, 1.0, true);
+  auto rec = PlayAndRecord(0.5, 1.0, 0.8);
+  ASSERT_EQ(rec.size(), 2u * 38400);
+  std::vector<float> expected = Mix(0.5, 24000);
+  std::vector<float> again = Mix(0.5, 14400);
+  expected.insert(expected.end(), again.begin(), again.end());
+  EXPECT_LT(MaxDifference(rec, expected), 1e-4);
+  EXPECT_NEAR(engine.Position(), 0.8, 1e-9);
+}
+
+TEST_F(EngineSound, ReversePlayIsTheMixBackwards) {
+  engine.SetSpan(0, 2.0, false);
+  auto rec = PlayAndRecord(1.0, -1.0, 0.25);
+  ASSERT_EQ(rec.size(), 2u * 12000);
+  std::vector<float> forward = Mix(1.0 - 11999.0 / 48000, 12000);
+  std::vector<float> backward(forward.size());
+  for (size_t i = 0; i < 12000; ++i) {
+    backward[2 * i] = forward[2 * (11999 - i)];
+    backward[2 * i + 1] = forward[2 * (11999 - i) + 1];
+  }
+  EXPECT_LT(MaxDifference(rec, backward), 1e-3);
+}
+
+TEST_F(EngineSound, SilenceAfterTheEndOfTheSpan) {
+  engine.SetSpan(0, 0.2, false);
+  auto rec = PlayAndRecord(0.1, 1.0, 0.05);
+  engine.Start(0.15, 1.0);
+  engine.Silent()->SetRecording(true);
+  clock->Advance(0.1);
+  // Past 0.2 s nothing more is heard, and the engine reports the end.
+  EXPECT_EQ(engine.Tick(), MoviePlaybackEngine::TickResult::Ended);
+  rec = engine.Silent()->Recorded();
+  ASSERT_EQ(rec.size(), 2u * 4800);
+  for (size_t i = 2 * 2400 + 2; i < rec.size(); ++i) ASSERT_EQ(rec[i], 0.0f) << i;
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_DOUBLE_EQ(engine.Position(), 0.2);
+}
+
+TEST(MovieViewState, TimeAndSelectionNotifyFollowers) {
+  Movie movie;
+  int calls = 0;
+  int32_t key = movie.AddViewListener([&] { ++calls; });
+  movie.SetTimeSeconds(1.5);
+  EXPECT_EQ(movie.Time(), 900);
+  EXPECT_DOUBLE_EQ(movie.TimeSeconds(), 1.5);
+  movie.SetTimeSeconds(std::nan(""));
+  movie.SetTimeSeconds(INFINITY);
+  movie.SetTimeSeconds(1.5);  // no change, no call
+  EXPECT_EQ(calls, 1);
+  movie.SetSelection(0.5, -0.25);
+  EXPECT_EQ(movie.SelectionStart(), 0.5);
+  EXPECT_EQ(movie.SelectionLength(), -0.25);
+  movie.SetSelection(std::nan(""), 1);
+  EXPECT_EQ(calls, 2);
+  movie.SetTime(60);
+  EXPECT_EQ(calls, 3);
+  movie.RemoveViewListener(key);
+  movie.SetTime(120);
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A movie player to look at: a window with a player showing a generated test pattern with sound,
+// with a selection, playing for a second and a half through the real clock (the sound device when
+// there is one, else the silent output), then grabbed to the PNG named on the command line.
+// scripts/screenshot-player.sh runs it under a virtual X server.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MoviePlayer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/Native.h"
+
+extern char** environ;
+
+namespace {
+
+bool Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class PlayerWindow : public platform::Window {
+ public:
+  PlayerWindow() : player(*this) {
+    SetTitle("Movie player");
+    SetBounds(60, 60, 500, 320);
+    player.SetBounds(10, 10, 480, 270 + 16);
+    player.SetHasBorder(true);
+    player.SetEditingEnabled(true);
+  }
+  platform::MoviePlayer player;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: player_shot OUTPUT.png\n");
+    return 2;
+  }
+  int qtArgc = 1;
+  QApplication qtApp(qtArgc, argv);
+  platform::Application app;
+  app.Open();
+
+  char pattern[] = "/tmp/tessaplay-player-shot-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const std::string folder = pattern;
+  const std::string clip = folder + "/clip.mov";
+  if (!Run({"ffmpeg",
+            "-hide_banner",
+            "-nostdin",
+            "-loglevel",
+            "error",
+            "-f",
+            "lavfi",
+            "-i",
+            "testsrc2=size=640x360:rate=30:duration=4",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:duration=4",
+            "-c:v",
+            "mjpeg",
+            "-q:v",
+            "4",
+            "-c:a",
+            "pcm_s16le",
+            "-y",
+            clip})) {
+    std::fprintf(stderr, "ffmpeg could not make the clip\n");
+    return 1;
+  }
+  bool saved = false;
+  {
+    auto w = std::make_shared<PlayerWindow>();
+    w->Show();
+    platform::EditableMoviePtr movie = platform::OpenMovieFile(clip);
+    w->player.SetMovie(movie);
+    w->player.SetSelStart(1.0);
+    w->player.SetSelLength(1.5);
+    w->player.Play();
+    const double start = platform::Microseconds();
+    while (platform::Microseconds() - start < 1.5e6) {
+      QApplication::processEvents();
+      QThread::msleep(5);
+    }
+    saved = platform::NativeWindow(*w)->grab().save(QString::fromStdString(argv[1]), "PNG");
+    std::printf("position %.3f s, presented %lld, dropped %lld\n", w->player.Position(),
+                static_cast<long long>(w->player.PresentedFrames()),
+                static_cast<long long>(w->player.DroppedFrames()));
+    w->player.SetMovie(nullptr);
+    w->Close();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return saved ? 0 : 1;
+}
