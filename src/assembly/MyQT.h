@@ -10,6 +10,7 @@ namespace platform {
 class Color;
 class EditableMovie;
 class Movie;
+class MoviePlayer;
 class Picture;
 class QTTrack;
 class QTTrackMBS;
@@ -117,5 +118,14 @@ double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movi
 double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& movie, int32_t& trackIndex,
                              const std::shared_ptr<TitleSettingsClass>& settings, double start, int32_t width,
                              int32_t height, bool* cancelled = nullptr);
+
+// ---- Clip editor (editors/MyQT_Editor.cpp) --------------------------------------------------------
+
+// The time (movie units) of the next video frame after the movie's current time; the current time
+// plus one unit when there is none; 0 for no movie. The movie does not move.
+int64_t MyQT_NextFrame(const std::shared_ptr<platform::Movie>& movie);
+// Moves the player's playhead to the next edge of its selection (backward: the previous one, the
+// end edge less 1/30 s), else to the movie's end (backward: 0). Comparisons are strict.
+void MyQT_MoviePlayerSelJump(platform::MoviePlayer& player, bool backward);
 
 }  // namespace MyQT

@@ -1,9 +1,10 @@
-// Opening the clip, title and trim editors and the reel list's additions. The editor windows are
-// not part of the program yet: every check runs, and where an editor would open the request beeps
-// and changes nothing (Editing stays clear).
+// Opening the clip, title and trim editors and the reel list's additions. The title editor and the
+// trim window are not part of the program yet: their checks run, and where they would open the
+// request beeps and changes nothing.
 #include <string>
 
 #include "commands/CommandSupport.h"
+#include "editors/wndEditor.h"
 #include "model/SpotClass.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
@@ -18,7 +19,7 @@ bool wndProject::_mnuTrim_Action() {
   return false;
 }
 
-void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double /*position*/) {
+void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double position) {
   if (Editing) return;
   SpotClassPtr clip = spot ? spot : lb2spot(lbLibSpots.get(), row);
   if (!clip) return;
@@ -27,8 +28,12 @@ void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double /*posit
     return;
   }
   if (clip->offline) return;
-  // The clip editor would open here.
-  platform::Beep();
+  if (clip->mediatype > SpotClass::kSound) return;
+  platform::App().SetMouseCursor(platform::MouseCursor::Wait);
+  Editing = true;
+  auto editor = platform::NewWindow<wndEditor>();
+  editor->SetTitle(clip->filename);
+  editor->init(*this, clip, row, position);
 }
 
 void wndProject::finishededit(bool canceled) {

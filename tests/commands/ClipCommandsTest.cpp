@@ -12,6 +12,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/Toolbar1.h"
+#include "editors/wndEditor.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
@@ -727,9 +728,22 @@ TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
 TEST_F(MenuEnabling, RefusedEditorRequestsBeepAndLeaveEditingClear) {
   Rows({"movie", "silence", "movie2"});
   w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
-  for (int32_t row : {0, 1}) {
+  {
+    // A movie opens the clip editor; a silence beeps.
+    int32_t opened = 0;
+    Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_TRUE(w->Editing);
+      ++opened;
+      editor->btnCancel.Push();
+    });
     const int32_t beeps = platform::BeepCount();
-    w->EditMovie(nullptr, row, 0.0);
+    w->EditMovie(nullptr, 0, 0.0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_FALSE(w->Editing);
+    w->EditMovie(nullptr, 1, 0.0);
     EXPECT_EQ(platform::BeepCount(), beeps + 1);
     EXPECT_FALSE(w->Editing);
   }
