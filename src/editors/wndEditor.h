@@ -20,6 +20,7 @@
 //   marks. Its new row goes directly above the edited clip's row. Before the first split the editor
 //   takes a full snapshot; OK records that snapshot instead of ue, Cancel takes the splits back.
 // - While the editor is up its project window is busy: its close waits until the editor has ended.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -172,4 +173,7 @@ class wndEditor : public platform::Window {
   bool dirtyBeforeSplit_ = false;
   std::vector<std::string> splitIDs_;  // clips the splits added
   std::unique_ptr<platform::BusyGuard> busy_;
+  // The texts the fields showed after loading (agency, client, comments, chapter marker, label,
+  // keywords, job number).
+  std::array<std::string, 7> shown_;
 };

@@ -55,6 +55,8 @@ void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot
   efkeywords.SetText(mspot->keywords);
   efDate.SetText(mspot->sdate());
   efJobNum.SetText(mspot->jobnum);
+  shown_ = {efAgency.Text(),    efClient.Text(),   efComments.Text(), efchapmarker.Text(),
+            efspottitle.Text(), efkeywords.Text(), efJobNum.Text()};
   chkUseAsBuffer.SetValue(mspot->useasbufer);
   chkhideinmenus.SetValue(mspot->hideinmenus);
   meditmode = mspot->editmode;
@@ -179,13 +181,18 @@ void wndEditor::Event_Close() {
         mspot->intime = mSelStart;
         mspot->length = mSelEnd - mSelStart;
       }
-      mspot->agency = efAgency.Text();
-      mspot->client = efClient.Text();
-      mspot->comments = efComments.Text();
-      mspot->chapmarker = efchapmarker.Text();
-      mspot->spottitle = efspottitle.Text();
-      mspot->keywords = efkeywords.Text();
-      mspot->jobnum = efJobNum.Text();
+      // A field changes line ends (CR becomes LF) as it shows a text: a text the user did not
+      // change goes back exactly as the clip held it.
+      auto take = [](platform::EditField& field, const std::string& shown, std::string& value) {
+        if (field.Text() != shown) value = field.Text();
+      };
+      take(efAgency, shown_[0], mspot->agency);
+      take(efClient, shown_[1], mspot->client);
+      take(efComments, shown_[2], mspot->comments);
+      take(efchapmarker, shown_[3], mspot->chapmarker);
+      take(efspottitle, shown_[4], mspot->spottitle);
+      take(efkeywords, shown_[5], mspot->keywords);
+      take(efJobNum, shown_[6], mspot->jobnum);
       mspot->useasbufer = chkUseAsBuffer.Value();
       mspot->hideinmenus = chkhideinmenus.Value();
       mspot->volume = sldVolume.volume();
