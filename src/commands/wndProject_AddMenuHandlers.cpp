@@ -43,8 +43,9 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
   // The movie's commands: preview, export, settings, the buffer clip, sound extraction.
   AddMovieMenuHandlers();
+  AddMenuHandler("mnuTrim", [this] { return _mnuTrim_Action(); });
   // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuExportXML,
-  // mnuCreateAnimationSequence, mnuTrim, mnuAutoTitle, mnuMenuText.
+  // mnuCreateAnimationSequence, mnuAutoTitle, mnuMenuText.
 }
 
 void wndProject::Event_EnableMenuItems() {

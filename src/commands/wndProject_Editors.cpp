@@ -1,10 +1,10 @@
-// Opening the clip, title and trim editors and the reel list's additions. The title editor and the
-// trim window are not part of the program yet: their checks run, and where they would open the
-// request beeps and changes nothing.
+// Opening the clip, title and trim editors and the reel list's additions. The title editor is not
+// part of the program yet: its checks run, and where it would open the request beeps.
 #include <string>
 
 #include "commands/CommandSupport.h"
 #include "editors/wndEditor.h"
+#include "editors/wndTrim.h"
 #include "model/SpotClass.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
@@ -15,7 +15,8 @@
 #include "services/ListboxExtensions.h"
 
 bool wndProject::_mnuTrim_Action() {
-  if (platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol)) DoTrim(list);
+  platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol);
+  DoTrim(list ? list : lbLibSpots.get());
   return false;
 }
 
@@ -78,8 +79,8 @@ void wndProject::DoTrim(platform::ListBox* list) {
     platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
     return;
   }
-  // The trim window would open here.
-  platform::Beep();
+  auto trim = platform::NewWindow<wndTrim>();
+  trim->init(*this, a, b, first, last);
 }
 
 void wndProject::ReelAddSpot() {

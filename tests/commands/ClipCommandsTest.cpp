@@ -597,7 +597,7 @@ TEST_F(ClipCommands, TrimChecksTheSelectionBeforeAnythingOpens) {
     std::vector<int32_t> rows;
     bool message, beep;
   };
-  // The trim window is not part of the program yet: two adjacent movies beep instead of opening it.
+  // Two adjacent movies whose media do not open beep instead of opening the trim window.
   for (const Case& c : {Case{{0}, true, false}, Case{{0, 1, 3}, true, false}, Case{{0, 3}, true, false},
                         Case{{1, 2}, true, true}, Case{{0, 1}, false, true}}) {
     SCOPED_TRACE(c.rows.size());
@@ -657,14 +657,15 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuPreview",
                            "mnuFileExport",
                            "mnuMovieSettings",
-                           "mnuExtractAudio"}) {
+                           "mnuExtractAudio",
+                           "mnuTrim"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
   for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuExportXML",
-                           "mnuCreateAnimationSequence", "mnuTrim", "mnuAutoTitle", "mnuMenuText"}) {
+                           "mnuCreateAnimationSequence", "mnuAutoTitle", "mnuMenuText"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
