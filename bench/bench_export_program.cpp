@@ -1,11 +1,12 @@
 // The self-contained export of a ten-clip 720p program through the export command (the dialog, the
 // save dialog scripted, the program build and the flatten) against the platform's flatten of the
-// same clips appended by hand. Reports both times and their ratio; the target is a ratio of at most
-// 1.05. The clips are made once in a private folder that is removed at exit.
+// same clips appended by hand. Reports the best of three runs of each and their ratio; the target
+// is a ratio of at most 1.05. The clips are made once in a private folder that is removed at exit.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -110,29 +111,34 @@ void BM_ExportMovieAgainstFlatten(benchmark::State& state) {
   const std::string ours = (clips.folder / "program.mov").string();
   const std::string direct = (clips.folder / "direct.mov").string();
   std::shared_ptr<wndProject> w = Project(clips);
-  double exportTime = 0, flattenTime = 0;
+  // The machine may be shared: the best of three rounds of each, taken in turn, is compared.
+  double exportTime = 1e9, flattenTime = 1e9;
   for (auto _ : state) {
-    platform::Interaction::BeginScript();
-    platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
-      auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
-      if (!dialog) return;
-      dialog->radFulSelf.SetValue(true);
-      dialog->PushButton1.Push();
-    });
-    platform::Interaction::AnswerSave(ours);
-    exportTime = Seconds([&] { w->ExportMovie(); });
-    if (!platform::Interaction::Errors().empty() || !std::filesystem::exists(ours))
-      state.SkipWithError("export failed");
-    platform::Interaction::EndScript();
-    flattenTime = Seconds([&] {
-      auto movie = platform::EditableMovie::New();
-      for (const auto& path : clips.paths) {
-        auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
-        if (clip) movie->AppendMovieSegment(clip, 0, clip->Duration());
-      }
-      if (!movie->Flatten(platform::FolderItem::FromPath(direct), false, true, false))
-        state.SkipWithError("Flatten failed");
-    });
+    for (int round = 0; round < 3; ++round) {
+      std::filesystem::remove(ours);  // no replace question
+      platform::Interaction::BeginScript();
+      platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+        auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
+        if (!dialog) return;
+        dialog->radFulSelf.SetValue(true);
+        dialog->PushButton1.Push();
+      });
+      platform::Interaction::AnswerSave(ours);
+      exportTime = std::min(exportTime, Seconds([&] { w->ExportMovie(); }));
+      if (!platform::Interaction::Errors().empty() || !std::filesystem::exists(ours))
+        state.SkipWithError("export failed");
+      platform::Interaction::EndScript();
+      flattenTime =
+          std::min(flattenTime, Seconds([&] {
+                     auto movie = platform::EditableMovie::New();
+                     for (const auto& path : clips.paths) {
+                       auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
+                       if (clip) movie->AppendMovieSegment(clip, 0, clip->Duration());
+                     }
+                     if (!movie->Flatten(platform::FolderItem::FromPath(direct), false, true, false))
+                       state.SkipWithError("Flatten failed");
+                   }));
+    }
   }
   w->SetProjectDirty(false);
   w->Close();

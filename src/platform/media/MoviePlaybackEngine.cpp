@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
 #include "platform/media/ReadAheadPool.h"
@@ -28,7 +29,7 @@ constexpr int64_t kBackwardBatchBytes = 256LL << 20;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
-  return static_cast<int64_t>(std::clamp(k, -1e15, 1e15));
+  return ToInt64(std::clamp(k, -1e15, 1e15));
 }
 }  // namespace
 
@@ -131,9 +132,8 @@ struct MoviePlaybackEngine::Impl {
         w = u;
       }
       double room = r > 0 ? (end - w) / step : (w - start) / -step;
-      auto n =
-          static_cast<int32_t>(std::clamp(std::ceil(room - 1e-9), 1.0, static_cast<double>(frames - done)));
-      int32_t rateHz = std::max<int32_t>(1, static_cast<int32_t>(std::lround(kSampleRate / std::fabs(r))));
+      auto n = ToInt32(std::clamp(std::ceil(room - 1e-9), 1.0, static_cast<double>(frames - done)));
+      int32_t rateHz = std::max<int32_t>(1, ToInt32(std::round(kSampleRate / std::fabs(r))));
       float* dst = out + static_cast<size_t>(done) * kChannels;
       {
         std::lock_guard lock(audioMutex);
@@ -227,7 +227,7 @@ struct MoviePlaybackEngine::Impl {
       // Fallen behind. Backwards, aim the next batch where the playhead will be when it is done
       // (by how long the last one took), so that its frames arrive in time.
       workerNext = wantedStep;
-      if (dir < 0) workerNext -= static_cast<int64_t>(std::ceil(lastBatchSeconds * fps * speed));
+      if (dir < 0) workerNext -= ToInt64(std::ceil(lastBatchSeconds * fps * speed));
     }
     const size_t limit = dir > 0 ? kReadAhead : batch;
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
@@ -317,6 +317,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
   }
   impl_->current = nullptr;
   impl_->shownStep = INT64_MIN;
+  impl_->stoppedPos = 0;
   impl_->movie = movie;
   if (movie) {
     impl_->renderer = std::make_shared<MovieRenderer>(movie);

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 double SteadyPlaybackClock::Now() const {
@@ -79,7 +81,7 @@ void SilentSoundOutput::CatchUp() {
   std::lock_guard lock(mutex_);
   if (!running_ || !pull_) return;
   double elapsed = clock_->Now() - startTime_;
-  auto target = static_cast<int64_t>(std::floor(elapsed * sampleRate_ + 1e-6));
+  auto target = ToInt64(std::floor(elapsed * sampleRate_ + 1e-6));
   while (pulled_ < target) {
     auto n = static_cast<int32_t>(std::min<int64_t>(target - pulled_, 4096));
     buffer_.assign(static_cast<size_t>(n) * channels_, 0.0f);

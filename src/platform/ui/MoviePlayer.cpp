@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Keyboard.h"
+#include "platform/core/Text.h"
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/MoviePlaybackEngine.h"
 #include "platform/ui/detail/Native.h"
@@ -47,6 +47,7 @@ struct MoviePlayer::State {
   // Mouse tracking in the bar.
   enum class Drag { None, Scrub, Select } drag = Drag::None;
   double dragAnchor = 0;
+  int32_t lastBarX = -1;
 };
 
 // Layout of the control: the picture above the bar, or only the bar at the top without picture.
@@ -556,7 +557,12 @@ void MoviePlayer::Tick() {
   d_->writingMovie = true;
   d_->movie->SetTimeSeconds(t);
   d_->writingMovie = false;
-  if (result != MoviePlaybackEngine::TickResult::Nothing && d_->widget) d_->widget->update();
+  // The playhead in the bar moves with the time even when no new frame came (a sound-only movie,
+  // a still): repaint when it moved by a pixel.
+  int32_t barX = Duration() > 0 ? ToInt32(t / Duration() * Width()) : 0;
+  bool moved = barX != d_->lastBarX;
+  d_->lastBarX = barX;
+  if ((moved || result != MoviePlaybackEngine::TickResult::Nothing) && d_->widget) d_->widget->update();
   if (result == MoviePlaybackEngine::TickResult::Ended) {
     d_->timer->stop();
     if (OnStop) OnStop();

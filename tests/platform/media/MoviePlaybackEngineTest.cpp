@@ -3,9 +3,11 @@
 // selection that players follow.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/media/MovieFile.h"
@@ -148,3 +150,32 @@ TEST(MovieViewState, TimeAndSelectionNotifyFollowers) {
 }
 
 }  // namespace
+
+// The real path: the steady clock, the silent output on its own thread and frames from the shared
+// read-ahead threads. Plays the 4 fps fixture to its end both ways and sees every frame arrive
+// (the movie is light enough that none is late on any machine that runs the tests).
+TEST(EngineRealTime, PlaysToTheEndBothWaysWithFramesFromTheReadAhead) {
+  EditableMoviePtr movie = OpenMovieFile(MediaFixturePath(MediaFixture::FourFpsMov));
+  ASSERT_NE(movie, nullptr);
+  MoviePlaybackEngine engine;
+  engine.UseSilentOutput();
+  engine.SetMovie(movie);
+  for (double rate : {4.0, -4.0}) {
+    engine.Start(rate > 0 ? 0.0 : engine.Duration(), rate);
+    auto ended = MoviePlaybackEngine::TickResult::Nothing;
+    for (int i = 0; i < 3000 && ended != MoviePlaybackEngine::TickResult::Ended; ++i) {
+      ended = engine.Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(ended, MoviePlaybackEngine::TickResult::Ended) << rate;
+    EXPECT_GE(engine.PresentedFrames(), 4) << rate;
+    EXPECT_DOUBLE_EQ(engine.Position(), rate > 0 ? engine.Duration() : 0.0) << rate;
+    ASSERT_NE(engine.CurrentFrame(), nullptr);
+  }
+  // Letting go of the movie while playing waits for the read-ahead and stops.
+  engine.Start(0, 1.0);
+  engine.Tick();
+  engine.SetMovie(nullptr);
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(engine.Position(), 0);
+}
