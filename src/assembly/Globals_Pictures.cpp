@@ -6,8 +6,8 @@
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
-#include "platform/media/Movie.h"
 #include "platform/core/Text.h"
+#include "platform/media/Movie.h"
 #include "services/Globals.h"
 
 namespace Globals {

@@ -10,6 +10,7 @@ namespace platform {
 class Color;
 class EditableMovie;
 class Movie;
+class MoviePlayer;
 class Picture;
 class QTTrack;
 class QTTrackMBS;
@@ -125,5 +126,14 @@ double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& mov
 // Update, 16-bit mono uncompressed ("raw ") sound at 44000 samples per second, the level meter on.
 // Reads no error.
 void InitGrabber(const std::shared_ptr<platform::QTGrabberMBS>& q);
+
+// ---- Clip editor (editors/MyQT_Editor.cpp) --------------------------------------------------------
+
+// The time (movie units) of the next video frame after the movie's current time; the current time
+// plus one unit when there is none; 0 for no movie. The movie does not move.
+int64_t MyQT_NextFrame(const std::shared_ptr<platform::Movie>& movie);
+// Moves the player's playhead to the next edge of its selection (backward: the previous one, the
+// end edge less 1/30 s), else to the movie's end (backward: 0). Comparisons are strict.
+void MyQT_MoviePlayerSelJump(platform::MoviePlayer& player, bool backward);
 
 }  // namespace MyQT

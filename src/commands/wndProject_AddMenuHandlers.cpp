@@ -43,14 +43,15 @@ void wndProject::AddMenuHandlers() {
   AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
   AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
+  // The movie's commands: preview, export, settings, sound extraction.
   AddMovieMenuHandlers();
+  AddMenuHandler("mnuTrim", [this] { return _mnuTrim_Action(); });
   // Interchange XML export.
   AddMenuHandler("mnuExportXML", [this] { return _mnuExportXML_Action(); });
   // The title windows.
   AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
   AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
-  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence,
-  // mnuTrim.
+  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence.
 }
 
 void wndProject::Event_EnableMenuItems() {

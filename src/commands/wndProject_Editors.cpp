@@ -1,9 +1,9 @@
-// Opening the clip, title and trim editors and the reel list's additions. The clip and trim editors
-// are not part of the program yet: every check runs, and where one would open the request beeps and
-// changes nothing (Editing stays clear).
+// Opening the clip, title and trim editors and the reel list's additions.
 #include <string>
 
 #include "commands/CommandSupport.h"
+#include "editors/wndEditor.h"
+#include "editors/wndTrim.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/System.h"
@@ -16,11 +16,12 @@
 #include "titles/wndTitleSmall.h"
 
 bool wndProject::_mnuTrim_Action() {
-  if (platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol)) DoTrim(list);
+  platform::ListBox* list = dynamic_cast<platform::ListBox*>(focuscontrol);
+  DoTrim(list ? list : lbLibSpots.get());
   return false;
 }
 
-void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double /*position*/) {
+void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double position) {
   if (Editing) return;
   SpotClassPtr clip = spot ? spot : lb2spot(lbLibSpots.get(), row);
   if (!clip) return;
@@ -29,8 +30,12 @@ void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double /*posit
     return;
   }
   if (clip->offline) return;
-  // The clip editor would open here.
-  platform::Beep();
+  if (clip->mediatype > SpotClass::kSound) return;
+  platform::App().SetMouseCursor(platform::MouseCursor::Wait);
+  Editing = true;
+  auto editor = platform::NewWindow<wndEditor>();
+  editor->SetTitle(clip->filename);
+  editor->init(*this, clip, row, position);
 }
 
 void wndProject::finishededit(bool canceled) {
@@ -87,8 +92,8 @@ void wndProject::DoTrim(platform::ListBox* list) {
     platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
     return;
   }
-  // The trim window would open here.
-  platform::Beep();
+  auto trim = platform::NewWindow<wndTrim>();
+  trim->init(*this, a, b, first, last);
 }
 
 void wndProject::ReelAddSpot() {

@@ -367,6 +367,7 @@ class wndProject : public platform::Window {
   bool _mnuPreview_Action();
   bool _mnuFileExport_Action();
   bool _mnuMovieSettings_Action();
+  bool _mnuExtractAudio_Action();
 
   // ---- Project model: the project file (model/wndProject_ProjectFile.cpp) ------------------------
   bool Initialized = false;  // set once a project file has been read into the window
@@ -501,7 +502,6 @@ class wndProject : public platform::Window {
   bool _mnuFileReconnect_Action();
   bool _mnuLB_ReplaceMedia_Action();
   bool _mnuLB_RevealInFinder_Action();
-  bool _mnuExtractAudio_Action();
   // A clip made of the media file as import reads it (kind, size, dates, description, duration,
   // volume, poster, Exif rotation; label = the file's name), without an ID and not entered anywhere;
   // nullptr when the file is neither a picture nor a movie or sound.

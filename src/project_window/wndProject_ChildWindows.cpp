@@ -4,6 +4,7 @@
 // do not exist yet have nothing to close.
 #include "capture/wndVO.h"
 #include "editors/wndEditor.h"
+#include "editors/wndTrim.h"
 #include "editors/wndViewer.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
@@ -35,7 +36,9 @@ void wndProject::CloseOpenViewers() {
   CloseChildren<class wndViewer>(this);
 }
 
-void wndProject::CloseOpenTrimWindows() {}
+void wndProject::CloseOpenTrimWindows() {
+  CloseChildren<wndTrim>(this);
+}
 
 void wndProject::CloseOpenCaptureWindows() {}
 

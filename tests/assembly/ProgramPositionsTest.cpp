@@ -76,7 +76,7 @@ TEST_F(ProgramPositions, EditorOpensAtTheClipTimeOfTheProgramTime) {
         opened = editor->mPosition;
         editing = w->Editing;
         EXPECT_EQ(editor->Title(), "clip.mov");
-        editor->OKCancelButtonGroup1.CancelButton.Push();
+        editor->btnCancel.Push();
       });
       w->EditAtProgramPosition(c.t);
     }

@@ -12,6 +12,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/Toolbar1.h"
+#include "editors/wndEditor.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
@@ -596,7 +597,7 @@ TEST_F(ClipCommands, TrimChecksTheSelectionBeforeAnythingOpens) {
     std::vector<int32_t> rows;
     bool message, beep;
   };
-  // The trim window is not part of the program yet: two adjacent movies beep instead of opening it.
+  // Two adjacent movies whose media do not open beep instead of opening the trim window.
   for (const Case& c : {Case{{0}, true, false}, Case{{0, 1, 3}, true, false}, Case{{0, 3}, true, false},
                         Case{{1, 2}, true, true}, Case{{0, 1}, false, true}}) {
     SCOPED_TRACE(c.rows.size());
@@ -659,13 +660,14 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuMovieSettings",
                            "mnuExportXML",
                            "mnuAutoTitle",
-                           "mnuMenuText"}) {
+                           "mnuMenuText",
+                           "mnuTrim"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence", "mnuTrim"}) {
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
@@ -729,9 +731,22 @@ TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
 TEST_F(MenuEnabling, RefusedEditorRequestsBeepAndLeaveEditingClear) {
   Rows({"movie", "silence", "movie2"});
   w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
-  for (int32_t row : {0, 1}) {
+  {
+    // A movie opens the clip editor; a silence beeps.
+    int32_t opened = 0;
+    Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_TRUE(w->Editing);
+      ++opened;
+      editor->btnCancel.Push();
+    });
     const int32_t beeps = platform::BeepCount();
-    w->EditMovie(nullptr, row, 0.0);
+    w->EditMovie(nullptr, 0, 0.0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_FALSE(w->Editing);
+    w->EditMovie(nullptr, 1, 0.0);
     EXPECT_EQ(platform::BeepCount(), beeps + 1);
     EXPECT_FALSE(w->Editing);
   }

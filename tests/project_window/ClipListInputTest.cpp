@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/wndEditor.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
@@ -25,6 +26,16 @@ const bool installed = tessatest::InstallUnscriptedDialogCheck();
 
 using Ids = std::vector<std::string>;
 using platform::Keyboard;
+
+// Answers the next modal window, which must be a clip editor, with its Cancel button.
+void CancelNextEditor(int32_t& opened) {
+  platform::Interaction::AnswerWindow([&opened](const platform::DialogRequest& request) {
+    auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+    ASSERT_NE(editor, nullptr);
+    ++opened;
+    editor->btnCancel.Push();
+  });
+}
 
 class ClipListInputTest : public pwtest::ProjectWindowFixture {
  protected:
@@ -92,9 +103,12 @@ TEST_F(ClipListInputTest, EditCornerOfTheCurrentRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
     const int32_t beeps = platform::BeepCount();
+    int32_t opened = 0;
+    if (c.opens) CancelNextEditor(opened);
     EXPECT_FALSE(w->lbLibSpots_CellClick(c.row, 0, c.x, c.y));
-    // The clip editor does not exist yet: opening it beeps and changes nothing.
-    EXPECT_EQ(platform::BeepCount(), beeps + (c.opens ? 1 : 0));
+    // The clip editor opens (and is cancelled, which changes nothing).
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+    EXPECT_EQ(platform::BeepCount(), beeps);
     EXPECT_FALSE(w->Editing);
   }
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
@@ -120,21 +134,24 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
     int32_t row;
     bool option;
     int32_t beeps;
+    bool editor;
   };
-  // The clip editor is still to come: its opening beeps. The title editor opens and is cancelled,
-  // and Option shows the clip alone in the viewer; neither changes the project.
+  // The clip editor and the title editor open and are cancelled, Option shows the clip alone in the
+  // viewer; none of them changes the project.
   const std::vector<Case> cases = {
-      {"no current row", -1, false, 0},
-      {"a movie opens the clip editor", 0, false, 1},
-      {"a title card opens the title editor", 1, false, 0},
-      {"a silence beeps", 2, false, 1},
-      {"Option: the clip alone in the viewer", 0, true, 0},
+      {"no current row", -1, false, 0, false},
+      {"a movie opens the clip editor", 0, false, 0, true},
+      {"a title card opens the title editor", 1, false, 0, false},
+      {"a silence beeps", 2, false, 1, false},
+      {"Option: the clip alone in the viewer", 0, true, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     list->SetListIndex(c.row);
     Keyboard::SetModifierState(false, c.option, false);
     const int32_t beeps = platform::BeepCount();
+    int32_t opened = 0;
+    if (c.editor) CancelNextEditor(opened);
     if (c.row == 1 && !c.option)
       platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
         auto* editor = dynamic_cast<wndTitleSmall*>(request.ModalWindow);
@@ -143,6 +160,7 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
       });
     w->lbLibSpots_DoubleClick();
     EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
+    EXPECT_EQ(opened, c.editor ? 1 : 0);
     EXPECT_FALSE(w->Editing);
   }
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
@@ -152,9 +170,12 @@ TEST_F(ClipListInputTest, DoubleClicksByKind) {
   int32_t x = 0, y = 0;
   tessatest::ListCellPoint(*list, 0, 0, x, y);
   const int32_t beeps = platform::BeepCount();
+  int32_t opened = 0;
+  CancelNextEditor(opened);
   tessatest::ListClick(*list, x + 40, y);
   tessatest::ListClick(*list, x + 40, y, tessatest::kNoModifier, true);
-  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_EQ(platform::BeepCount(), beeps);
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(ClipListInputTest, KeyTable) {
@@ -212,8 +233,8 @@ TEST_F(ClipListInputTest, KeyTable) {
       {"space without a preview", 0, "", " ", false, false, false, start, startChecks, 0, false, 0},
       {"enter is not in the table", 0, "", std::string(1, char(3)), false, false, false, start, startChecks,
        0, false, 0},
-      // The editor is still to come: Return beeps and changes nothing.
-      {"Return: the clip editor", 0, "", ret, false, false, false, start, startChecks, 1, false, 0},
+      // Return opens the clip editor; cancelled, it changes nothing.
+      {"Return: the clip editor", 0, "", ret, false, false, false, start, startChecks, 0, false, 0},
       {"right arrow: add to reel", 0, "", right, false, false, false, start, startChecks, 0, true, 0},
       {"backspace: delete",
        0,
@@ -254,7 +275,11 @@ TEST_F(ClipListInputTest, KeyTable) {
     Keyboard::SetModifierState(c.command, c.option, false);
     const int32_t beeps = platform::BeepCount();
     const int32_t steps = w->undo->undocount();
+    int32_t opened = 0;
+    const bool opens = c.what == "Return: the clip editor";
+    if (opens) CancelNextEditor(opened);
     EXPECT_EQ(w->lbLibSpots_KeyDown(c.key), c.consumed);
+    EXPECT_EQ(opened, opens ? 1 : 0);
     Keyboard::ReleaseAll();
     if (script) script->Verify();
     w->SearchTerm.clear();

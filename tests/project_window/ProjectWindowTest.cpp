@@ -416,6 +416,8 @@ TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetAreDisabledAndDoNothing) 
     EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
   }
   EXPECT_TRUE(bar.toolTitles->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  EXPECT_TRUE(bar.toolExport->Enabled());
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }

@@ -1,0 +1,474 @@
+// The clip editor on a real project window, offscreen, with the player's test clock and silent
+// output: layout by kind of clip, the key table and marks, speed and volume, the commit and Cancel,
+// and the split with its undo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "editors/wndEditor.h"
+#include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
+#include "platform/core/Keyboard.h"
+#include "platform/core/System.h"
+#include "platform/media/MoviePlaybackEngine.h"
+#include "platform/media/SoundOutput.h"
+#include "platform/ui/Interaction.h"
+#include "project_window/ProjectWindowFixture.h"
+#include "services/Globals.h"
+#include "services/Language.h"
+#include "services/wndInput.h"
+#include "support/ColourToneClips.h"
+#include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
+
+namespace {
+
+const bool installed = tessatest::InstallUnscriptedDialogCheck();
+
+using platform::Keyboard;
+
+class EditorTest : public pwtest::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    ProjectWindowFixture::SetUp();
+    Keyboard::ReleaseAll();
+    Globals::defaultFPS = 30;
+  }
+  void TearDown() override {
+    Keyboard::ReleaseAll();
+    ProjectWindowFixture::TearDown();
+  }
+
+  // A listed clip of the kind on the file, in point 2 s, length 3 s.
+  SpotClassPtr Clip(const std::string& id, int32_t kind, const std::string& path, int32_t width = 320,
+                    int32_t height = 240) {
+    SpotClassPtr clip = NewClip(id, kind, 3.0);
+    clip->path = path;
+    clip->intime = 2.0;
+    clip->width = width;
+    clip->height = height;
+    clip->filename = id + ".mov";
+    w->UpdateSpotLibraryListbox();
+    w->SetProjectDirty(false);
+    return clip;
+  }
+
+  // Opens the editor on the row and runs `body` while it is up; `body` ends it (OK or Cancel).
+  void Edit(int32_t row, const std::function<void(wndEditor&)>& body, double position = 0.0) {
+    int32_t opened = 0;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      ASSERT_NE(editor, nullptr);
+      ++opened;
+      editor->MoviePlayer1.Engine().UseTestTiming(clock);
+      body(*editor);
+      if (!editor->IsClosed()) editor->btnCancel.Push();
+    });
+    w->EditMovie(nullptr, row, position);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(w->Editing);
+  }
+
+  static void Key(wndEditor& e, const std::string& key) { EXPECT_FALSE(e.Event_KeyDown(key)); }
+
+  std::shared_ptr<platform::TestClock> clock = std::make_shared<platform::TestClock>();
+  std::string movie10 = tessatest::ColourToneMovie("red", 320, 240, 10.0, 440);
+};
+
+const std::string kLeft(1, char(28)), kRight(1, char(29)), kUp(1, char(30)), kDown(1, char(31));
+
+TEST_F(EditorTest, LayoutByKindOfClip) {
+  struct Case {
+    std::string what;
+    int32_t kind, width, height;
+    std::string file;
+    int32_t left, top, w, h;
+  };
+  const std::string portrait = tessatest::ColourToneMovie("blue", 240, 320, 2.0, 0);
+  const std::string sound = tessatest::ToneSound(440, 2.0);
+  const std::vector<Case> cases = {
+      {"720 x 480", SpotClass::kMovie, 720, 480, movie10, 38, 33, 303, 202},
+      {"portrait", SpotClass::kMovie, 480, 720, portrait, 108, 21, 153, 230},
+      {"0 x 0 takes the movie's size", SpotClass::kMovie, 0, 0, movie10, 38, 21, 303, 227},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    Clip("c", c.kind, c.file, c.width, c.height);
+    Edit(0, [&](wndEditor& e) {
+      EXPECT_EQ(e.MoviePlayer1.Left(), c.left);
+      EXPECT_EQ(e.MoviePlayer1.Width(), c.w);
+      EXPECT_EQ(e.MoviePlayer1.Height(), c.h);
+      if (c.what != "0 x 0 takes the movie's size") EXPECT_EQ(e.MoviePlayer1.Top(), c.top);
+      EXPECT_EQ(e.btnOK.Top(), 438);
+      EXPECT_EQ(e.btnCancel.Top(), 438);
+      EXPECT_TRUE(e.popEditMode.Visible());
+      EXPECT_FALSE(e.popTrack.Visible());
+    });
+  }
+  w->spots->Clear();
+  library->spotid.clear();
+  Clip("s", SpotClass::kSound, sound);
+  Edit(0, [&](wndEditor& e) {
+    EXPECT_EQ(e.MoviePlayer1.Top(), e.ptDur.Top() - e.MoviePlayer1.ControllerHeight() - 7);
+    EXPECT_FALSE(e.popEditMode.Visible());
+    EXPECT_TRUE(e.popTrack.Visible());
+    EXPECT_TRUE(e.chkLoop.Visible());
+    EXPECT_TRUE(e.ImageWell1.Visible());
+    EXPECT_FALSE(e.bvlPoster.Enabled());
+  });
+}
+
+TEST_F(EditorTest, KeysMarksAndJumps) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    // Marks 2 and 5, playhead 1: Up goes 2, 5, the end; Down 5 - 1/30, 2, 0.
+    p.SetPosition(1.0);
+    const double end = p.Duration();
+    for (double expected : {2.0, 5.0, end}) {
+      Key(e, kUp);
+      EXPECT_NEAR(p.Position(), expected, 0.002);
+    }
+    for (double expected : {5.0 - 1.0 / 30, 2.0, 0.0}) {
+      Key(e, kDown);
+      EXPECT_NEAR(p.Position(), expected, 0.002);
+    }
+    // Frames of 0.04 s: Right steps one frame, Option x 20; Command-Left goes to 0.
+    p.SetPosition(1.0);
+    Key(e, kRight);
+    EXPECT_NEAR(p.Position(), 1.04, 0.002);
+    Keyboard::SetModifierState(false, true, false);
+    Key(e, kRight);
+    EXPECT_NEAR(p.Position(), 1.84, 0.002);
+    Keyboard::SetModifierState(true, true, false);
+    Key(e, kLeft);
+    EXPECT_EQ(p.Position(), 0.0);
+    Keyboard::ReleaseAll();
+
+    // In and out marks; the poster follows the in mark on a movie; upper case acts.
+    p.SetPosition(3.0);
+    Key(e, "I");
+    EXPECT_NEAR(e.mSelStart, 3.0, 0.002);
+    EXPECT_TRUE(e.posterdirty);
+    EXPECT_NEAR(e.mposterpos, 3.0, 0.002);
+    p.SetPosition(4.0);
+    Key(e, "o");
+    EXPECT_NEAR(e.mSelEnd, 4.0, 0.002);
+    EXPECT_NEAR(e.mposterpos, 3.0, 0.002) << "the out mark leaves the poster";
+    // Refusals: an in mark at the out mark, an out mark before the in mark.
+    int32_t beeps = platform::BeepCount();
+    Key(e, "i");
+    p.SetPosition(2.0);
+    Key(e, "o");
+    EXPECT_EQ(platform::BeepCount(), beeps + 2);
+    EXPECT_NEAR(e.mSelStart, 3.0, 0.002);
+    EXPECT_NEAR(e.mSelEnd, 4.0, 0.002);
+    // Slip keeps the length; at the end the out mark stops there; with nothing left it beeps.
+    p.SetPosition(6.0);
+    Key(e, "m");
+    EXPECT_NEAR(e.mSelStart, 6.0, 0.002);
+    EXPECT_NEAR(e.mSelEnd, 7.0, 0.002);
+    p.SetPosition(end - 0.5);
+    Key(e, "M");
+    EXPECT_NEAR(e.mSelEnd, end, 0.002);
+    p.SetPosition(end);
+    beeps = platform::BeepCount();
+    Key(e, "m");
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    // Select-all.
+    e.bvlSelAll.Push();
+    EXPECT_EQ(e.mSelStart, 0.0);
+    EXPECT_NEAR(e.mSelEnd, end, 0.002);
+    // A key typed into a field is the field's.
+    e.efspottitle.SetFocus();
+    p.SetPosition(1.0);
+    Key(e, "i");
+    EXPECT_EQ(e.mSelStart, 0.0);
+    e.MoviePlayer1.SetFocus();
+  });
+}
+
+TEST_F(EditorTest, ShuttleRatesAndSpace) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    p.SetPosition(1.0);
+    struct Step {
+      std::string key;
+      double rate;
+      bool playing;
+    };
+    for (const Step& s :
+         {Step{"l", 1.0, true}, Step{"l", 2.0, true}, Step{"l", 3.0, true}, Step{"l", 1.0, true},
+          Step{"k", 0.0, false}, Step{"j", -1.0, true}, Step{"j", -2.0, true}, Step{"j", -3.0, true},
+          Step{"j", -1.0, true}, Step{" ", 0.0, false}, Step{" ", 1.0, true}, Step{"K", 0.0, false}}) {
+      SCOPED_TRACE(s.key);
+      Key(e, s.key);
+      EXPECT_EQ(e.IsPlaying, s.playing);
+      EXPECT_EQ(p.Rate(), s.rate);
+      EXPECT_EQ(e.bvlPause.Visible(), s.playing);
+      EXPECT_EQ(e.bvlPlay.Visible(), !s.playing);
+    }
+    // K held: l and j stop and step one frame.
+    Key(e, "l");
+    Keyboard::SetKeyDown(0x28, true);
+    const double at = p.Position();
+    Key(e, "l");
+    EXPECT_FALSE(e.IsPlaying);
+    EXPECT_NEAR(p.Position(), at + 0.04, 0.002);
+    Key(e, "j");
+    EXPECT_NEAR(p.Position(), at, 0.002);
+    Keyboard::SetKeyDown(0x28, false);
+  });
+}
+
+TEST_F(EditorTest, PicturesAndSoundsStepByTheDefaultRate) {
+  Clip("p", SpotClass::kPicture, tessatest::ColourPicture("green", 64, 48));
+  Edit(0, [&](wndEditor& e) {
+    EXPECT_NEAR(e.MoviePlayer1.Duration(), 30.0, 0.01);
+    EXPECT_FALSE(e.sldSpeed.Enabled());
+    EXPECT_FALSE(e.statMidVol.Enabled());
+    e.MoviePlayer1.SetPosition(1.0);
+    Key(e, kRight);
+    EXPECT_NEAR(e.MoviePlayer1.Position(), 1.0 + 1.0 / 30, 0.002);
+  });
+}
+
+TEST_F(EditorTest, SpeedSliderTypedSpeedAndVolume) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    struct Row {
+      int32_t value;
+      double speed;
+      std::string text;
+    };
+    for (const Row& r : {Row{-1000, 6.0, "600%"}, Row{-500, 3.5, "350%"}, Row{-200, 2.0, "200%"},
+                         Row{-100, 1.5, "150%"}, Row{100, 0.9, "90%"}, Row{500, 0.5, "50%"},
+                         Row{900, 0.1, "10%"}, Row{1000, 0.1, "10%"}, Row{0, 1.0, "100%"}}) {
+      e.sldSpeed.SetValue(r.value);
+      EXPECT_NEAR(e.mspeed, r.speed, 1e-9) << r.value;
+      EXPECT_EQ(e.statSpeed.Text(), r.text) << r.value;
+      EXPECT_NEAR(e.MoviePlayer1.Rate() == 0 ? e.mspeed : e.MoviePlayer1.Rate(), r.speed, 1e-9);
+    }
+    // Typed: 5, 601 and a word ask again; 250 is taken.
+    std::vector<std::string> answers = {"5", "601", "fast", "250"};
+    int32_t asked = 0;
+    for (const std::string& answer : answers) {
+      platform::Interaction::AnswerWindow([&asked, answer](const platform::DialogRequest& request) {
+        auto* input = dynamic_cast<class wndInput*>(request.ModalWindow);
+        ASSERT_NE(input, nullptr);
+        ++asked;
+        input->EditField1.SetText(answer);
+        input->PushButton1.Push();
+      });
+    }
+    EXPECT_FALSE(e.statSpeed_MouseDown(1, 1));
+    EXPECT_EQ(asked, 4);
+    EXPECT_NEAR(e.mspeed, 2.5, 1e-9);
+    EXPECT_EQ(e.sldSpeed.Value(), -300);
+    EXPECT_EQ(e.statSpeed.Text(), "250%");
+    // A typed speed that maps to the present value still agrees everywhere (100.1 gives 100 %).
+    e.sldSpeed.SetValue(0);
+    platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+      auto* input = dynamic_cast<class wndInput*>(request.ModalWindow);
+      ASSERT_NE(input, nullptr);
+      input->EditField1.SetText("100.1");
+      input->PushButton1.Push();
+    });
+    e.statSpeed_MouseDown(1, 1);
+    EXPECT_EQ(e.mspeed, 1.0);
+    EXPECT_EQ(e.statSpeed.Text(), "100%");
+    // The mid mark; the duration display stopped and playing.
+    e.sldSpeed.SetValue(-200);
+    e.statMidSpeed_MouseDown(1, 1);
+    EXPECT_EQ(e.sldSpeed.Value(), 0);
+    EXPECT_EQ(e.mspeed, 1.0);
+    e.sldSpeed.SetValue(-200);  // 2.0
+    e.mSelStart = 2.0;
+    e.mSelEnd = 12.0;
+    e.UpdateTimeDisplay();
+    EXPECT_EQ(e.ptDur.text(), Language::LNG_DURATION() + ": 05.0s");
+    // Volume shortcuts reach the movie's volume at once.
+    for (const auto& [click, volume] : std::vector<std::pair<std::function<bool()>, int32_t>>{
+             {[&] { return e.cnvSpkrLoud_MouseDown(1, 1); }, 512},
+             {[&] { return e.statMidVol_MouseDown(1, 1); }, 255},
+             {[&] { return e.cnvSpkrSoft_MouseDown(1, 1); }, 0}}) {
+      EXPECT_FALSE(click());
+      EXPECT_EQ(e.sldVolume.volume(), volume);
+      EXPECT_EQ(platform::VolumeMBS(e.MoviePlayer1.Movie()), volume);
+    }
+  });
+}
+
+TEST_F(EditorTest, OkWritesEveryFieldAndRecordsOneEditStep) {
+  SpotClassPtr clip = Clip("m", SpotClass::kMovie, movie10);
+  clip->comments = "line one\rline two \xC3\xA9\xE2\x82\xAC";
+  clip->agency = "Agence \xC3\xA9t\xC3\xA9";
+  clip->jobnum = "J-7";
+  clip->hideinmenus = true;
+  clip->tracknum = -3;
+  Edit(0, [&](wndEditor& e) {
+    e.MoviePlayer1.SetPosition(3.0);
+    e.setin();
+    e.MoviePlayer1.SetPosition(4.5);
+    e.setout();
+    e.efspottitle.SetText("Label");
+    e.efchapmarker.SetText("Chapter");
+    e.efkeywords.SetText("k1 k2");
+    e.sldSpeed.SetValue(-200);
+    e.sldVolume.Setvolume(300);
+    e.popEditMode.SetListIndex(1);
+    e.btnOK.Push();
+  });
+  EXPECT_NEAR(clip->intime, 3.0, 0.002);
+  EXPECT_NEAR(clip->length, 1.5, 0.004);
+  EXPECT_EQ(clip->spottitle, "Label");
+  EXPECT_EQ(clip->chapmarker, "Chapter");
+  EXPECT_EQ(clip->keywords, "k1 k2");
+  EXPECT_EQ(clip->speed, 2.0);
+  EXPECT_EQ(clip->volume, 300);
+  EXPECT_EQ(clip->editmode, 1);
+  EXPECT_EQ(clip->tracknum, 0);
+  EXPECT_EQ(clip->comments, "line one\rline two \xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(clip->agency, "Agence \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(clip->jobnum, "J-7");
+  EXPECT_TRUE(clip->hideinmenus);
+  EXPECT_NEAR(clip->posterposition, 3.0, 0.002);
+  ASSERT_NE(clip->posterpic, nullptr);
+  EXPECT_TRUE(w->ProjectDirty);
+  ASSERT_EQ(w->undo->undocount(), 1);
+  EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_EDIT());
+  // Undo gives the clip back as it was.
+  ASSERT_TRUE(w->undo->undoexecute());
+  EXPECT_EQ(w->ID2Spot("m")->intime, 2.0);
+  EXPECT_EQ(w->ID2Spot("m")->editmode, 0);
+}
+
+TEST_F(EditorTest, CancelChangesNothing) {
+  Clip("m", SpotClass::kMovie, movie10);
+  const std::string before = tessatest::DescribeProject(*w);
+  Edit(0, [&](wndEditor& e) {
+    e.MoviePlayer1.SetPosition(3.0);
+    e.setin();
+    e.popEditMode.SetListIndex(1);
+    e.efspottitle.SetText("changed");
+    e.btnCancel.Push();
+  });
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  EXPECT_FALSE(w->ProjectDirty);
+  EXPECT_EQ(w->undo->undocount(), 0);
+}
+
+TEST_F(EditorTest, SplitCases) {
+  struct Case {
+    std::string what;
+    int32_t kind;
+    bool buffer;
+    double cut;  // playhead
+    int32_t selected;
+    bool splits;
+  };
+  const std::vector<Case> cases = {
+      {"inside the marks", SpotClass::kMovie, false, 3.0, 1, true},
+      {"another row selected", SpotClass::kMovie, false, 3.0, 0, true},
+      {"a buffer clip", SpotClass::kMovie, true, 3.0, 1, true},
+      {"at the in mark", SpotClass::kMovie, false, 2.0 - 0.04, 1, false},
+      {"past the out mark", SpotClass::kMovie, false, 6.0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    NewClip("first", SpotClass::kPicture);
+    SpotClassPtr clip = Clip("m", c.kind, movie10);
+    clip->useasbufer = c.buffer;
+    list->SetListIndex(c.selected);
+    w->undo->reset();
+    w->SetProjectDirty(false);
+    const int32_t beeps = platform::BeepCount();
+    Edit(1, [&](wndEditor& e) {
+      e.MoviePlayer1.SetPosition(c.cut);
+      Key(e, "/");
+      if (!c.splits) {
+        EXPECT_EQ(platform::BeepCount(), beeps + 1);
+        EXPECT_EQ(RowIDs().size(), 2u);
+        return;
+      }
+      ASSERT_EQ(RowIDs().size(), 3u);
+      EXPECT_EQ(RowIDs()[0], "first");
+      EXPECT_EQ(RowIDs()[2], "m") << "the new row goes directly above the edited clip";
+      SpotClassPtr n = w->ID2Spot(RowIDs()[1]);
+      ASSERT_NE(n, nullptr);
+      EXPECT_EQ(n->intime, 2.0);
+      // The cut is the frame boundary after the playhead (25 fps).
+      EXPECT_NEAR(n->intime + n->length, 3.04, 0.002);
+      EXPECT_NEAR(e.mSelStart, 3.04, 0.01);
+      EXPECT_FALSE(n->useasbufer);
+      EXPECT_FALSE(e.IsPlaying);
+      e.btnOK.Push();
+    });
+    if (c.splits) {
+      EXPECT_NEAR(clip->intime, 3.04, 0.01);
+      EXPECT_NEAR(clip->intime + clip->length, 5.0, 0.01);
+    }
+  }
+}
+
+TEST_F(EditorTest, SplitBelongsToTheEditOkUndoRedoAndCancel) {
+  NewClip("first", SpotClass::kPicture);
+  Clip("m", SpotClass::kMovie, movie10);
+  const std::string before = tessatest::DescribeProject(*w);
+  // Cancel after a split and marks: the project is as it was.
+  Edit(1, [&](wndEditor& e) {
+    e.MoviePlayer1.SetPosition(3.0);
+    Key(e, "/");
+    ASSERT_EQ(RowIDs().size(), 3u);
+    e.MoviePlayer1.SetPosition(4.0);
+    e.setout();
+    e.popEditMode.SetListIndex(1);
+    e.btnCancel.Push();
+  });
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  EXPECT_FALSE(w->ProjectDirty);
+  EXPECT_EQ(w->undo->undocount(), 0);
+
+  // OK after a split: one Undo takes back the split and the edit, Redo brings both again.
+  Edit(1, [&](wndEditor& e) {
+    e.MoviePlayer1.SetPosition(3.0);
+    Key(e, "/");
+    e.efspottitle.SetText("second part");
+    e.btnOK.Push();
+  });
+  ASSERT_EQ(RowIDs().size(), 3u);
+  const std::string after = tessatest::DescribeProject(*w);
+  ASSERT_EQ(w->undo->undocount(), 1);
+  ASSERT_TRUE(w->undo->undoexecute());
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  ASSERT_TRUE(w->undo->redoexecute());
+  tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+}
+
+TEST_F(EditorTest, WithoutMediaTheEditorStillCommitsItsTexts) {
+  SpotClassPtr clip = Clip("m", SpotClass::kMovie, "/nonexistent/missing.mov");
+  Edit(0, [&](wndEditor& e) {
+    EXPECT_EQ(e.MoviePlayer1.Movie(), nullptr);
+    const int32_t beeps = platform::BeepCount();
+    Key(e, "/");
+    EXPECT_EQ(platform::BeepCount(), beeps + 1) << "no split without a movie";
+    e.bvlSelAll.Push();
+    EXPECT_EQ(e.mSelStart, 2.0) << "select-all does nothing without a movie";
+    e.setposter();
+    e.efkeywords.SetText("kw");
+    e.btnOK.Push();
+  });
+  EXPECT_EQ(clip->keywords, "kw");
+  EXPECT_EQ(clip->intime, 2.0);
+  EXPECT_EQ(clip->posterposition, -1) << "no poster without a movie";
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The trim window on a real project window: the steps and their limits as one table, Reset, the
+// keys, the labels, OK read back with Undo and Redo, Cancel and zero offsets, and a project that
+// closes while the window is up.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "editors/wndTrim.h"
+#include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
+#include "platform/core/Keyboard.h"
+#include "platform/core/System.h"
+#include "platform/ui/Interaction.h"
+#include "project_window/ProjectWindowFixture.h"
+#include "services/Globals.h"
+#include "services/Language.h"
+#include "support/ColourToneClips.h"
+#include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
+
+namespace {
+
+const bool installed = tessatest::InstallUnscriptedDialogCheck();
+
+using platform::Keyboard;
+
+class TrimTest : public pwtest::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    ProjectWindowFixture::SetUp();
+    Keyboard::ReleaseAll();
+    Globals::outFPS = 25;
+  }
+  void TearDown() override {
+    Keyboard::ReleaseAll();
+    Globals::outFPS = 30;
+    ProjectWindowFixture::TearDown();
+  }
+  // Clip "a" then clip "b", both movies of the 10 s file.
+  void Clips(double aIn, double aLen, double bIn, double bLen) {
+    w->spots->Clear();
+    library->spotid.clear();
+    for (const auto& [id, in, len] :
+         {std::tuple<const char*, double, double>{"a", aIn, aLen}, {"b", bIn, bLen}}) {
+      SpotClassPtr clip = NewClip(id, SpotClass::kMovie, len);
+      clip->intime = in;
+      clip->path = movie;
+    }
+    w->UpdateSpotLibraryListbox();
+    w->SetProjectDirty(false);
+    w->undo->reset();
+  }
+  // Runs DoTrim on the two rows with `body` while the window is up.
+  void Trim(const std::function<void(wndTrim&)>& body) {
+    list->SetListIndex(0);
+    list->SetSelected(1, true);
+    int32_t opened = 0;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
+      ASSERT_NE(trim, nullptr);
+      ++opened;
+      body(*trim);
+    });
+    w->DoTrim(list);
+    EXPECT_EQ(opened, 1);
+  }
+  const double f = 1.0 / 25;
+  std::string movie = tessatest::ColourToneMovie("red", 320, 240, 10.0, 0);
+};
+
+TEST_F(TrimTest, StepsLimitsAndLabels) {
+  struct Case {
+    std::string what;
+    double aIn, aLen, bIn, bLen;
+    bool link;
+    std::function<void(wndTrim&)> act;
+    int32_t beeps, tail, head;
+    bool limit1, limit2;
+    std::string lengthChange;
+  };
+  const std::vector<Case> cases = {
+      {"clip 1 at its media's end: later refused", 7, 3, 2, 3, true, [](wndTrim& t) { t.M1Action(1); }, 1, 0,
+       0, true, false, "0"},
+      {"clip 1 at its media's end: earlier works", 7, 3, 2, 3, true, [](wndTrim& t) { t.M1Action(-1); }, 0,
+       -1, -1, false, false, "0"},
+      {"Link on: clip 2 later also tests clip 1", 7, 3, 2, 3, true, [](wndTrim& t) { t.M2Action(1); }, 1, 0,
+       0, true, false, "0"},
+      {"Reset, Link off: one beep, clip 1", 7, 3, 2, 3, false, [](wndTrim& t) { t.BevelButton1.Push(); }, 1,
+       0, 0, true, false, "0"},
+      {"Reset, Link on: two beeps, both", 7, 3, 2, 3, true, [](wndTrim& t) { t.BevelButton1.Push(); }, 2, 0,
+       0, true, true, "0"},
+      {"clip 2 from 0: earlier refused", 2, 3, 0, 3, false, [](wndTrim& t) { t.M2Action(-1); }, 1, 0, 0,
+       false, true, "0"},
+      {"2.5 frames: shortened once, not twice", 2, 3, 2, 2.5 / 25, false,
+       [](wndTrim& t) {
+         t.M2Action(1);
+         t.M2Action(1);
+       },
+       1, 0, 1, false, true, "-1"},
+      {"Link off: three later steps of clip 1", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         for (int i = 0; i < 3; ++i) t.M1Action(1);
+       },
+       0, 3, 0, false, false, "+3"},
+      {"Link off: three later steps of clip 2", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         for (int i = 0; i < 3; ++i) t.M2Action(1);
+       },
+       0, 0, 3, false, false, "-3"},
+      {"Link on: the length stays", 2, 3, 2, 3, true,
+       [](wndTrim& t) {
+         for (int i = 0; i < 5; ++i) t.M1Action(1);
+       },
+       0, 5, 5, false, false, "0"},
+      {"Shift-right: ten frames", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, false, true);
+         EXPECT_FALSE(t.Event_KeyDown(std::string(1, char(29))));
+         Keyboard::ReleaseAll();
+       },
+       0, 10, 0, false, false, "+10"},
+      {"Shift-right past the end: whole step refused", 9.9 - 0.5, 0.5, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, false, true);
+         t.Event_KeyDown(std::string(1, char(29)));
+         Keyboard::ReleaseAll();
+       },
+       1, 0, 0, true, false, "0"},
+      {"Option-left: clip 2 earlier", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, true, false);
+         t.Event_KeyDown(std::string(1, char(28)));
+         Keyboard::ReleaseAll();
+       },
+       0, 0, -1, false, false, "+1"},
+      {"Space with Shift toggles Link", 2, 3, 2, 3, true,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, false, true);
+         t.Event_KeyDown(" ");
+         Keyboard::ReleaseAll();
+         EXPECT_FALSE(t.chkLink.Value());
+         t.M1Action(1);
+       },
+       0, 1, 0, false, false, "+1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clips(c.aIn, c.aLen, c.bIn, c.bLen);
+    Trim([&](wndTrim& t) {
+      EXPECT_EQ(t.statM1TailOffset.Text(), "0");
+      t.chkLink.SetValue(c.link);
+      const int32_t beeps = platform::BeepCount();
+      c.act(t);
+      EXPECT_EQ(platform::BeepCount(), beeps + c.beeps);
+      EXPECT_EQ(t.M1TailOffset, c.tail);
+      EXPECT_EQ(t.M2HeadOffset, c.head);
+      EXPECT_EQ(t.statLimit1.Visible(), c.limit1);
+      EXPECT_EQ(t.statLinit2.Visible(), c.limit2);
+      EXPECT_EQ(t.statM1TailOffset.Text(), wndTrim::SignedText(c.tail));
+      EXPECT_EQ(t.statLenChange.Text(),
+                Language::LNG_LENGTHCHANGE() + ": " + c.lengthChange + " " + Language::LNG_FRAMES());
+      EXPECT_NEAR(t.MoviePlayer1.Position(), std::min(c.aIn + c.aLen + c.tail * f, t.m1->Duration()), 0.002);
+      t.OKCancelButtonGroup1.CancelButton.Push();
+    });
+  }
+}
+
+TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
+  Clips(2, 3, 4, 3);
+  const std::string before = tessatest::DescribeProject(*w);
+  Trim([&](wndTrim& t) {
+    t.chkLink.SetValue(false);
+    t.M1Action(2);
+    t.M2Action(3);
+    t.OKCancelButtonGroup1.OKButton.Push();
+  });
+  SpotClassPtr a = w->ID2Spot("a");
+  SpotClassPtr b = w->ID2Spot("b");
+  EXPECT_NEAR(a->length, 3 + 2 * f, 1e-9);
+  EXPECT_EQ(a->intime, 2);
+  EXPECT_NEAR(b->intime, 4 + 3 * f, 1e-9);
+  EXPECT_NEAR(b->length, 3 - 3 * f, 1e-9);
+  EXPECT_NEAR(b->posterposition, b->intime, 1e-9);
+  ASSERT_NE(b->posterpic, nullptr);
+  EXPECT_TRUE(w->ProjectDirty);
+  ASSERT_EQ(w->undo->undocount(), 1);
+  EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_TRIM());
+  const std::string after = tessatest::DescribeProject(*w);
+  ASSERT_TRUE(w->undo->undoexecute());
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  ASSERT_TRUE(w->undo->redoexecute());
+  tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+}
+
+TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
+  Clips(2, 3, 4, 3);
+  const std::string before = tessatest::DescribeProject(*w);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK at zero" : "Cancel");
+    Trim([&](wndTrim& t) {
+      t.M1Action(1);
+      if (ok) t.BevelButton1.Push();
+      (ok ? t.OKCancelButtonGroup1.OKButton : t.OKCancelButtonGroup1.CancelButton).Push();
+    });
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+    EXPECT_FALSE(w->ProjectDirty);
+    EXPECT_EQ(w->undo->undocount(), 0);
+  }
+}
+
+TEST_F(TrimTest, AProjectClosingWhileTrimIsUpCommitsNothingAndClosesAfterIt) {
+  Clips(2, 3, 4, 3);
+  SpotClassPtr a = w->ID2Spot("a");
+  bool closedMeanwhile = true;
+  Trim([&](wndTrim& t) {
+    t.M1Action(2);
+    w->SetProjectDirty(false);
+    w->Close();  // waits for the trim window
+    closedMeanwhile = w->IsClosed();
+    w->CloseOpenTrimWindows();
+  });
+  EXPECT_FALSE(closedMeanwhile);
+  EXPECT_EQ(a->length, 3);
+  EXPECT_TRUE(w->IsClosed()) << "the deferred close runs once the trim window has ended";
+}
+
+}  // namespace

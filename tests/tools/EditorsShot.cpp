@@ -1,0 +1,142 @@
+// The clip editor and the trim window to look at: a project window with two movie clips of a
+// generated test pattern, the editor opened on the first and the trim window on both, each grabbed
+// to a PNG named on the command line. scripts/screenshot-editors.sh runs it under a virtual X server.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MenuBar1.h"
+#include "editors/wndEditor.h"
+#include "editors/wndTrim.h"
+#include "model/ReelClass.h"
+#include "model/SpotClass.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/detail/Native.h"
+#include "project_window/wndProject.h"
+#include "services/Globals.h"
+
+extern char** environ;
+
+namespace {
+
+bool Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Grab(platform::Window& w, const std::string& output) {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(25);
+  }
+  return platform::NativeWindow(w)->grab().save(QString::fromStdString(output), "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: editors_shot EDITOR.png TRIM.png\n");
+    return 2;
+  }
+  int qtArgc = 1;
+  QApplication qtApp(qtArgc, argv);
+  platform::Application app;
+  app.Open();
+  app.SetMenuBar(&MenuBar1::Instance());
+  Globals::TrackNames = {"Music", "Narration", "Effects 1", "Effects 2"};
+
+  char pattern[] = "/tmp/tessaplay-editors-shot-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const std::string folder = pattern;
+  const std::string clip = folder + "/beach.mov";
+  if (!Run({"ffmpeg",
+            "-hide_banner",
+            "-nostdin",
+            "-loglevel",
+            "error",
+            "-f",
+            "lavfi",
+            "-i",
+            "testsrc2=size=720x480:rate=25:duration=10",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:duration=10",
+            "-c:v",
+            "mjpeg",
+            "-q:v",
+            "4",
+            "-c:a",
+            "pcm_s16le",
+            "-y",
+            clip})) {
+    std::fprintf(stderr, "ffmpeg could not make the clip\n");
+    return 1;
+  }
+  bool saved = false;
+  {
+    auto w = wndProject::NewProjectWindow();
+    ReelClassPtr library = w->GetDefaultLib();
+    w->libs.push_back(library);
+    w->CurLibID = library->id;
+    for (const auto& [id, in] : {std::pair<const char*, double>{"1", 1.0}, {"2", 5.0}}) {
+      auto c = std::make_shared<SpotClass>();
+      c->ID = id;
+      c->path = clip;
+      c->filename = "beach.mov";
+      c->spottitle = std::string("Beach ") + id;
+      c->intime = in;
+      c->length = 3.0;
+      c->width = 720;
+      c->height = 480;
+      w->spots->SetValue(c->ID, c);
+      library->spotid.push_back(c->ID);
+    }
+    w->UpdateSpotLibraryListbox();
+    w->Show();
+    // The modal windows are answered by the steps below, as tests answer them.
+    platform::Interaction::BeginScript();
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      if (!editor) return;
+      editor->MoviePlayer1.SetPosition(2.0);
+      saved = Grab(*editor, argv[1]);
+      editor->btnCancel.Push();
+    });
+    w->EditMovie(nullptr, 0, 0.0);
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
+      if (!trim) return;
+      trim->chkLink.SetValue(false);
+      trim->M1Action(-2);
+      saved = Grab(*trim, argv[2]) && saved;
+      trim->OKCancelButtonGroup1.CancelButton.Push();
+    });
+    w->lbLibSpots->SetListIndex(0);
+    w->lbLibSpots->SetSelected(1, true);
+    w->DoTrim(w->lbLibSpots.get());
+    platform::Interaction::EndScript();
+    w->SetProjectDirty(false);
+    w->Close();
+  }
+  QApplication::processEvents();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return saved ? 0 : 1;
+}
