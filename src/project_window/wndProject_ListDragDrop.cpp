@@ -21,7 +21,6 @@
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/Timer.h"
 #include "project_window/wndProject.h"
-#include "project_window/wndProject_ListCalls.h"
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "services/ListboxExtensions.h"
@@ -145,7 +144,7 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
   if (progress) progress->progclose();
   FlushLibSpotList();
   GetLibTotalTime();
-  ListCalls::AskAspectAfterDrop(*this);
+  if (IsMultiSize(false) && !AskedAspect) GetUserAspectSettings();
   platform::EnableMenuItems();
   list.SetFocus();
 }

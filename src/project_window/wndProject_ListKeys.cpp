@@ -4,6 +4,7 @@
 // it the only checked clip.
 #include <string>
 
+#include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
-#include "project_window/wndProject_ListCalls.h"
 #include "services/Language.h"
 
 bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
@@ -30,24 +30,24 @@ bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
   const bool command = platform::Keyboard::CommandKey();
 
   if (code == 8 || code == 127) {
-    ListCalls::DeleteSelectedSpots(*this, &list, option);
+    DeleteSelectedSpots(&list, option);
   } else if (code == 13) {
-    ListCalls::EditMovie(*this, ID2Spot(id), row, 0.0);
+    EditMovie(ID2Spot(id), row, 0.0);
   } else if (code == 29) {
-    ListCalls::ReelAddSpot(*this);
+    ReelAddSpot();
   } else if (code == 30 && option && row > 0) {
     SwapRows(row, row - 1);
   } else if (code == 31 && option && row < list.ListCount() - 1) {
     SwapRows(row, row + 1);
   } else if (code == 32) {
-    if (PreviewMovie) ListCalls::TogglePreviewPlay(*this);
+    if (PreviewMovie) wndViewer()->togglePlay();
   } else if ((key == "S" || key == "s") && !command) {
-    ListCalls::SpotToggleShow(*this, &list);
+    SpotToggleShow(&list);
     list.InvalidateCell(row, -1);
   } else if (key == "d" && command) {
-    ListCalls::ClipDuplicate(*this, &list);
+    ClipDuplicate(&list);
   } else if (key == "r" && command) {
-    ListCalls::lbRevealInFinder(*this, &list);
+    lbRevealInFinder(&list);
   }
   GetLibTotalTime();
   return false;

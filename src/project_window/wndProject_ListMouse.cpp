@@ -2,12 +2,12 @@
 // editor, or with Option the clip alone in the viewer), a click in the current row's top right
 // corner opens the clip editor, a click on another row moves the open preview to that clip, and the
 // cursor shows the row dividers. The commands called keep their own books.
+#include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/Dictionary.h"
 #include "platform/core/Keyboard.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
-#include "project_window/wndProject_ListCalls.h"
 
 void wndProject::lbLibSpots_DoubleClick() {
   platform::ListBox& list = *lbLibSpots;
@@ -17,11 +17,11 @@ void wndProject::lbLibSpots_DoubleClick() {
   SpotClassPtr clip = ID2Spot(id);
   if (!clip) return;
   if (platform::Keyboard::OptionKey()) {
-    ListCalls::PreviewOneClip(*this, &list);
+    PreviewOneClip(&list);
   } else if (clip->mediatype == SpotClass::kTitle) {
-    ListCalls::EditTitles(*this, clip, row);
+    EditTitles(clip, row);
   } else {
-    ListCalls::EditMovie(*this, clip, row, 0.0);
+    EditMovie(clip, row, 0.0);
   }
 }
 
@@ -30,9 +30,9 @@ bool wndProject::lbLibSpots_CellClick(int32_t row, int32_t /*column*/, int32_t x
   const int32_t current = list.ListIndex();
   if (row == current) {
     // The edit mark's corner: whatever the clip's kind, the clip editor.
-    if (x > list.Width() - 30 && y < 30) ListCalls::EditMovie(*this, lb2spot(&list, current), current, 0.0);
+    if (x > list.Width() - 30 && y < 30) EditMovie(lb2spot(&list, current), current, 0.0);
   } else if (PreviewMovie) {
-    ListCalls::ShowRowInPreview(*this, row);
+    wndViewer()->setposition(GetProgramIntimeByClip(row), false);
   }
   return false;
 }
