@@ -8,6 +8,7 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Color.h"
+#include "platform/core/Sound.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -536,7 +537,38 @@ void wndCaptureLarge::bvlBrowse_Action() {
 }
 
 void wndCaptureLarge::btnPicture_Action() {
-  platform::Beep();
+  // A shot never runs inside a stop sequence, a prompt or a hand-off.
+  if (stopping_ || handingOff_ || Recording || !q) {
+    platform::Beep();
+    return;
+  }
+  platform::PicturePtr pic = q->GrabPicture();
+  if (!pic) {
+    // Nothing came from the camera: nothing is counted or written.
+    platform::Beep();
+    return;
+  }
+  ++AutoCaptureFrameCounter;
+  const bool timeLapse = AutoCaptureIntervalTicks > 0;
+  if (timeLapse && AutoCaptureShutterSound) {
+    if (platform::SoundPtr shutter = camera_sfx()) shutter->Play();
+  }
+  platform::FolderItemPtr folder = src ? src->CaptureFolder() : nullptr;
+  if (!folder) {
+    platform::Beep();
+    return;
+  }
+  if (!folder->IsWriteable()) {
+    platform::MsgBox(Language::LNG_PERMISSIONERROR());
+    return;
+  }
+  platform::FolderItemPtr still = UsableName(efFilename.Text()) ? FreeTarget(folder, ".jpg") : nullptr;
+  if (!still || !pic->Save(still->AbsolutePath(), "JPEG")) {
+    platform::MsgBox(Language::LNG_PERMISSIONERROR());
+    return;
+  }
+  // Handed over at once, without the prompt; a movie waiting for its hand-off stays apart.
+  HandOff(still);
 }
 
 void wndCaptureLarge::btnAuto_Action() {

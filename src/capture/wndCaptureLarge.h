@@ -66,6 +66,10 @@ class wndCaptureLarge : public platform::Window {
   double recduration = 0;
   int64_t NextAutocaptureTicks = 0;
   int32_t AutoCaptureIntervalTicks = 0;
+  bool AutoCaptureShutterSound = false;
+  int32_t AutoCaptureFrameCounter = 1;
+  bool AutoCaptureSaveAsStills = false;
+  int32_t AutoCapMaxFrames = 0;
 
   platform::Canvas VideoGrabberDisplayMBS1;
   platform::PopupMenu popSize;

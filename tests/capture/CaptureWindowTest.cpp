@@ -347,3 +347,63 @@ TEST_F(CaptureWindowTest, KeysAndTheSecondProject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CaptureWindowTest, StillsAreHandedOverAtOnceUnderFreeNames) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("Shot 1");
+  c->efLabel.SetText("Beach");
+  { std::ofstream(folder + "/Shot 1.jpg") << "keep"; }
+  Run(c, 300);
+  const int32_t rows = list->ListCount();
+  c->btnPicture.Push();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Shot 2.jpg"));
+  EXPECT_EQ(std::filesystem::file_size(folder + "/Shot 1.jpg"), 4u) << "an existing file is never replaced";
+  ASSERT_EQ(list->ListCount(), rows + 1);
+  SpotClassPtr clip = LastClip();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->mediatype, SpotClass::kPicture);
+  EXPECT_EQ(clip->spottitle, "Beach");
+  EXPECT_EQ(c->efFilename.Text(), "Shot 3");
+  EXPECT_EQ(c->efLabel.Text(), "Beach-1");
+  EXPECT_EQ(c->AutoCaptureFrameCounter, 2);
+  Run(c, 100);  // clip IDs come from the clock
+  c->btnPicture.Push();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Shot 3.jpg"));
+  EXPECT_EQ(list->ListCount(), rows + 2);
+}
+
+TEST_F(CaptureWindowTest, AStillTakenWhileAMovieWaitsForItsHandOffLosesNeither) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("M");
+  Run(c, 300);
+  c->btnCapture.Push();
+  Run(c, 500);
+  c->btnCapture.Push();
+  Run(c, 600);  // stopped; the hand-off is due 500 ms after the stop
+  ASSERT_FALSE(c->Recording);
+  ASSERT_NE(c->PendingMove(), nullptr);
+  const int32_t rows = list->ListCount();
+  c->btnPicture.Push();
+  Run(c, 500);
+  EXPECT_EQ(list->ListCount(), rows + 2);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/M.mov"));
+}
+
+TEST_F(CaptureWindowTest, AShotWithoutAPictureBeepsAndCountsNothing) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("None");
+  // No time has passed: the camera has delivered no frame yet.
+  const int32_t beeps = platform::BeepCount();
+  c->btnPicture.Push();
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_EQ(c->AutoCaptureFrameCounter, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
