@@ -51,7 +51,12 @@ void wndProject::AddMenuHandlers() {
   // The title windows.
   AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
   AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
-  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence.
+  // The capture window.
+  AddMenuHandler("mnuFileCapture", [this] {
+    ShowCaptureWindow();
+    return true;
+  });
+  // Waiting for their windows: mnuRecordNarration, mnuCreateAnimationSequence.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -89,12 +94,14 @@ void wndProject::Event_EnableMenuItems() {
     // Interchange XML export: always available.
     set("mnuExportXML", true);
     set("mnuMenuText", true);
+    // The capture window.
+    set("mnuFileCapture", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
     if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
     if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
-    if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(false);
+    if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(true);
     if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(false);
     if (Toolbar11->toolTitles) Toolbar11->toolTitles->SetEnabled(true);
     if (Toolbar11->toolSave) Toolbar11->toolSave->SetEnabled(ProjectDirty);

@@ -2,6 +2,7 @@
 // with the project window that opened it, and the project closes its children of one kind by
 // walking the application's open windows from the last to the first. Kinds of child window that
 // do not exist yet have nothing to close.
+#include "capture/wndCaptureLarge.h"
 #include "capture/wndVO.h"
 #include "editors/wndEditor.h"
 #include "editors/wndTrim.h"
@@ -40,7 +41,13 @@ void wndProject::CloseOpenTrimWindows() {
   CloseChildren<wndTrim>(this);
 }
 
-void wndProject::CloseOpenCaptureWindows() {}
+void wndProject::CloseOpenCaptureWindows() {
+  std::shared_ptr<wndCaptureLarge> capture = wndCaptureLarge::OpenWindow();
+  if (capture && capture->getparent() == this) {
+    capture->ProjectClosing();
+    capture->Close();
+  }
+}
 
 void wndProject::CloseOpenNarrationWindows() {
   CloseChildren<wndVO>(this);
@@ -50,7 +57,12 @@ void wndProject::CloseOpenAutoTitleWindows() {
   CloseChildren<wndAutoTitle>(this);
 }
 
-// The application's one capture window is not part of the program yet: asking for it beeps.
+// The application has one capture window; it stays bound to the project that opened it.
 void wndProject::ShowCaptureWindow() {
-  platform::Beep();
+  if (std::shared_ptr<wndCaptureLarge> capture = wndCaptureLarge::OpenWindow()) {
+    capture->Activate();
+    return;
+  }
+  auto capture = platform::NewWindow<wndCaptureLarge>();
+  capture->init(this);
 }

@@ -37,10 +37,6 @@ TEST(ChildWindows, ClosingOneProjectsNarrationWindowsLeavesTheOthers) {
   a->CloseOpenNarrationWindows();  // nothing left of A's: nothing happens
   EXPECT_FALSE(b1->IsClosed());
 
-  const int32_t beeps = platform::BeepCount();
-  b->ShowCaptureWindow();
-  EXPECT_EQ(platform::BeepCount(), beeps + 1) << "no capture window exists yet";
-
   b1->Close();
   a->Close();
   b->Close();

@@ -661,18 +661,21 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuExportXML",
                            "mnuAutoTitle",
                            "mnuMenuText",
-                           "mnuTrim"}) {
+                           "mnuTrim",
+                           "mnuFileCapture"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence"}) {
+  for (const char* name : {"mnuRecordNarration", "mnuCreateAnimationSequence"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
+  EXPECT_TRUE(Item("mnuFileCapture")->Enabled());
   Toolbar1& bar = *w->Toolbar11;
-  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO})
+  EXPECT_TRUE(bar.toolCapture->Enabled());
+  for (const platform::ToolButtonPtr& button : {bar.toolVO})
     EXPECT_FALSE(button->Enabled()) << button->Name();
   EXPECT_TRUE(bar.toolPreview->Enabled());
   EXPECT_TRUE(bar.toolExport->Enabled());

@@ -1,0 +1,82 @@
+#include "capture/wndCapturePrompt.h"
+
+#include "platform/ui/TextAlignment.h"
+#include "services/Language.h"
+
+namespace {
+
+void SmallText(platform::StaticText& t, const char* name, int32_t l, int32_t top, int32_t w, int32_t h,
+               const std::string& text) {
+  t.SetName(name);
+  t.SetBounds(l, top, w, h);
+  t.SetAlignment(platform::TextAlignment::Right);
+  t.SetTextFont("SmallSystem");
+  t.SetTextSize(11);
+  t.SetText(text);
+}
+
+void SmallField(platform::EditField& e, const char* name, int32_t l, int32_t top) {
+  e.SetName(name);
+  e.SetBounds(l, top, 308, 18);
+  e.SetTextFont("SmallSystem");
+  e.SetTextSize(11);
+}
+
+}  // namespace
+
+wndCapturePrompt::wndCapturePrompt()
+    : platform::Window(platform::WindowKind::Sheet),
+      statTitle111(*this),
+      efFilename1(*this),
+      statTitle11(*this),
+      efLabel1(*this),
+      statChap11(*this),
+      efchapmarker1(*this),
+      PushButton1(*this),
+      PushButton2(*this) {
+  SetBounds(Left(), Top(), 445, 166);
+  SetResizable(false);
+  SmallText(statTitle111, "statTitle111", 19, 29, 87, 17, Language::LNG_FILENAME());
+  SmallField(efFilename1, "efFilename1", 115, 29);
+  SmallText(statTitle11, "statTitle11", 19, 55, 86, 17, Language::LNG_LABEL());
+  SmallField(efLabel1, "efLabel1", 115, 55);
+  SmallText(statChap11, "statChap11", 18, 80, 89, 21, Language::LNG_CHAPTERMARKER());
+  SmallField(efchapmarker1, "efchapmarker1", 115, 82);
+  PushButton1.SetName("PushButton1");
+  PushButton1.SetBounds(191, 120, 111, 20);
+  PushButton1.SetCaption(Language::LNG_DONTSAVE());
+  PushButton1.OnAction = [this] { PushButton1_Action(); };
+  PushButton2.SetName("PushButton2");
+  PushButton2.SetBounds(314, 120, 111, 20);
+  PushButton2.SetCaption(Language::LNG_SAVE());
+  PushButton2.SetDefault(true);
+  PushButton2.OnAction = [this] { PushButton2_Action(); };
+}
+
+wndCapturePrompt::~wndCapturePrompt() = default;
+
+void wndCapturePrompt::PushButton1_Action() {
+  canceled = true;
+  Hide();
+}
+
+void wndCapturePrompt::PushButton2_Action() {
+  canceled = false;
+  Hide();
+}
+
+bool wndCapturePrompt::init(platform::Window& owner, platform::EditField& filename,
+                            platform::EditField& label, platform::EditField& chapter) {
+  efFilename1.SetText(filename.Text());
+  efLabel1.SetText(label.Text());
+  efchapmarker1.SetText(chapter.Text());
+  // A window closed without a button counts as "Don't Save".
+  canceled = true;
+  efLabel1.SetFocus();
+  ShowModalWithin(owner);
+  if (canceled) return false;
+  filename.SetText(efFilename1.Text());
+  label.SetText(efLabel1.Text());
+  chapter.SetText(efchapmarker1.Text());
+  return true;
+}

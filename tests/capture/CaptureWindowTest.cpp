@@ -1,0 +1,409 @@
+// The capture window on a real project window with lavfi test devices, the test clock and scripted
+// dialogs: set-ups, movie recordings handed to the project, refused starts and the prompt.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "capture/wndCaptureLarge.h"
+#include "capture/wndCapturePrompt.h"
+#include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/System.h"
+#include "platform/media/CaptureEngine.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Timer.h"
+#include "project_window/ProjectWindowFixture.h"
+#include "services/Language.h"
+#include "services/Prefs.h"
+#include "support/MediaFixtures.h"
+#include "support/TestEnvironment.h"
+#include "support/UiScript.h"
+
+namespace {
+
+const bool installed = tessatest::InstallUnscriptedDialogCheck();
+
+using platform::DialogButton;
+using platform::Interaction;
+using platform::TestCaptureDevice;
+
+std::atomic<int64_t> gNow{0};
+constexpr int32_t kPrefCaptureSettings = 14;
+constexpr int32_t kPrefCaptureSize = 28;
+constexpr int32_t kPrefCaptureFolder = 33;
+
+const TestCaptureDevice kCamera{"Test Camera", true, "testsrc2=size=320x240:rate=30"};
+const TestCaptureDevice kMicrophone{"Test Microphone", false,
+                                    "sine=frequency=500:sample_rate=48000:samples_per_frame=480"};
+
+class CaptureWindowTest : public pwtest::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    pwtest::ProjectWindowFixture::SetUp();
+    gNow = 0;
+    platform::SetClockForTesting([] { return gNow.load(); });
+    platform::TimerClockForTesting::Install();
+    folder = tessatest::MakeTempFolder("capture");
+    Prefs::SaveAppPref(kPrefCaptureFolder, platform::FolderItem::FromPath(folder)->GetSaveInfo());
+    Prefs::SaveAppPref(kPrefCaptureSettings, "");
+    Prefs::SaveAppPref(kPrefCaptureSize, 0);
+  }
+  void TearDown() override {
+    if (auto c = wndCaptureLarge::OpenWindow()) c->Close();
+    pwtest::ProjectWindowFixture::TearDown();
+    platform::TimerClockForTesting::Uninstall();
+    platform::ResetCaptureDevicesForTesting();
+    platform::ResetClockForTesting();
+    Prefs::SaveAppPref(kPrefCaptureFolder, "");
+  }
+
+  std::shared_ptr<wndCaptureLarge> Open(std::vector<TestCaptureDevice> devices) {
+    platform::SetCaptureDevicesForTesting(std::move(devices));
+    w->ShowCaptureWindow();
+    return wndCaptureLarge::OpenWindow();
+  }
+
+  // Moves both clocks on in 10 ms steps, letting the devices deliver what came due.
+  void Run(std::shared_ptr<wndCaptureLarge>& c, int32_t ms) {
+    for (int32_t t = 0; t < ms; t += 10) {
+      gNow += 10000;
+      if (c && c->q) c->q->SettleForTesting();
+      platform::TimerClockForTesting::Advance(10);
+    }
+  }
+
+  SpotClassPtr LastClip() {
+    if (list->ListCount() == 0) return nullptr;
+    const std::string id = list->CellTag(list->ListCount() - 1, 0).StringValue();
+    return w->spots->Value(id).ObjectValue<SpotClass>();
+  }
+
+  std::string folder;
+  tessatest::DialogScript script;
+};
+
+TEST_F(CaptureWindowTest, SetUps) {
+  struct Case {
+    std::string name;
+    std::vector<TestCaptureDevice> devices;
+    std::string message;  // empty: the window stays open
+    std::string title;
+  };
+  TestCaptureDevice failing = kCamera;
+  failing.Fails = true;
+  TestCaptureDevice stopping = kCamera;
+  stopping.StopAfter = 0.1;
+  const std::vector<Case> cases{
+      {"no device", {}, "No recording device found.", ""},
+      {"failing camera", {failing}, "Error initializing capture.", ""},
+      {"camera and sound", {kCamera, kMicrophone}, "", "Previewing Test Camera / Test Microphone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::SaveAppPref(kPrefCaptureSettings, "untouched");
+    Prefs::SaveAppPref(kPrefCaptureSize, 2);
+    if (!c.message.empty()) Interaction::AnswerMessage(DialogButton::Action, c.message);
+    auto win = Open(c.devices);
+    script.Verify();
+    if (!c.message.empty()) {
+      EXPECT_EQ(win, nullptr);
+      EXPECT_EQ(Prefs::GetAppPrefStr(kPrefCaptureSettings, ""), "untouched");
+      EXPECT_EQ(Prefs::GetAppPrefInt(kPrefCaptureSize, 0), 2);
+      continue;
+    }
+    ASSERT_NE(win, nullptr);
+    Run(win, 300);
+    EXPECT_EQ(win->Title(), c.title);
+    EXPECT_EQ(win->popSize.ListIndex(), 2);
+    win->popSize.SetListIndex(1);
+    win->Close();
+    EXPECT_EQ(Prefs::GetAppPrefInt(kPrefCaptureSize, 0), 1);
+    EXPECT_NE(Prefs::GetAppPrefStr(kPrefCaptureSettings, "untouched"), "untouched");
+  }
+}
+
+TEST_F(CaptureWindowTest, SizePopupPlacesTheDisplay) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  const int32_t expected[3][4] = {{0, 0, 640, 480}, {160, 120, 320, 240}, {240, 180, 160, 120}};
+  for (int32_t row = 2; row >= 0; --row) {
+    c->popSize.SetListIndex(row);
+    const auto& d = c->VideoGrabberDisplayMBS1;
+    EXPECT_EQ(d.Left(), expected[row][0]);
+    EXPECT_EQ(d.Top(), expected[row][1]);
+    EXPECT_EQ(d.Width(), expected[row][2]);
+    EXPECT_EQ(d.Height(), expected[row][3]);
+  }
+}
+
+TEST_F(CaptureWindowTest, AMovieBecomesTheLastClipAndUndoKeepsTheFile) {
+  auto c = Open({kCamera, kMicrophone});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("CAP_0101120000");
+  c->efLabel.SetText("Scene 9");
+  c->efchapmarker.SetText("Scene 2.5");
+  Run(c, 300);
+  c->btnCapture.Push();
+  ASSERT_TRUE(c->Recording);
+  EXPECT_EQ(c->btnCapture.Caption(), "Stop");
+  EXPECT_FALSE(c->btnPicture.Enabled());
+  Run(c, 2000);
+  EXPECT_NE(c->Title().find("Capturing... "), std::string::npos) << c->Title();
+  c->btnCapture.Push();
+  EXPECT_FALSE(c->btnCapture.Enabled());
+  Run(c, 1100);  // the stop sequence after 500 ms, the hand-off 500 ms later
+  const std::string path = folder + "/CAP_0101120000.mov";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe(path, report));
+  bool h264 = false, aac = false;
+  for (const auto& s : report.streams) {
+    if (s.codecName == "h264") {
+      h264 = true;
+      EXPECT_NEAR(s.duration, 2.5, 0.6);
+    }
+    if (s.codecName == "aac") aac = true;
+  }
+  EXPECT_TRUE(h264);
+  EXPECT_TRUE(aac);
+  SpotClassPtr clip = LastClip();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->spottitle, "Scene 9");
+  EXPECT_EQ(clip->chapmarker, "Scene 2.5");
+  EXPECT_TRUE(w->ProjectDirty);
+  EXPECT_EQ(c->efFilename.Text(), "CAP_101120001");
+  EXPECT_EQ(c->efLabel.Text(), "Scene 10");
+  EXPECT_EQ(c->efchapmarker.Text(), "Scene 3");
+  EXPECT_EQ(c->btnCapture.Caption(), "Capture Movie");
+  EXPECT_TRUE(c->btnPicture.Enabled());
+  const int32_t rows = list->ListCount();
+  w->_EditUndo_Action();
+  EXPECT_EQ(list->ListCount(), rows - 1);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(CaptureWindowTest, RefusedStartsLeaveNothingAndEnableTheButtons) {
+  TestCaptureDevice stopping = kCamera;
+  stopping.StopAfter = 0.1;
+  struct Case {
+    std::string name;
+    std::vector<TestCaptureDevice> devices;
+    std::string filename;
+    std::function<void()> before;
+    std::string message;  // empty: a beep
+  };
+  const std::vector<Case> cases{
+      {"empty name", {kCamera}, "", nullptr, ""},
+      {"slash", {kCamera}, "a/b", nullptr, ""},
+      {"dot dot", {kCamera}, "..", nullptr, ""},
+      {"camera that stopped", {stopping}, "x", nullptr, ""},
+      {"read-only folder",
+       {kCamera},
+       "x",
+       [&] {
+         std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       "Permissions Error"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Permissions do not bind the superuser.
+    if (k.name == "read-only folder" && geteuid() == 0) continue;
+    auto c = Open(k.devices);
+    ASSERT_NE(c, nullptr);
+    Run(c, 500);
+    c->efFilename.SetText(k.filename);
+    if (k.before) k.before();
+    const int32_t beeps = platform::BeepCount();
+    if (!k.message.empty()) Interaction::AnswerMessage(DialogButton::Action, k.message);
+    c->btnCapture.Push();
+    script.Verify();
+    if (k.message.empty()) EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_FALSE(c->Recording);
+    EXPECT_EQ(c->btnCapture.Caption(), "Capture Movie");
+    EXPECT_TRUE(c->btnPicture.Enabled());
+    EXPECT_TRUE(c->btnVideo.Enabled());
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    c->Close();
+  }
+}
+
+TEST_F(CaptureWindowTest, AnExistingNameIsCountedUp) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  { std::ofstream(folder + "/Take.mov") << "keep"; }
+  c->efFilename.SetText("Take");
+  Run(c, 300);
+  c->btnCapture.Push();
+  ASSERT_TRUE(c->Recording);
+  EXPECT_EQ(c->efFilename.Text(), "Take-1");
+  Run(c, 500);
+  c->btnCapture.Push();
+  Run(c, 1100);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Take-1.mov"));
+  EXPECT_EQ(std::filesystem::file_size(folder + "/Take.mov"), 4u);
+}
+
+TEST_F(CaptureWindowTest, ThePrompt) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> names;  // typed at each prompt; "-" chooses "Don't Save"
+    std::string file;                // the movie afterwards, "" none
+    bool clip;
+  };
+  const std::vector<Case> cases{
+      {"save unchanged", {"Movie"}, "Movie.mov", true},
+      {"don't save", {"-"}, "", false},
+      {"new name", {"Holiday"}, "Holiday", true},
+      {"taken name, then a free one", {"Taken", "Holiday2"}, "Holiday2", true},
+      {"empty name counts as taken", {"", "-"}, "", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/Taken") << "x"; }
+    auto c = Open({kCamera});
+    ASSERT_NE(c, nullptr);
+    c->efFilename.SetText("Movie");
+    Run(c, 300);
+    c->btnCapture.Push();
+    ASSERT_TRUE(c->Recording);
+    Run(c, 500);
+    for (const std::string& typed : k.names) {
+      Interaction::AnswerWindow([typed](const platform::DialogRequest& r) {
+        auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
+        ASSERT_NE(p, nullptr);
+        if (typed == "-") {
+          p->PushButton1.Push();
+        } else {
+          p->efFilename1.SetText(typed);
+          p->PushButton2.Push();
+        }
+      });
+    }
+    const int32_t rows = list->ListCount();
+    c->btnCapture.Push();
+    Run(c, 600);
+    script.Verify();
+    if (k.file.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(folder + "/Movie.mov"));
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(folder + "/" + k.file));
+    }
+    EXPECT_EQ(list->ListCount(), rows + (k.clip ? 1 : 0));
+    c->Close();
+  }
+}
+
+TEST_F(CaptureWindowTest, ClosingWhileRecordingHandsTheMovieOver) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("Closing");
+  Run(c, 300);
+  c->btnCapture.Push();
+  Run(c, 500);
+  const int32_t rows = list->ListCount();
+  c->Close();
+  EXPECT_EQ(wndCaptureLarge::OpenWindow(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Closing.mov"));
+  EXPECT_EQ(list->ListCount(), rows + 1);
+}
+
+TEST_F(CaptureWindowTest, KeysAndTheSecondProject) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("Keys");
+  Run(c, 300);
+  EXPECT_FALSE(c->Event_KeyDown(" "));
+  EXPECT_FALSE(c->Recording);
+  c->btnCapture.Push();
+  ASSERT_TRUE(c->Recording);
+  c->Event_KeyDown(" ");
+  EXPECT_FALSE(c->btnCapture.Enabled());
+  Run(c, 1100);
+  EXPECT_FALSE(c->Recording);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Keys.mov"));
+  w->ShowCaptureWindow();
+  EXPECT_EQ(wndCaptureLarge::OpenWindow(), c);
+  EXPECT_EQ(c->getparent(), w.get());
+  w->CloseOpenCaptureWindows();
+  EXPECT_TRUE(c->IsClosed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CaptureWindowTest, StillsAreHandedOverAtOnceUnderFreeNames) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("Shot 1");
+  c->efLabel.SetText("Beach");
+  { std::ofstream(folder + "/Shot 1.jpg") << "keep"; }
+  Run(c, 300);
+  const int32_t rows = list->ListCount();
+  c->btnPicture.Push();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Shot 2.jpg"));
+  EXPECT_EQ(std::filesystem::file_size(folder + "/Shot 1.jpg"), 4u) << "an existing file is never replaced";
+  ASSERT_EQ(list->ListCount(), rows + 1);
+  SpotClassPtr clip = LastClip();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->mediatype, SpotClass::kPicture);
+  EXPECT_EQ(clip->spottitle, "Beach");
+  EXPECT_EQ(c->efFilename.Text(), "Shot 3");
+  EXPECT_EQ(c->efLabel.Text(), "Beach-1");
+  EXPECT_EQ(c->AutoCaptureFrameCounter, 2);
+  Run(c, 100);  // clip IDs come from the clock
+  c->btnPicture.Push();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Shot 3.jpg"));
+  EXPECT_EQ(list->ListCount(), rows + 2);
+}
+
+TEST_F(CaptureWindowTest, AStillTakenWhileAMovieWaitsForItsHandOffLosesNeither) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("M");
+  Run(c, 300);
+  c->btnCapture.Push();
+  Run(c, 500);
+  c->btnCapture.Push();
+  Run(c, 600);  // stopped; the hand-off is due 500 ms after the stop
+  ASSERT_FALSE(c->Recording);
+  ASSERT_NE(c->PendingMove(), nullptr);
+  const int32_t rows = list->ListCount();
+  c->btnPicture.Push();
+  Run(c, 500);
+  EXPECT_EQ(list->ListCount(), rows + 2);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/M.mov"));
+}
+
+TEST_F(CaptureWindowTest, AShotWithoutAPictureBeepsAndCountsNothing) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("None");
+  // No time has passed: the camera has delivered no frame yet.
+  const int32_t beeps = platform::BeepCount();
+  c->btnPicture.Push();
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_EQ(c->AutoCaptureFrameCounter, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
