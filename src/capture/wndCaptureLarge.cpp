@@ -1,6 +1,7 @@
 #include "capture/wndCaptureLarge.h"
 
 #include <vector>
+#include "capture/CaptureFormControls.h"
 
 #include "app/ProjectPictures.h"
 #include "assembly/MyQT.h"
@@ -25,22 +26,8 @@ constexpr int32_t kPrefCaptureSettings = 14;
 constexpr int32_t kPrefCaptureSize = 28;
 constexpr int32_t kNoCaptureComponent = -9405;
 
-void Label(platform::StaticText& t, const char* name, int32_t l, int32_t top, int32_t w, int32_t h,
-           const std::string& text) {
-  t.SetName(name);
-  t.SetBounds(l, top, w, h);
-  t.SetAlignment(platform::TextAlignment::Right);
-  t.SetTextFont("SmallSystem");
-  t.SetTextSize(11);
-  t.SetText(text);
-}
-
-void Field(platform::EditField& e, const char* name, int32_t l, int32_t top) {
-  e.SetName(name);
-  e.SetBounds(l, top, 308, 18);
-  e.SetTextFont("SmallSystem");
-  e.SetTextSize(11);
-}
+using CaptureForm::Field;
+using CaptureForm::Label;
 
 void Check(platform::CheckBox& c, const char* name, int32_t l, int32_t top, int32_t w,
            const std::string& text) {

@@ -1,28 +1,10 @@
 #include "capture/wndCapturePrompt.h"
 
+#include "capture/CaptureFormControls.h"
 #include "platform/ui/TextAlignment.h"
 #include "services/Language.h"
 
-namespace {
-
-void SmallText(platform::StaticText& t, const char* name, int32_t l, int32_t top, int32_t w, int32_t h,
-               const std::string& text) {
-  t.SetName(name);
-  t.SetBounds(l, top, w, h);
-  t.SetAlignment(platform::TextAlignment::Right);
-  t.SetTextFont("SmallSystem");
-  t.SetTextSize(11);
-  t.SetText(text);
-}
-
-void SmallField(platform::EditField& e, const char* name, int32_t l, int32_t top) {
-  e.SetName(name);
-  e.SetBounds(l, top, 308, 18);
-  e.SetTextFont("SmallSystem");
-  e.SetTextSize(11);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 wndCapturePrompt::wndCapturePrompt()
     : platform::Window(platform::WindowKind::Sheet),
@@ -36,12 +18,12 @@ wndCapturePrompt::wndCapturePrompt()
       PushButton2(*this) {
   SetBounds(Left(), Top(), 445, 166);
   SetResizable(false);
-  SmallText(statTitle111, "statTitle111", 19, 29, 87, 17, Language::LNG_FILENAME());
-  SmallField(efFilename1, "efFilename1", 115, 29);
-  SmallText(statTitle11, "statTitle11", 19, 55, 86, 17, Language::LNG_LABEL());
-  SmallField(efLabel1, "efLabel1", 115, 55);
-  SmallText(statChap11, "statChap11", 18, 80, 89, 21, Language::LNG_CHAPTERMARKER());
-  SmallField(efchapmarker1, "efchapmarker1", 115, 82);
+  CaptureForm::Label(statTitle111, "statTitle111", 19, 29, 87, 17, Language::LNG_FILENAME());
+  CaptureForm::Field(efFilename1, "efFilename1", 115, 29);
+  CaptureForm::Label(statTitle11, "statTitle11", 19, 55, 86, 17, Language::LNG_LABEL());
+  CaptureForm::Field(efLabel1, "efLabel1", 115, 55);
+  CaptureForm::Label(statChap11, "statChap11", 18, 80, 89, 21, Language::LNG_CHAPTERMARKER());
+  CaptureForm::Field(efchapmarker1, "efchapmarker1", 115, 82);
   PushButton1.SetName("PushButton1");
   PushButton1.SetBounds(191, 120, 111, 20);
   PushButton1.SetCaption(Language::LNG_DONTSAVE());
