@@ -49,8 +49,9 @@ void wndProject::AddMenuHandlers() {
   // The title windows.
   AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
   AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
-  // Waiting for their windows: mnuFileCapture, mnuRecordNarration, mnuCreateAnimationSequence,
-  // mnuTrim.
+  // Narration.
+  AddMenuHandler("mnuRecordNarration", [this] { return _mnuRecordNarration_Action(); });
+  // Waiting for their windows: mnuFileCapture, mnuCreateAnimationSequence, mnuTrim.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -88,13 +89,14 @@ void wndProject::Event_EnableMenuItems() {
     // Interchange XML export: always available.
     set("mnuExportXML", true);
     set("mnuMenuText", true);
+    set("mnuRecordNarration", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
     if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
     if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
     if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(false);
-    if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(false);
+    if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(true);
     if (Toolbar11->toolTitles) Toolbar11->toolTitles->SetEnabled(true);
     if (Toolbar11->toolSave) Toolbar11->toolSave->SetEnabled(ProjectDirty);
     if (Toolbar11->toolMixer) Toolbar11->toolMixer->SetEnabled(!AudioOnlyMode);

@@ -665,13 +665,15 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence", "mnuTrim"}) {
+  for (const char* name : {"mnuFileCapture", "mnuCreateAnimationSequence", "mnuTrim"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
+  EXPECT_TRUE(w->HasMenuHandler("mnuRecordNarration"));
+  EXPECT_TRUE(Item("mnuRecordNarration")->Enabled());
   Toolbar1& bar = *w->Toolbar11;
-  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO})
-    EXPECT_FALSE(button->Enabled()) << button->Name();
+  EXPECT_FALSE(bar.toolCapture->Enabled());
+  EXPECT_TRUE(bar.toolVO->Enabled());
   EXPECT_TRUE(bar.toolPreview->Enabled());
   EXPECT_TRUE(bar.toolExport->Enabled());
 }

@@ -403,7 +403,8 @@ TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetAreDisabledAndDoNothing) 
   Toolbar1& bar = *w->Toolbar11;
   platform::EnableMenuItems(nullptr, w.get());
   w->Event_EnableMenuItems();
-  for (const platform::ToolButtonPtr& button : {bar.toolCapture, bar.toolVO}) {
+  EXPECT_TRUE(bar.toolVO->Enabled());
+  for (const platform::ToolButtonPtr& button : {bar.toolCapture}) {
     EXPECT_FALSE(button->Enabled()) << button->Name();
     const int32_t beeps = platform::BeepCount();
     w->Toolbar11_Action(*button);  // a click that reaches it anyway
