@@ -199,3 +199,26 @@ TEST_F(VoiceOver, ThePlayerFitsTheMovie) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoiceOver, RecordNarrationInAudioOnlyModeRunsTheWindowWithoutAMovie) {
+  w->AudioOnlyMode = true;
+  bool sawWindow = false;
+  {
+    tessatest::DialogScript script;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest&) {
+      ASSERT_TRUE(w->OpenNarWIndow);
+      sawWindow = true;
+      EXPECT_FALSE(w->OpenNarWIndow->MoviePlayer1->Visible());
+      EXPECT_FALSE(w->OpenNarWIndow->mfile);
+      w->OpenNarWIndow->btnClose_Action();
+    });
+    w->RecordNarration();
+  }
+  EXPECT_TRUE(sawWindow);
+  EXPECT_FALSE(w->OpenNarWIndow);
+  w->StopNarration();  // none open: nothing
+}
+
+}  // namespace
