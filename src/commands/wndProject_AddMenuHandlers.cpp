@@ -56,7 +56,9 @@ void wndProject::AddMenuHandlers() {
     ShowCaptureWindow();
     return true;
   });
-  // Waiting for their windows: mnuRecordNarration, mnuCreateAnimationSequence.
+  // Narration.
+  AddMenuHandler("mnuRecordNarration", [this] { return _mnuRecordNarration_Action(); });
+  // Waiting for the viewer's save-on-close window: mnuCreateAnimationSequence.
 }
 
 void wndProject::Event_EnableMenuItems() {
@@ -96,13 +98,14 @@ void wndProject::Event_EnableMenuItems() {
     set("mnuMenuText", true);
     // The capture window.
     set("mnuFileCapture", true);
+    set("mnuRecordNarration", true);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
     if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
     if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
     if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(true);
-    if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(false);
+    if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(true);
     if (Toolbar11->toolTitles) Toolbar11->toolTitles->SetEnabled(true);
     if (Toolbar11->toolSave) Toolbar11->toolSave->SetEnabled(ProjectDirty);
     if (Toolbar11->toolMixer) Toolbar11->toolMixer->SetEnabled(!AudioOnlyMode);

@@ -23,6 +23,6 @@ void wndProject::Toolbar11_Action(platform::ToolButton& item) {
   } else if (name == "toolExport") {
     ExportMovie();
   } else if (name == "toolVO") {
-    platform::Beep();
+    RecordNarration();
   }
 }

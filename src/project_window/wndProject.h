@@ -561,6 +561,13 @@ class wndProject : public platform::Window {
   // Child windows (project_window/wndProject_ChildWindows.cpp); no capture window exists yet.
   void ShowCaptureWindow();
 
+  // Narration (capture/wndProject_RecordNarration.cpp): runs the voice-over window on a program
+  // movie built from the selected row (none in audio-only mode or with live logging) and returns
+  // once it is closed; the project window is busy meanwhile. StopNarration closes it from outside.
+  void RecordNarration();
+  void StopNarration();
+  bool _mnuRecordNarration_Action();
+
   // Animation sequences (commands/wndProject_Animation.cpp). The viewer that would show and save
   // the built movie is not part of the program yet, so the menu item stays unbound.
   bool _mnuCreateAnimationSequence_Action();

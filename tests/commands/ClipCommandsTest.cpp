@@ -668,15 +668,17 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuRecordNarration", "mnuCreateAnimationSequence"}) {
+  for (const char* name : {"mnuCreateAnimationSequence"}) {
     EXPECT_FALSE(w->HasMenuHandler(name)) << name;
     EXPECT_FALSE(Item(name)->Enabled()) << name;
   }
-  EXPECT_TRUE(Item("mnuFileCapture")->Enabled());
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration"}) {
+    EXPECT_TRUE(w->HasMenuHandler(name)) << name;
+    EXPECT_TRUE(Item(name)->Enabled()) << name;
+  }
   Toolbar1& bar = *w->Toolbar11;
   EXPECT_TRUE(bar.toolCapture->Enabled());
-  for (const platform::ToolButtonPtr& button : {bar.toolVO})
-    EXPECT_FALSE(button->Enabled()) << button->Name();
+  EXPECT_TRUE(bar.toolVO->Enabled());
   EXPECT_TRUE(bar.toolPreview->Enabled());
   EXPECT_TRUE(bar.toolExport->Enabled());
 }

@@ -403,22 +403,16 @@ TEST(ProjectWindowLayout, MixerButtonShowsAndHidesTheMixer) {
   w->Close();
 }
 
-// A button whose command does not exist yet refuses with a beep rather than doing nothing at all.
-TEST(ProjectWindowLayout, ButtonsWithoutTheirCommandYetAreDisabledAndDoNothing) {
+// Every tool button has its command, so the enabling pass leaves all of them but Save and Mixer on.
+TEST(ProjectWindowLayout, EveryToolButtonHasItsCommand) {
   auto w = wndProject::NewProjectWindow();
   Toolbar1& bar = *w->Toolbar11;
   platform::EnableMenuItems(nullptr, w.get());
   w->Event_EnableMenuItems();
-  EXPECT_TRUE(bar.toolCapture->Enabled());
-  for (const platform::ToolButtonPtr& button : {bar.toolVO}) {
-    EXPECT_FALSE(button->Enabled()) << button->Name();
-    const int32_t beeps = platform::BeepCount();
-    w->Toolbar11_Action(*button);  // a click that reaches it anyway
-    EXPECT_EQ(platform::BeepCount(), beeps + 1) << button->Name();
-  }
-  EXPECT_TRUE(bar.toolTitles->Enabled());
-  EXPECT_TRUE(bar.toolPreview->Enabled());
-  EXPECT_TRUE(bar.toolExport->Enabled());
+  for (const platform::ToolButtonPtr& button :
+       {bar.toolCapture, bar.toolVO, bar.toolTitles, bar.toolPreview, bar.toolExport, bar.toolMixer})
+    EXPECT_TRUE(button->Enabled()) << button->Name();
+  EXPECT_FALSE(bar.toolSave->Enabled()) << "nothing to save";
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }
