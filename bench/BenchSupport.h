@@ -71,4 +71,10 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The ffmpeg command benchmarks make their media with: $TESSAPLAY_FFMPEG, else "ffmpeg".
+inline std::string FfmpegCommand() {
+  const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
+  return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
+}
+
 }  // namespace tessabench

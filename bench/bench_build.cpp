@@ -18,20 +18,7 @@
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 
-extern char** environ;
-
 namespace {
-
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Program {
   std::filesystem::path folder;
@@ -43,7 +30,7 @@ struct Program {
     std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
     args.insert(args.end(), recipe.begin(), recipe.end());
     args.push_back(path);
-    Run(args);
+    tessabench::RunProgram(args);
     return path;
   }
 

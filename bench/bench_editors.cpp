@@ -26,25 +26,7 @@
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 
-extern char** environ;
-
 namespace {
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string Ffmpeg() {
-  const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
-  return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
-}
 
 class Fixture {
  public:
@@ -54,9 +36,10 @@ class Fixture {
     folder_ = pattern;
     for (const char* name : {"a", "b"}) {
       const std::string path = folder_ + "/" + name + ".mp4";
-      if (!Run({Ffmpeg(), "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                "testsrc2=size=1920x1080:rate=30:duration=10", "-c:v", "libx264", "-preset", "veryfast", "-g",
-                "60", "-pix_fmt", "yuv420p", "-y", path}))
+      if (!tessabench::RunProgram({tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel",
+                                   "error", "-f", "lavfi", "-i",
+                                   "testsrc2=size=1920x1080:rate=30:duration=10", "-c:v", "libx264",
+                                   "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-y", path}))
         throw std::runtime_error("ffmpeg could not make the clips");
       paths.push_back(path);
     }

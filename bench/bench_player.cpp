@@ -24,27 +24,9 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/Window.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kSeconds = 10;
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string Ffmpeg() {
-  const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
-  return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
-}
 
 // Two 10 s 1080p H.264 clips at 30 fps, the first with AAC sound.
 class Fixture {
@@ -57,36 +39,37 @@ class Fixture {
     const std::string secs = std::to_string(kSeconds);
     under_ = folder_ + "/under.mp4";
     over_ = folder_ + "/over.mp4";
-    if (!Run({Ffmpeg(),
-              "-hide_banner",
-              "-nostdin",
-              "-loglevel",
-              "error",
-              "-f",
-              "lavfi",
-              "-i",
-              "testsrc2=size=1920x1080:rate=30:duration=" + secs,
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=frequency=440:sample_rate=48000:duration=" + secs,
-              "-c:v",
-              "libx264",
-              "-preset",
-              "veryfast",
-              "-crf",
-              "20",
-              "-pix_fmt",
-              "yuv420p",
-              "-c:a",
-              "aac",
-              "-ac",
-              "2",
-              "-y",
-              under_}) ||
-        !Run({Ffmpeg(), "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-              "testsrc=size=1920x1080:rate=30:duration=" + secs, "-c:v", "libx264", "-preset", "veryfast",
-              "-crf", "20", "-pix_fmt", "yuv420p", "-y", over_}))
+    if (!tessabench::RunProgram({tessabench::FfmpegCommand(),
+                                 "-hide_banner",
+                                 "-nostdin",
+                                 "-loglevel",
+                                 "error",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc2=size=1920x1080:rate=30:duration=" + secs,
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:sample_rate=48000:duration=" + secs,
+                                 "-c:v",
+                                 "libx264",
+                                 "-preset",
+                                 "veryfast",
+                                 "-crf",
+                                 "20",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-c:a",
+                                 "aac",
+                                 "-ac",
+                                 "2",
+                                 "-y",
+                                 under_}) ||
+        !tessabench::RunProgram({tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel",
+                                 "error", "-f", "lavfi", "-i",
+                                 "testsrc=size=1920x1080:rate=30:duration=" + secs, "-c:v", "libx264",
+                                 "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", over_}))
       throw std::runtime_error("ffmpeg could not make the clips");
   }
   ~Fixture() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/media/FrameDecoder.h"
@@ -29,20 +30,7 @@
 #include "platform/media/MovieFile.h"
 #include "services/Globals.h"
 
-extern char** environ;
-
 namespace {
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class Fixture {
  public:
@@ -56,16 +44,16 @@ class Fixture {
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
     const std::string program = ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
     // B-frames (3, with reordering), a key frame every 2 seconds, a low bit rate.
-    if (!Run({program,     "-hide_banner", "-nostdin",
-              "-loglevel", "error",        "-f",
-              "lavfi",     "-i",           "testsrc=size=1920x1080:rate=25:duration=10",
-              "-c:v",      "libx264",      "-preset",
-              "ultrafast", "-bf",          "3",
-              "-g",        "50",           "-crf",
-              "45",        "-pix_fmt",     "yuv420p",
-              "-y",        tenSeconds_}) ||
-        !Run({program, "-hide_banner", "-nostdin", "-loglevel", "error", "-stream_loop", "359", "-i",
-              tenSeconds_, "-c", "copy", "-y", oneHour_}))
+    if (!tessabench::RunProgram({program,     "-hide_banner", "-nostdin",
+                                 "-loglevel", "error",        "-f",
+                                 "lavfi",     "-i",           "testsrc=size=1920x1080:rate=25:duration=10",
+                                 "-c:v",      "libx264",      "-preset",
+                                 "ultrafast", "-bf",          "3",
+                                 "-g",        "50",           "-crf",
+                                 "45",        "-pix_fmt",     "yuv420p",
+                                 "-y",        tenSeconds_}) ||
+        !tessabench::RunProgram({program, "-hide_banner", "-nostdin", "-loglevel", "error", "-stream_loop",
+                                 "359", "-i", tenSeconds_, "-c", "copy", "-y", oneHour_}))
       throw std::runtime_error("ffmpeg could not make the movies");
   }
   ~Fixture() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShotSupport.h"
 #include "app/MenuBar1.h"
 #include "editors/wndEditor.h"
 #include "editors/wndTrim.h"
@@ -24,30 +25,6 @@
 #include "platform/ui/detail/Native.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
-
-extern char** environ;
-
-namespace {
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool Grab(platform::Window& w, const std::string& output) {
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(25);
-  }
-  return platform::NativeWindow(w)->grab().save(QString::fromStdString(output), "PNG");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -65,27 +42,27 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string folder = pattern;
   const std::string clip = folder + "/beach.mov";
-  if (!Run({"ffmpeg",
-            "-hide_banner",
-            "-nostdin",
-            "-loglevel",
-            "error",
-            "-f",
-            "lavfi",
-            "-i",
-            "testsrc2=size=720x480:rate=25:duration=10",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=440:duration=10",
-            "-c:v",
-            "mjpeg",
-            "-q:v",
-            "4",
-            "-c:a",
-            "pcm_s16le",
-            "-y",
-            clip})) {
+  if (!shot::RunProgram({"ffmpeg",
+                         "-hide_banner",
+                         "-nostdin",
+                         "-loglevel",
+                         "error",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "testsrc2=size=720x480:rate=25:duration=10",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "sine=frequency=440:duration=10",
+                         "-c:v",
+                         "mjpeg",
+                         "-q:v",
+                         "4",
+                         "-c:a",
+                         "pcm_s16le",
+                         "-y",
+                         clip})) {
     std::fprintf(stderr, "ffmpeg could not make the clip\n");
     return 1;
   }
@@ -116,7 +93,7 @@ int main(int argc, char** argv) {
       auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
       if (!editor) return;
       editor->MoviePlayer1.SetPosition(2.0);
-      saved = Grab(*editor, argv[1]);
+      saved = shot::Grab(*editor, argv[1]);
       editor->btnCancel.Push();
     });
     w->EditMovie(nullptr, 0, 0.0);
@@ -125,7 +102,7 @@ int main(int argc, char** argv) {
       if (!trim) return;
       trim->chkLink.SetValue(false);
       trim->M1Action(-2);
-      saved = Grab(*trim, argv[2]) && saved;
+      saved = shot::Grab(*trim, argv[2]) && saved;
       trim->OKCancelButtonGroup1.CancelButton.Push();
     });
     w->lbLibSpots->SetListIndex(0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ShotSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExportSettingsWindow.h"
 #include "platform/ui/JobProgressWindow.h"
@@ -15,13 +16,9 @@
 
 namespace {
 
-bool Grab(platform::Window& window, const std::string& path) {
+bool GrabShown(platform::Window& window, const std::string& path) {
   window.Show();
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(25);
-  }
-  return platform::NativeWindow(window)->grab().save(QString::fromStdString(path), "PNG");
+  return shot::Grab(window, path);
 }
 
 }  // namespace
@@ -38,11 +35,11 @@ int main(int argc, char** argv) {
   app.Open();
   auto settings = std::make_shared<platform::ExportSettingsWindow>(1280, 720, 25);
   settings->popSize.SetListIndex(3);
-  bool ok = Grab(*settings, output + "-settings.png");
+  bool ok = GrabShown(*settings, output + "-settings.png");
   settings->Close();
   auto progress = std::make_shared<platform::JobProgressWindow>("Exporting...");
   progress->SetFraction(0.4);
-  ok = Grab(*progress, output + "-progress.png") && ok;
+  ok = GrabShown(*progress, output + "-progress.png") && ok;
   progress->Close();
   QApplication::processEvents();
   return ok ? 0 : 1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ShotSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
@@ -22,19 +23,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
 
-extern char** environ;
-
 namespace {
-
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class PlayerWindow : public platform::Window {
  public:
@@ -64,27 +53,27 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string folder = pattern;
   const std::string clip = folder + "/clip.mov";
-  if (!Run({"ffmpeg",
-            "-hide_banner",
-            "-nostdin",
-            "-loglevel",
-            "error",
-            "-f",
-            "lavfi",
-            "-i",
-            "testsrc2=size=640x360:rate=30:duration=4",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=440:duration=4",
-            "-c:v",
-            "mjpeg",
-            "-q:v",
-            "4",
-            "-c:a",
-            "pcm_s16le",
-            "-y",
-            clip})) {
+  if (!shot::RunProgram({"ffmpeg",
+                         "-hide_banner",
+                         "-nostdin",
+                         "-loglevel",
+                         "error",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "testsrc2=size=640x360:rate=30:duration=4",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "sine=frequency=440:duration=4",
+                         "-c:v",
+                         "mjpeg",
+                         "-q:v",
+                         "4",
+                         "-c:a",
+                         "pcm_s16le",
+                         "-y",
+                         clip})) {
     std::fprintf(stderr, "ffmpeg could not make the clip\n");
     return 1;
   }
