@@ -20,6 +20,6 @@ void wndProject::PreviewOneClip(platform::ListBox* list) {
   for (auto& track : PreviewSoundTrack) track = nullptr;
   movie->SetSelection(clip->intime, clip->length);
   movie->SetTimeSeconds(movie->SelectionStart());
-  wndViewer()->init(*this, movie, nullptr, movie->SelectionStart(), false, list ? list->ListIndex() : -1,
+  wndViewer()->init(this, movie, nullptr, movie->SelectionStart(), false, list ? list->ListIndex() : -1,
                     clip->spottitle, false);
 }

@@ -29,6 +29,6 @@ void wndProject::ShowPreview(double /*position*/) {
   double start = 0;
   platform::MenuItemPtr atBeginning = MenuBar1::Instance().FindItem("mnuViewerStartAtBegining");
   if (!(atBeginning && atBeginning->Checked())) start = GetProgramIntimeByClip(lbLibSpots->ListIndex());
-  viewer->init(*this, movie, file, start, NoVideoSelected(), -1, "Tessaplay " + Language::LNG_PREVIEW(),
+  viewer->init(this, movie, file, start, NoVideoSelected(), -1, "Tessaplay " + Language::LNG_PREVIEW(),
                false);
 }

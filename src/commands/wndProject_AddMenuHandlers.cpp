@@ -58,7 +58,8 @@ void wndProject::AddMenuHandlers() {
   });
   // Narration.
   AddMenuHandler("mnuRecordNarration", [this] { return _mnuRecordNarration_Action(); });
-  // Waiting for the viewer's save-on-close window: mnuCreateAnimationSequence.
+  // Animation sequences, shown in viewers of their own.
+  AddMenuHandler("mnuCreateAnimationSequence", [this] { return _mnuCreateAnimationSequence_Action(); });
 }
 
 void wndProject::Event_EnableMenuItems() {

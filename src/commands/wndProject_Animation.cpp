@@ -7,6 +7,7 @@
 #include "assembly/MyQT.h"
 #include "commands/CommandSupport.h"
 #include "commands/wndAnimation.h"
+#include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
@@ -133,8 +134,8 @@ bool wndProject::CreateAnimationSequence(int32_t width, int32_t height, bool rev
   ++Globals::AnimSeqFileSuffix;
   const std::string name = platform::ReplaceAll(Language::LNG_ANIMATION_SEQUENCE(), " ", "") +
                            platform::Str(Globals::AnimSeqFileSuffix);
-  // The viewer that shows the movie under `name` and saves it is not part of the program yet.
-  (void)name;
-  platform::Beep();
+  // Each sequence gets a viewer of its own, which belongs to no project and offers to save it.
+  auto viewer = platform::NewWindow<class wndViewer>();
+  viewer->init(nullptr, movie, file, 0.0, false, 0, name, true);
   return true;
 }

@@ -17,6 +17,8 @@
 #include "platform/media/Movie.h"
 #include "platform/media/MovieExportJob.h"
 #include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ExportSettingsWindow.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
@@ -127,18 +129,19 @@ TEST_F(PreviewExport, PreviewGoesToTheViewerWhichDeletesItsFile) {
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(viewer->getparent(), w.get());
   EXPECT_EQ(viewer->MoviePlayer1.Movie(), w->PreviewMovie);
-  EXPECT_EQ(viewer->Title(), "Tessaplay " + Language::LNG_PREVIEW());
+  EXPECT_EQ(viewer->Title(), " Tessaplay " + Language::LNG_PREVIEW());
   EXPECT_NEAR(viewer->MoviePlayer1.Duration(), 2.5, 0.05);
   EXPECT_EQ(w->proginpoints.size(), 2u);
 
   w->SetViewerDirty(true);
-  EXPECT_EQ(viewer->statTime.Text(), Language::LNG_MSG_DIRTYVIEWER());
+  viewer->Timer1_Action();
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), Language::LNG_MSG_DIRTYVIEWER());
 
   // A second preview: built anew, the first file gone, the viewer current again.
   w->ShowPreview(0);
   ASSERT_NE(w->PreviewTempFile, nullptr);
   EXPECT_FALSE(fs::exists(first));
-  EXPECT_FALSE(viewer->mDirty);
+  EXPECT_FALSE(viewer->dirty);
   const std::string second = w->PreviewTempFile->AbsolutePath();
   EXPECT_TRUE(fs::exists(second));
 
@@ -155,24 +158,33 @@ TEST_F(PreviewExport, ARebuildWhileTheViewerShowsReportsInTheViewer) {
   wndViewerPtr viewer = ExistingViewer();
   ASSERT_NE(viewer, nullptr);
   const auto reset = [&] {
-    viewer->statProgress.SetText("");
+    viewer->ProgMsg.SetText("");
     viewer->ProgressBar1.SetMaximum(0);
     viewer->ProgressBar1.SetValue(0);
   };
 
-  // The viewer shows a preview already: the rebuild's progress runs in it, one step per row.
+  // The viewer shows a preview already: the rebuild's progress runs in it, one step per row. Its
+  // display closes at the end, so the bar is read as the viewer paints it during the build.
+  std::vector<std::pair<int32_t, int32_t>> bars;
+  platform::Canvas probe(*viewer);
+  probe.SetBounds(0, 0, 4, 4);
+  probe.OnPaint = [&](platform::Graphics&) {
+    if (viewer->ProgressBar1.Visible())
+      bars.emplace_back(viewer->ProgressBar1.Maximum(), viewer->ProgressBar1.Value());
+  };
+  platform::YieldToEventLoop();
   reset();
   w->ShowPreview(0);
   EXPECT_EQ(ExistingViewer(), viewer);
-  EXPECT_EQ(viewer->statProgress.Text(), "Updating...");
-  EXPECT_EQ(viewer->ProgressBar1.Maximum(), 2);
-  EXPECT_EQ(viewer->ProgressBar1.Value(), 2);
+  EXPECT_EQ(viewer->ProgMsg.Text(), "Updating...");
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars.back(), std::make_pair(2, 2));
 
   // A build that does not ask for the viewer leaves it alone.
   reset();
   const platform::FolderItemPtr reference = platform::FolderItem::FromPath((dir / "reference.mov").string());
   EXPECT_NE(w->MakeReelMovie(false, reference, false, false, 0), nullptr);
-  EXPECT_EQ(viewer->statProgress.Text(), "");
+  EXPECT_EQ(viewer->ProgMsg.Text(), "");
   EXPECT_EQ(viewer->ProgressBar1.Maximum(), 0);
 }
 
@@ -199,8 +211,8 @@ TEST_F(PreviewExport, OneClipPreviewShowsItsSpan) {
   EXPECT_TRUE(w->LiveSndTrackID.empty());
   wndViewerPtr viewer = ExistingViewer();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->Title(), "Red");
-  EXPECT_EQ(viewer->mClipIndex, 0);
+  EXPECT_EQ(viewer->Title(), " Red");
+  EXPECT_EQ(viewer->m_oneclipindex, 0);
   EXPECT_NEAR(viewer->MoviePlayer1.Position(), 0.25, 0.01);
 }
 

@@ -623,7 +623,7 @@ class MenuEnabling : public ClipCommands {
   }
 };
 
-TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
+TEST_F(MenuEnabling, EachBoundItemHasItsCommand) {
   for (const char* name : {"FileSave",
                            "FileSaveAs",
                            "mnuFileReconnect",
@@ -662,17 +662,14 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommandAndWaitingItemsStayDisabled) {
                            "mnuAutoTitle",
                            "mnuMenuText",
                            "mnuTrim",
-                           "mnuFileCapture"}) {
+                           "mnuFileCapture",
+                           "mnuCreateAnimationSequence"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
   }
   Rows({"a"});
   Select({0});
   w->AudioOnlyMode = false;
-  for (const char* name : {"mnuCreateAnimationSequence"}) {
-    EXPECT_FALSE(w->HasMenuHandler(name)) << name;
-    EXPECT_FALSE(Item(name)->Enabled()) << name;
-  }
-  for (const char* name : {"mnuFileCapture", "mnuRecordNarration"}) {
+  for (const char* name : {"mnuFileCapture", "mnuRecordNarration", "mnuCreateAnimationSequence"}) {
     EXPECT_TRUE(w->HasMenuHandler(name)) << name;
     EXPECT_TRUE(Item(name)->Enabled()) << name;
   }
