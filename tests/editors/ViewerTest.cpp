@@ -372,4 +372,234 @@ TEST_F(ViewerTest, TimerPeriodsFollowPlayback) {
   }
 }
 
+// ---- Locate link and echo -------------------------------------------------------------------------
+
+// Red, green, an unchecked clip and blue: program times 0-1, 1-2 and 2-3; the third row is not in
+// the program.
+class LocateTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    Movie("r", "red");
+    Movie("g", "green");
+    Movie("x", "yellow", 1.0, false);
+    Movie("b", "blue");
+  }
+  // The clip list's selected row after the next firing of the timer.
+  int32_t RowAfterFiring(class wndViewer& viewer) {
+    Fire(viewer);
+    return list->ListIndex();
+  }
+};
+
+TEST_F(LocateTest, TheEchoRule) {
+  wndViewerPtr viewer = Preview();
+  ASSERT_NE(viewer, nullptr);
+  platform::MoviePlayer& p = viewer->MoviePlayer1;
+  ASSERT_EQ(w->proginpoints, (std::vector<double>{1.0, 2.0, -1.0, 3.0}));
+  // Locate on at init: the first change of the stopped playhead is reported.
+  list->SetListIndex(0);
+  p.SetPosition(1.5);
+  EXPECT_EQ(RowAfterFiring(*viewer), 1);
+  // A click on another row moves the playhead to that clip's start without a report back.
+  list->SetListIndex(0);
+  w->lbLibSpots_CellClick(3, 0, 5, 5);
+  EXPECT_NEAR(p.Position(), 2.0, 0.002);
+  EXPECT_EQ(RowAfterFiring(*viewer), 0);
+  // Nor is a later move of the stopped playhead, until the user presses the mouse in the viewer.
+  p.SetPosition(1.5);
+  EXPECT_EQ(RowAfterFiring(*viewer), 0);
+  viewer->Event_MouseDown(5, 5);
+  p.SetPosition(2.5);
+  EXPECT_EQ(RowAfterFiring(*viewer), 3);
+  // While playing every firing reports, echo or not.
+  w->lbLibSpots_CellClick(0, 0, 5, 5);
+  EXPECT_FALSE(viewer->mEcho);
+  p.Play();
+  clock->Advance(1.2);
+  p.Tick();
+  EXPECT_EQ(RowAfterFiring(*viewer), 1);
+  clock->Advance(1.0);
+  p.Tick();
+  EXPECT_EQ(RowAfterFiring(*viewer), 3) << "the row out of the program is passed";
+  p.Stop();
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), "2.2sec / 3.0sec");
+  // A jump to a clip's start selects that clip, not the one ending there.
+  list->SetListIndex(0);
+  Key(*viewer, kUp);
+  EXPECT_NEAR(p.Position(), 1.0, 0.002);
+  EXPECT_EQ(RowAfterFiring(*viewer), 1);
+
+  // Locate off (the menu item's handler, before the application toggles the check mark):
+  // neither playing nor moving changes the selection.
+  EXPECT_FALSE(viewer->_mnuViewerLocate_Action());
+  EXPECT_FALSE(viewer->m_locate);
+  list->SetListIndex(0);
+  viewer->Event_MouseDown(5, 5);
+  p.SetPosition(2.5);
+  EXPECT_EQ(RowAfterFiring(*viewer), 0);
+  p.SetPosition(0);
+  p.Play();
+  clock->Advance(1.5);
+  p.Tick();
+  EXPECT_EQ(RowAfterFiring(*viewer), 0);
+  p.Stop();
+  Check("mnuViewerLocate", false);
+  EXPECT_FALSE(viewer->_mnuViewerLocate_Action());
+  EXPECT_TRUE(viewer->m_locate) << "the item's new state";
+  EXPECT_TRUE(viewer->HasMenuHandler("mnuViewerLocate"));
+  EXPECT_TRUE(viewer->HasMenuHandler("mnuViewerActualSize"));
+}
+
+TEST_F(LocateTest, TheOneClipViewerNeitherReportsNorGoesOutOfDate) {
+  Preview();
+  wndViewerPtr viewer = OneClip(1);
+  list->SetListIndex(0);
+  viewer->Event_MouseDown(5, 5);
+  viewer->MoviePlayer1.SetPosition(0.5);
+  EXPECT_EQ(RowAfterFiring(*viewer), 0);
+  w->SetViewerDirty(true);
+  EXPECT_TRUE(viewer->dirty);
+  Fire(*viewer);
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), "0.5sec / 1.0sec") << "a one-clip viewer keeps the time";
+}
+
+TEST_F(LocateTest, AfterAnEditTheProgramIsOutOfDateUntilRebuilt) {
+  wndViewerPtr viewer = Preview();
+  Fire(*viewer);
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), "0.0sec / 3.0sec");
+  w->SetViewerDirty(true);
+  Fire(*viewer);
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), Language::LNG_MSG_DIRTYVIEWER());
+  EXPECT_EQ(Preview(), viewer);
+  EXPECT_FALSE(viewer->dirty);
+  Fire(*viewer);
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), "0.0sec / 3.0sec");
+  // While changing is set the timer does nothing; playback clears it.
+  viewer->changing = true;
+  viewer->MoviePlayer1.SetPosition(1.0);
+  Fire(*viewer);
+  EXPECT_EQ(viewer->PillTextDisplay1.text(), "0.0sec / 3.0sec");
+  viewer->MoviePlayer1.Play();
+  EXPECT_FALSE(viewer->changing);
+}
+
+// ---- Keys -----------------------------------------------------------------------------------------
+
+TEST_F(LocateTest, KeyTableRatesReadBackFromThePlayer) {
+  wndViewerPtr viewer = Preview();
+  platform::MoviePlayer& p = viewer->MoviePlayer1;
+  struct Step {
+    std::string key;
+    bool kHeld;
+    double rate;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"l three times, then a fourth", {{"l", false, 1}, {"l", false, 2}, {"l", false, 3}, {"l", false, 1}}},
+      {"j from stopped", {{"j", false, -1}, {"j", false, -2}, {"j", false, -3}, {"j", false, -1}}},
+      {"l while backward, j while forward",
+       {{"j", false, -1}, {"l", false, 1}, {"l", false, 2}, {"j", false, -1}}},
+      {"K held", {{"l", true, 0.333}, {"j", true, -0.333}, {"l", false, 1}}},
+      {"upper case", {{"L", false, 1}, {"L", false, 2}, {"K", false, 0}, {"J", false, -1}}},
+      {"space and k", {{" ", false, 1}, {" ", false, 0}, {"l", false, 1}, {"k", false, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p.Stop();
+    p.SetPosition(1.5);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.key);
+      Keyboard::SetKeyDown(platform::MacKey::K, step.kHeld);
+      Key(*viewer, step.key);
+      EXPECT_NEAR(p.Rate(), step.rate, 1e-9);
+      EXPECT_EQ(viewer->Playing, step.rate != 0);
+    }
+    Keyboard::ReleaseAll();
+  }
+  p.Stop();
+
+  // Steps of one frame at 30 fps, twenty with Option; Command to the ends, also while playing.
+  struct Move {
+    std::string key;
+    bool command, option, playing;
+    double from, to;
+  };
+  for (const Move& m :
+       {Move{kRight, false, false, false, 1.0, 1.0 + 1.0 / 30},
+        Move{kRight, false, true, false, 1.0, 1.0 + 20.0 / 30},
+        Move{kLeft, false, false, false, 1.0, 1.0 - 1.0 / 30},
+        Move{kLeft, false, true, false, 1.0, 1.0 - 20.0 / 30}, Move{kLeft, true, false, true, 1.5, 0.0},
+        Move{kRight, true, false, true, 1.5, 3.0}, Move{kRight, true, false, false, 1.5, 3.0}}) {
+    SCOPED_TRACE(std::to_string(m.from) + (m.command ? " command" : "") + (m.option ? " option" : ""));
+    p.Stop();
+    p.SetPosition(m.from);
+    if (m.playing) p.Play();
+    Keyboard::SetModifierState(m.command, m.option, false);
+    Key(*viewer, m.key);
+    Keyboard::ReleaseAll();
+    EXPECT_NEAR(p.Position(), m.to, 0.002);
+    EXPECT_EQ(viewer->Playing, m.playing) << "the keys do not stop playback";
+  }
+  p.Stop();
+  Globals::defaultFPS = 25;
+  p.SetPosition(1.0);
+  Key(*viewer, kRight);
+  EXPECT_NEAR(p.Position(), 1.04, 0.002);
+
+  // Up and down jump between the program's clips, passing the row that is not in it; below the
+  // first and past the last they go to the start.
+  struct Jump {
+    std::string key;
+    double from, to;
+  };
+  for (const Jump& j :
+       {Jump{kDown, 0.5, 1.0}, Jump{kDown, 1.0, 2.0}, Jump{kDown, 2.5, 0.0}, Jump{kUp, 2.0, 1.0},
+        Jump{kUp, 2.5, 1.0}, Jump{kUp, 1.0, 0.0}, Jump{kUp, 1.5, 0.0}, Jump{kUp, 0.5, 0.0}}) {
+    SCOPED_TRACE(std::to_string(j.from));
+    p.SetPosition(j.from);
+    Key(*viewer, j.key);
+    EXPECT_NEAR(p.Position(), j.to, 0.002);
+    EXPECT_TRUE(viewer->mEcho);
+  }
+
+  // A key typed into a field is the field's.
+  platform::EditField field(*viewer);
+  field.SetBounds(300, 5, 40, 20);
+  platform::YieldToEventLoop();
+  field.SetFocus();
+  Key(*viewer, "l");
+  EXPECT_EQ(p.Rate(), 0.0);
+  viewer->MoviePlayer1.SetFocus();
+
+  // Command-W stops and closes; the project's preview goes with the viewer.
+  p.Play();
+  Keyboard::SetModifierState(true, false, false);
+  Key(*viewer, "W");
+  Keyboard::ReleaseAll();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_FALSE(viewer->Playing);
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_EQ(ExistingViewer(), nullptr);
+}
+
+TEST_F(LocateTest, ArrowsDoNothingInTheOneClipAndAnimationViewers) {
+  Preview();
+  wndViewerPtr viewer = OneClip(1);
+  viewer->MoviePlayer1.SetPosition(0.5);
+  viewer->mEcho = false;
+  Key(*viewer, kDown);
+  Key(*viewer, kUp);
+  EXPECT_NEAR(viewer->MoviePlayer1.Position(), 0.5, 0.002);
+  EXPECT_FALSE(viewer->mEcho);
+  wndViewerPtr animation = Animation();
+  animation->MoviePlayer1.SetPosition(0.15);
+  Key(*animation, kDown);
+  Key(*animation, kUp);
+  EXPECT_NEAR(animation->MoviePlayer1.Position(), 0.15, 0.002);
+}
+
 }  // namespace
