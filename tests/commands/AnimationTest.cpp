@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "commands/wndAnimation.h"
+#include "editors/wndViewer.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
 #include "platform/media/Movie.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Globals.h"
@@ -186,6 +188,20 @@ TEST_F(Animation, SheetShowsTheOutputSizeAndChecksItsEntries) {
   EXPECT_TRUE(w->_mnuCreateAnimationSequence_Action());
   EXPECT_EQ(Globals::AnimSeqFileSuffix, suffix + 1) << "the movie was built and named";
   EXPECT_FALSE(w->ProjectDirty) << "the project does not change";
+  // The movie is in a viewer of its own, which belongs to no project and offers to save it.
+  const std::string name = "AnimationSequence" + std::to_string(suffix + 1);
+  wndViewerPtr viewer;
+  for (int32_t i = 0; i < platform::App().WindowCount(); ++i)
+    if (auto shown = std::dynamic_pointer_cast<class wndViewer>(platform::App().WindowAt(i)))
+      if (!shown->IsClosed() && shown->m_windowtitle == name) viewer = shown;
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->getparent(), nullptr);
+  EXPECT_TRUE(viewer->m_savefileonclose);
+  ASSERT_NE(viewer->m_deletefile, nullptr);
+  const platform::FolderItemPtr temporary = viewer->m_deletefile;
+  Interaction::AnswerMessage(DialogButton::Alternate, name);
+  EXPECT_TRUE(viewer->Close());
+  EXPECT_FALSE(temporary->Exists()) << "not saved: the temporary movie goes";
 }
 
 TEST_F(Animation, SheetForMoviesAndWithoutAnOutputSize) {

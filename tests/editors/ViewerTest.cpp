@@ -12,9 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <tuple>
+
 #include "app/MenuBar1.h"
 #include "editors/wndEditor.h"
 #include "editors/wndViewer.h"
+#include "model/FileTypes.h"
+#include "model/ReelClass.h"
 #include "model/SpotClass.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/FolderItem.h"
@@ -138,8 +145,10 @@ class ViewerTest : public pwtest::ProjectWindowFixture {
 
   // An animation sequence of three picture clips (the only checked ones), in a viewer of its own.
   wndViewerPtr Animation() {
-    for (const std::string& id : library->spotid) w->ID2Spot(id)->show = false;
+    for (const std::string& id : library->spotid)
+      if (w->ID2Spot(id)->mediatype != SpotClass::kPicture) w->ID2Spot(id)->show = false;
     for (const char* colour : {"red", "green", "blue"}) {
+      if (w->ID2Spot(std::string("p") + colour)) continue;
       SpotClassPtr clip = NewClip(std::string("p") + colour, SpotClass::kPicture, 4.0);
       clip->path = platform::FolderItem::FromPath(tessatest::ColourPicture(colour, 32, 24))->GetSaveInfo();
     }
@@ -600,6 +609,392 @@ TEST_F(LocateTest, ArrowsDoNothingInTheOneClipAndAnimationViewers) {
   Key(*animation, kDown);
   Key(*animation, kUp);
   EXPECT_NEAR(animation->MoviePlayer1.Position(), 0.15, 0.002);
+}
+
+// ---- Progress display -----------------------------------------------------------------------------
+
+TEST_F(LocateTest, ProgressDisplayDuringARealRebuild) {
+  wndViewerPtr viewer = Preview();  // the first build reports in a progress window
+  struct Paint {
+    bool bar, message, time;
+    int32_t maximum, value;
+    std::string text;
+  };
+  std::vector<Paint> paints;
+  platform::Canvas probe(*viewer);
+  probe.SetBounds(0, 0, 4, 4);
+  probe.OnPaint = [&](platform::Graphics&) {
+    paints.push_back({viewer->ProgressBar1.Visible(), viewer->ProgMsg.Visible(),
+                      viewer->PillTextDisplay1.Visible(), viewer->ProgressBar1.Maximum(),
+                      viewer->ProgressBar1.Value(), viewer->ProgMsg.Text()});
+  };
+  platform::YieldToEventLoop();
+  for (int32_t run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    paints.clear();
+    EXPECT_EQ(Preview(), viewer);
+    std::vector<Paint> shown;
+    for (const Paint& paint : paints)
+      if (paint.bar) shown.push_back(paint);
+    ASSERT_GE(shown.size(), 2u) << "painted during the build";
+    EXPECT_EQ(shown.front().value, 0) << "each rebuild starts its bar at 0";
+    EXPECT_EQ(shown.front().maximum, 3) << "the checked rows";
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i].value, shown[i - 1].value + 1);
+    EXPECT_GE(shown.back().value, 3);
+    for (const Paint& paint : shown) {
+      EXPECT_TRUE(paint.message);
+      EXPECT_FALSE(paint.time);
+      EXPECT_EQ(paint.text, "Updating...");
+    }
+    EXPECT_FALSE(viewer->ProgressBar1.Visible());
+    EXPECT_FALSE(viewer->ProgMsg.Visible());
+    EXPECT_TRUE(viewer->PillTextDisplay1.Visible());
+    EXPECT_EQ(viewer->ProgressBar1.Maximum(), 0);
+    EXPECT_EQ(viewer->ProgressBar1.Value(), 0);
+  }
+  // Each call paints the window before it returns, without the event loop.
+  paints.clear();
+  viewer->progInit("Preparing movie...", 5, false);
+  ASSERT_FALSE(paints.empty());
+  EXPECT_EQ(paints.back().text, "Preparing movie...");
+  EXPECT_EQ(paints.back().maximum, 5);
+  paints.clear();
+  viewer->progInc(2);
+  ASSERT_FALSE(paints.empty());
+  EXPECT_EQ(paints.back().value, 2);
+  paints.clear();
+  viewer->progSetVal(4);
+  ASSERT_FALSE(paints.empty());
+  EXPECT_EQ(paints.back().value, 4);
+  viewer->progclose();
+  EXPECT_TRUE(viewer->PillTextDisplay1.Visible());
+  EXPECT_EQ(viewer->ProgressBar1.Value(), 0);
+}
+
+// ---- Replacing the movie and closing --------------------------------------------------------------
+
+TEST_F(LocateTest, ASecondMovieReplacesTheFirstAndDeletesItsFile) {
+  wndViewerPtr viewer = Preview();
+  const std::string first = viewer->m_deletefile->AbsolutePath();
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_EQ(Preview(), viewer);
+  EXPECT_FALSE(fs::exists(first));
+  const std::string second = viewer->m_deletefile->AbsolutePath();
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(second, w->PreviewTempFile->AbsolutePath());
+  // A one-clip preview replaces the program in the same window.
+  EXPECT_EQ(OneClip(0), viewer);
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_EQ(viewer->m_deletefile, nullptr);
+  // A file the viewer was given goes when the next movie comes, whoever made it.
+  const platform::FolderItemPtr a = platform::GetTemporaryFolderItem();
+  const platform::FolderItemPtr b = platform::GetTemporaryFolderItem();
+  platform::MoviePtr movie = platform::OpenAsMovie(
+      platform::FolderItem::FromPath(tessatest::ColourToneMovie("red", 160, 120, 1.0, 440)));
+  viewer->init(w.get(), movie, a, 0, false, -1, "A", false);
+  EXPECT_TRUE(a->Exists());
+  viewer->init(w.get(), movie, b, 0, false, -1, "B", false);
+  EXPECT_FALSE(a->Exists());
+  EXPECT_TRUE(b->Exists());
+  viewer->Close();
+  EXPECT_FALSE(b->Exists());
+}
+
+TEST_F(LocateTest, APreviewOfAnotherProjectEndsThisOnesPreview) {
+  wndViewerPtr viewer = Preview();
+  const std::string file = w->PreviewTempFile->AbsolutePath();
+  std::shared_ptr<wndProject> other = wndProject::NewProjectWindow();
+  ReelClassPtr lib = other->GetDefaultLib();
+  other->libs.push_back(lib);
+  other->CurLibID = lib->id;
+  auto clip = std::make_shared<SpotClass>(*w->ID2Spot("b"));
+  other->spots->SetValue(clip->ID, clip);
+  lib->spotid.push_back(clip->ID);
+  other->UpdateSpotLibraryListbox();
+  other->ShowPreview(0);
+  EXPECT_EQ(ExistingViewer(), viewer);
+  EXPECT_EQ(viewer->getparent(), other.get());
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_FALSE(fs::exists(file));
+  // This project's clicks no longer reach the viewer.
+  viewer->MoviePlayer1.SetPosition(0.5);
+  list->SetListIndex(0);
+  w->lbLibSpots_CellClick(3, 0, 5, 5);
+  EXPECT_NEAR(viewer->MoviePlayer1.Position(), 0.5, 0.002);
+  // Closing this project leaves the other's viewer; closing the other closes it.
+  w->SetProjectDirty(false);
+  w->Close();
+  EXPECT_FALSE(viewer->IsClosed());
+  other->SetProjectDirty(false);
+  other->Close();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_EQ(other->PreviewMovie, nullptr);
+}
+
+TEST_F(LocateTest, ClosingStopsThePlayerAndEndsThePreview) {
+  wndViewerPtr viewer = Preview();
+  const std::string file = viewer->m_deletefile->AbsolutePath();
+  viewer->MoviePlayer1.Play();
+  ASSERT_TRUE(viewer->Playing);
+  EXPECT_TRUE(viewer->Close());
+  EXPECT_FALSE(viewer->Playing);
+  EXPECT_EQ(viewer->MoviePlayer1.Movie(), nullptr);
+  EXPECT_EQ(viewer->getparent(), nullptr);
+  EXPECT_EQ(w->PreviewMovie, nullptr);
+  EXPECT_FALSE(fs::exists(file));
+  // The project closes its own viewer, not an animation viewer.
+  viewer = Preview();
+  wndViewerPtr animation = Animation();
+  w->SetProjectDirty(false);
+  w->Close();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_FALSE(animation->IsClosed());
+}
+
+// ---- Edit -----------------------------------------------------------------------------------------
+
+TEST_F(LocateTest, EditOpensTheClipUnderThePlayhead) {
+  tessatest::DialogScript script;
+  wndViewerPtr viewer = Preview();
+  platform::MoviePlayer& p = viewer->MoviePlayer1;
+  const auto expectEditor = [&](const std::string& id, double position) {
+    Interaction::AnswerWindow([=](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_NE(editor->mspot, nullptr);
+      EXPECT_EQ(editor->mspot->ID, id);
+      EXPECT_NEAR(editor->MoviePlayer1.Position(), position, 0.002);
+      editor->btnCancel.Push();
+    });
+  };
+  // The program viewer: the clip at the program time, at the matching time of its media; the list
+  // shows the clip first. A playhead on a cut opens the clip that starts there.
+  for (const auto& [t, id, position, row] :
+       {std::tuple<double, std::string, double, int32_t>{1.5, "g", 0.5, 1},
+        {2.0, "b", 0.0, 3},
+        {0.25, "r", 0.25, 0}}) {
+    SCOPED_TRACE(t);
+    list->SetListIndex(-1);
+    p.SetPosition(t);
+    p.Play();
+    expectEditor(id, position);
+    Key(*viewer, "e");
+    script.Verify();
+    EXPECT_FALSE(viewer->Playing) << "editing stops playback";
+    EXPECT_EQ(list->ListIndex(), row);
+  }
+  // The one-clip viewer opens its clip wherever its row is now, and beeps when it is gone.
+  viewer = OneClip(1);
+  viewer->MoviePlayer1.SetPosition(0.75);
+  std::swap(library->spotid[1], library->spotid[3]);
+  w->UpdateSpotLibraryListbox();
+  ASSERT_EQ(RowIDs()[3], "g");
+  expectEditor("g", 0.75);
+  viewer->bvlEdit.Push();
+  script.Verify();
+  library->spotid.erase(library->spotid.begin() + 3);
+  w->spots->Remove("g");
+  w->UpdateSpotLibraryListbox();
+  const int32_t beeps = platform::BeepCount();
+  viewer->edit();
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  // The animation viewer has nothing to edit.
+  wndViewerPtr animation = Animation();
+  animation->edit();
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+}
+
+// ---- Animation sequences: saving and the close question -------------------------------------------
+
+class AnimationViewerTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    FileTypes::_Initialize();
+    platform::SetFileManagerHandler([this](const std::string& path) {
+      revealed.push_back(path);
+      return true;
+    });
+    Prefs::SaveAppPref(29, true);
+  }
+  // The names in a folder, hidden ones too.
+  static std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static double SavedDuration(const fs::path& path) {
+    platform::MoviePtr movie = platform::OpenAsMovie(platform::FolderItem::FromPath(path.string()));
+    return movie ? movie->Duration() : -1;
+  }
+  // The save failed: the message, the window still open with its unsaved movie.
+  static void ExpectKept(class wndViewer& viewer, const std::string& temporary) {
+    EXPECT_FALSE(viewer.IsClosed());
+    EXPECT_TRUE(viewer.Modified());
+    EXPECT_TRUE(viewer.m_savefileonclose);
+    EXPECT_TRUE(viewer.btnSave.Enabled());
+    ASSERT_NE(viewer.m_deletefile, nullptr);
+    EXPECT_EQ(viewer.m_deletefile->AbsolutePath(), temporary);
+    EXPECT_TRUE(fs::exists(temporary));
+  }
+  std::vector<std::string> revealed;
+};
+
+TEST_F(AnimationViewerTest, SaveMovesTheMovieToTheChosenFile) {
+  tessatest::DialogScript script;
+  wndViewerPtr viewer = Animation();
+  const std::string temporary = viewer->m_deletefile->AbsolutePath();
+  const fs::path target = dir / "walk.mov";
+  Interaction::AnswerSave(target.string());
+  viewer->btnSave.Push();
+  script.Verify();
+  const platform::DialogRequest request = Interaction::History().front();
+  EXPECT_EQ(request.Kind, platform::DialogKind::SaveFile);
+  EXPECT_EQ(request.SuggestedName, viewer->m_windowtitle + ".mov") << "no leading space";
+  EXPECT_EQ(request.Extensions, (std::vector<std::string>{".moov", ".mov", ".qt"}));
+  EXPECT_TRUE(viewer->IsClosed()) << "saved, then closed without a question";
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_NEAR(SavedDuration(target), 0.3, 0.01);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"walk.mov"}));
+  EXPECT_EQ(revealed, (std::vector<std::string>{target.string()}));
+}
+
+TEST_F(AnimationViewerTest, FailedSavesKeepTheMovieAndTheWindow) {
+  tessatest::DialogScript script;
+  wndViewerPtr viewer = Animation();
+  const std::string temporary = viewer->m_deletefile->AbsolutePath();
+  const int64_t size = static_cast<int64_t>(fs::file_size(temporary));
+  ASSERT_GT(size, 200);
+  // Another file system, where the move is a copy, when that copy cannot be completed.
+  const fs::path shm = "/dev/shm";
+  struct stat here {
+  }, there{};
+  const bool otherVolume = ::stat(dir.c_str(), &here) == 0 && ::stat(shm.c_str(), &there) == 0 &&
+                           here.st_dev != there.st_dev && ::access(shm.c_str(), W_OK) == 0;
+  const fs::path far = shm / ("tp-viewer-" + std::to_string(::getpid()) + ".mov");
+  if (otherVolume) {
+    Interaction::AnswerSave(far.string());
+    Interaction::AnswerMessage(DialogButton::Action, "Write Error");
+    {
+      tessatest::FileSizeLimit limit(size / 2);
+      viewer->btnSave.Push();
+    }
+    script.Verify();
+    ExpectKept(*viewer, temporary);
+    EXPECT_FALSE(fs::exists(far));
+  }
+  // A file the user agreed to replace stays as it was.
+  const fs::path old = dir / "old.mov";
+  tessatest::WriteFileBytes(old.string(), "the movie that was there");
+  Interaction::AnswerSave(old.string());
+  Interaction::AnswerMessage(DialogButton::Action, "already exists");
+  Interaction::AnswerMessage(DialogButton::Action, "Write Error");
+  {
+    tessatest::FileSizeLimit limit(size / 2);
+    viewer->btnSave.Push();
+  }
+  script.Verify();
+  ExpectKept(*viewer, temporary);
+  EXPECT_EQ(tessatest::ReadFileBytes(old.string()), "the movie that was there");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"old.mov"})) << "no temporary left beside it";
+  // A folder that is gone, or one the user may not write.
+  fs::create_directories(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  for (const fs::path& target : {dir / "gone" / "a.mov", dir / "locked" / "a.mov"}) {
+    if (target.parent_path() == dir / "locked" && ::geteuid() == 0) continue;  // root writes anywhere
+    SCOPED_TRACE(target.string());
+    Interaction::AnswerSave(target.string());
+    Interaction::AnswerMessage(DialogButton::Action, "Write Error");
+    viewer->btnSave.Push();
+    script.Verify();
+    ExpectKept(*viewer, temporary);
+    EXPECT_FALSE(fs::exists(target));
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  // A cancelled dialog changes nothing and says nothing.
+  Interaction::AnswerSave("");
+  viewer->btnSave.Push();
+  script.Verify();
+  ExpectKept(*viewer, temporary);
+  EXPECT_TRUE(revealed.empty());
+
+  // Then the same file systems with room: the move across them, and the replacement.
+  if (otherVolume) {
+    Interaction::AnswerSave(far.string());
+    EXPECT_TRUE(viewer->SaveFile());
+    script.Verify();
+    EXPECT_NEAR(SavedDuration(far), 0.3, 0.01);
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(viewer->btnSave.Enabled());
+    EXPECT_FALSE(viewer->Modified());
+    EXPECT_EQ(viewer->m_deletefile, nullptr);
+    EXPECT_FALSE(viewer->SaveFile()) << "nothing left to save";
+    viewer->m_savefileonclose = false;
+    viewer->Close();
+    EXPECT_TRUE(fs::exists(far)) << "a saved file is never deleted by the viewer";
+    fs::remove(far);
+  }
+  viewer = Animation();
+  Interaction::AnswerSave(old.string());
+  Interaction::AnswerMessage(DialogButton::Action, "already exists");
+  viewer->btnSave.Push();
+  script.Verify();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_NEAR(SavedDuration(old), 0.3, 0.01);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"locked", "old.mov"})) << "no temporary left beside it";
+}
+
+TEST_F(AnimationViewerTest, TheCloseQuestionAndItsThreeAnswers) {
+  tessatest::DialogScript script;
+  wndViewerPtr viewer = Animation();
+  const std::string temporary = viewer->m_deletefile->AbsolutePath();
+  const std::string question = "Do yo want to save " + viewer->m_windowtitle + "?";
+  // Cancel: the window stays.
+  Interaction::AnswerMessage(DialogButton::Cancel, question);
+  EXPECT_FALSE(viewer->Close());
+  script.Verify();
+  const platform::DialogRequest asked = Interaction::History().front();
+  EXPECT_EQ(asked.Message, question);
+  EXPECT_EQ(asked.Explanation, "If you don't save, it will be lost.");
+  EXPECT_EQ(asked.ActionCaption, "Save");
+  EXPECT_EQ(asked.AlternateCaption, "Don't Save");
+  EXPECT_FALSE(asked.CancelCaption.empty());
+  EXPECT_EQ(asked.Icon, 3);
+  EXPECT_EQ(asked.Parent, viewer.get());
+  EXPECT_FALSE(viewer->IsClosed());
+  EXPECT_TRUE(fs::exists(temporary));
+  // Save, with the save dialog cancelled or the save failing: the window stays.
+  Interaction::AnswerMessage(DialogButton::Action, question);
+  Interaction::AnswerSave("");
+  EXPECT_FALSE(viewer->Close());
+  Interaction::AnswerMessage(DialogButton::Action, question);
+  Interaction::AnswerSave((dir / "gone" / "a.mov").string());
+  Interaction::AnswerMessage(DialogButton::Action, "Write Error");
+  EXPECT_FALSE(viewer->Close());
+  script.Verify();
+  EXPECT_FALSE(viewer->IsClosed());
+  // Save: saved, then closed; the saved movie stays.
+  const fs::path target = dir / "kept.mov";
+  Interaction::AnswerMessage(DialogButton::Action, question);
+  Interaction::AnswerSave(target.string());
+  EXPECT_TRUE(viewer->Close());
+  script.Verify();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_NEAR(SavedDuration(target), 0.3, 0.01);
+  // Don't Save: closed, the temporary movie deleted. Command-W asks the same question.
+  viewer = Animation();
+  const std::string second = viewer->m_deletefile->AbsolutePath();
+  Interaction::AnswerMessage(DialogButton::Alternate, "Do yo want to save " + viewer->m_windowtitle + "?");
+  Keyboard::SetModifierState(true, false, false);
+  Key(*viewer, "w");
+  Keyboard::ReleaseAll();
+  script.Verify();
+  EXPECT_TRUE(viewer->IsClosed());
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_TRUE(fs::exists(target));
 }
 
 }  // namespace
