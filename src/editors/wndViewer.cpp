@@ -277,8 +277,14 @@ void wndViewer::Event_Resized() {
     resizing_ = false;
   }
   Layout();
-  if (!AudioOnlyMode) Prefs::SaveAppPref(kPrefViewerHeight, Height());
-  Prefs::SaveAppPref(kPrefViewerWidth, Width());
+  // Only a new size is stored: an animation viewer opening at its designed size leaves the size
+  // the user gave the preview.
+  if (Width() != storedWidth_ || Height() != storedHeight_) {
+    if (!AudioOnlyMode) Prefs::SaveAppPref(kPrefViewerHeight, Height());
+    Prefs::SaveAppPref(kPrefViewerWidth, Width());
+    storedWidth_ = Width();
+    storedHeight_ = Height();
+  }
   Refresh();
   platform::Window::Event_Resized();
 }
@@ -299,7 +305,8 @@ bool wndViewer::_mnuViewerLocate_Action() {
 
 bool wndViewer::_mnuViewerActualSize_Action() {
   platform::MoviePtr movie = MoviePlayer1.Movie();
-  if (!movie) return false;
+  // A movie without picture has no size of its own.
+  if (!movie || movie->BaseMovieWidth() <= 0) return false;
   SetWidth(movie->BaseMovieWidth());
   Event_Resized();
   return false;

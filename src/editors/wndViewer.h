@@ -136,6 +136,9 @@ class wndViewer : public platform::Window, public ProgressInterface {
   bool PlaceMovie(const platform::FolderItemPtr& target);
 
   bool resizing_ = false;
+  // The size last stored in the preferences (the designed size at first).
+  int32_t storedWidth_ = 640;
+  int32_t storedHeight_ = 522;
 };
 
 using wndViewerPtr = std::shared_ptr<wndViewer>;

@@ -224,6 +224,11 @@ TEST_F(ViewerTest, InitForTheProgramTakesTheStoredBoundsOntoTheScreen) {
     ASSERT_NE(viewer->m_deletefile, nullptr);
     EXPECT_EQ(viewer->m_deletefile->AbsolutePath(), w->PreviewTempFile->AbsolutePath());
     EXPECT_EQ(viewer->PillTextDisplay1.text(), "3.0sec");
+    // Moving the window stores its place.
+    viewer->SetBounds(c.expectLeft + 7, c.expectTop + 9, viewer->Width(), viewer->Height());
+    platform::YieldToEventLoop();
+    EXPECT_EQ(Prefs::GetAppPrefInt(2, 0), c.expectLeft + 7);
+    EXPECT_EQ(Prefs::GetAppPrefInt(3, 0), c.expectTop + 9);
     viewer->Close();
   }
 }
@@ -281,7 +286,11 @@ TEST_F(ViewerTest, InitForOneClipAndForAnAnimation) {
   EXPECT_TRUE(viewer->bvlEdit.Visible());
 
   const int32_t suffix = Globals::AnimSeqFileSuffix;
+  Prefs::SaveAppPref(4, 300);
+  Prefs::SaveAppPref(5, 250);
   wndViewerPtr animation = Animation();
+  EXPECT_EQ(Prefs::GetAppPrefInt(4, 0), 300) << "the preview's stored size stays";
+  EXPECT_EQ(Prefs::GetAppPrefInt(5, 0), 250);
   ASSERT_NE(animation, nullptr);
   EXPECT_NE(animation, viewer) << "a window of its own";
   EXPECT_EQ(ExistingViewer(), viewer);
