@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/App.h"
 #include "app/MenuBar1.h"
 #include "editors/wndEditor.h"
 #include "editors/wndViewer.h"
@@ -97,6 +98,8 @@ class ViewerTest : public pwtest::ProjectWindowFixture {
       viewer->Close();
     }
     platform::SetFileManagerHandler(nullptr);
+    Globals::defaultFPS = 30;
+    Globals::DisplayTimeInFrames = false;
     TimerClockForTesting::Uninstall();
     Keyboard::ReleaseAll();
     ProjectWindowFixture::TearDown();
@@ -467,6 +470,29 @@ TEST_F(LocateTest, TheEchoRule) {
   EXPECT_TRUE(viewer->m_locate) << "the item's new state";
   EXPECT_TRUE(viewer->HasMenuHandler("mnuViewerLocate"));
   EXPECT_TRUE(viewer->HasMenuHandler("mnuViewerActualSize"));
+}
+
+TEST_F(LocateTest, ViewerMenuItemsChosenWithTheViewerInFront) {
+  wndViewerPtr viewer = Preview();
+  App app;
+  app.SetMenuBar(&MenuBar1::Instance());
+  _ApplicationAddMenuHandlers(app);
+  platform::MenuItemPtr locate = MenuBar1::Instance().FindItem("mnuViewerLocate");
+  platform::MenuItemPtr actualSize = MenuBar1::Instance().FindItem("mnuViewerActualSize");
+  // Locate: the viewer takes the item's new state, then the application toggles and stores it.
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before);
+    ASSERT_EQ(locate->Checked(), before);
+    locate->Choose(viewer.get());
+    EXPECT_EQ(locate->Checked(), !before);
+    EXPECT_EQ(viewer->m_locate, !before);
+    EXPECT_EQ(Prefs::GetAppPrefBool(11, before), !before);
+  }
+  // Actual Size is the viewer's alone: the movie's width, the height by the aspect ratio.
+  EXPECT_FALSE(actualSize->Choose(w.get())) << "nobody serves it with the project in front";
+  actualSize->Choose(viewer.get());
+  EXPECT_EQ(viewer->Width(), 160);
+  EXPECT_EQ(viewer->Height(), 160);
 }
 
 TEST_F(LocateTest, TheOneClipViewerNeitherReportsNorGoesOutOfDate) {
