@@ -46,6 +46,7 @@
 #include "services/Prefs.h"
 #include "support/ColourToneClips.h"
 #include "support/FileTestHelpers.h"
+#include "support/MenuDriver.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -619,11 +620,14 @@ TEST_F(LocateTest, KeyTableRatesReadBackFromThePlayer) {
   EXPECT_EQ(p.Rate(), 0.0);
   viewer->MoviePlayer1.SetFocus();
 
+  // Keys as the desktop delivers them: Alt is Option, Shift makes upper case, Ctrl (Cmd) is Command.
+  p.SetPosition(1.0);
+  tessatest::PressKeys(*viewer, "Alt+Right");
+  EXPECT_NEAR(p.Position(), 1.0 + 20.0 / 25, 0.002);
+  tessatest::PressKeys(*viewer, "Shift+L");
+  EXPECT_NEAR(p.Rate(), 1.0, 1e-9);
   // Command-W stops and closes; the project's preview goes with the viewer.
-  p.Play();
-  Keyboard::SetModifierState(true, false, false);
-  Key(*viewer, "W");
-  Keyboard::ReleaseAll();
+  tessatest::PressKeys(*viewer, "Cmd+W");
   EXPECT_TRUE(viewer->IsClosed());
   EXPECT_FALSE(viewer->Playing);
   EXPECT_EQ(w->PreviewMovie, nullptr);
