@@ -140,10 +140,9 @@ wndViewer::~wndViewer() {
 }
 
 void wndViewer::destructor() {
-  if (src) {
-    src->ClearPreview();
-    src = nullptr;
-  }
+  // At the end of the program the project window may have gone first.
+  if (src && !srcAlive_.expired()) src->ClearPreview();
+  src = nullptr;
 }
 
 void wndViewer::AddMenuHandlers() {
@@ -160,6 +159,7 @@ void wndViewer::init(wndProject* project, const platform::MoviePtr& movie,
   if (src && src != project) src->ClearPreview();
 
   src = project;
+  srcAlive_ = project ? project->weak_from_this() : std::weak_ptr<platform::Window>();
   m_oneclipindex = oneclipindex;
   m_savefileonclose = savefileonclose;
   m_windowtitle = title;

@@ -136,6 +136,7 @@ class wndViewer : public platform::Window, public ProgressInterface {
   bool PlaceMovie(const platform::FolderItemPtr& target);
 
   bool resizing_ = false;
+  std::weak_ptr<platform::Window> srcAlive_;  // whether the project window still exists
   // The size last stored in the preferences (the designed size at first).
   int32_t storedWidth_ = 640;
   int32_t storedHeight_ = 522;
