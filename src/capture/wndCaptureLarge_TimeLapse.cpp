@@ -23,7 +23,11 @@
 #include "capture/wndAutoCapture.h"
 #include "capture/wndCaptureLarge.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Color.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/Picture.h"
 #include "platform/core/System.h"
+#include "platform/core/Text.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Dialogs.h"
 #include "project_window/wndProject.h"
@@ -118,10 +122,26 @@ void wndCaptureLarge::EndTimeLapseState() {
 }
 
 void wndCaptureLarge::AddTimeLapseFrame(const platform::PicturePtr& picture) {
-  if (!AutoCapPicTrack) return;
+  if (!AutoCapPicTrack || picture->Width() < 1 || picture->Height() < 1) return;
   platform::PicturePtr frame = picture;
-  if (picture->Width() != kTimeLapseWidth || picture->Height() != kTimeLapseHeight)
-    frame = Globals::FrameToPoster(picture, kTimeLapseWidth, kTimeLapseHeight, 0, true);
+  if (picture->Width() != kTimeLapseWidth || picture->Height() != kTimeLapseHeight) {
+    // The whole picture, its aspect kept, black around it.
+    const double scale = std::min(static_cast<double>(kTimeLapseWidth) / picture->Width(),
+                                  static_cast<double>(kTimeLapseHeight) / picture->Height());
+    const int32_t w = std::clamp(platform::ToInt32(picture->Width() * scale), 1, kTimeLapseWidth);
+    const int32_t h = std::clamp(platform::ToInt32(picture->Height() * scale), 1, kTimeLapseHeight);
+    frame = picture->Scaled(w, h);
+    if (frame && (w != kTimeLapseWidth || h != kTimeLapseHeight)) {
+      platform::PicturePtr framed = platform::NewPicture(kTimeLapseWidth, kTimeLapseHeight, 32);
+      if (framed) {
+        platform::Graphics& g = framed->Graphics();
+        g.SetForeColor(platform::RGB(0, 0, 0));
+        g.FillRect(0, 0, kTimeLapseWidth, kTimeLapseHeight);
+        g.DrawPicture(frame, (kTimeLapseWidth - w) / 2, (kTimeLapseHeight - h) / 2);
+      }
+      frame = framed;
+    }
+  }
   if (frame) AutoCapPicTrack->AddPicture(frame);
 }
 
