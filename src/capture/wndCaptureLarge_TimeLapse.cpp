@@ -69,6 +69,11 @@ void wndCaptureLarge::StartTimeLapse() {
   FlagScope busy(timeLapseBusy_);
   wndAutoCapture()->init(*this);
   if (AutoCaptureIntervalTicks <= 0) return;
+  if (projectClosing_ || !src || src->IsClosed()) {
+    // The project went while the dialog was up: the window closes next, without a time-lapse.
+    EndTimeLapseState();
+    return;
+  }
   if (AutoCaptureSaveAsStills) return;  // every shot finds its own file
 
   platform::FolderItemPtr folder = src ? src->CaptureFolder() : nullptr;
@@ -173,8 +178,9 @@ void wndCaptureLarge::StopTimeLapse(bool allowPrompt) {
       } else if (!allowPrompt) {
         // The window goes with its project: the movie stays in the capture folder.
       } else if (chkPrompt.Value()) {
-        if (PromptLoop(file)) HandOff(file);
-      } else {
+        // A project that went while the prompt was up gets nothing; the movie stays in the folder.
+        if (PromptLoop(file) && !projectClosing_) HandOff(file);
+      } else if (!projectClosing_) {
         HandOff(file);
       }
     }

@@ -734,3 +734,56 @@ TEST_F(TimeLapseTest, ClosingTheWindowEndsTheTimeLapseAsStopDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimeLapseTest, TheProjectClosingDuringTheDialogOrThePromptWaitsForIt) {
+  struct Case {
+    std::string name;
+    bool duringPrompt;
+  };
+  for (const Case& k : {Case{"settings dialog", false}, Case{"prompt", true}}) {
+    SCOPED_TRACE(k.name);
+    auto c = Open();
+    ASSERT_NE(c, nullptr);
+    c->chkPrompt.SetValue(true);
+    c->efFilename.SetText("Going");
+    Run(c, 300);
+    const int32_t rows = list->ListCount();
+    Settings s;
+    s.interval = "2";
+    s.delay = "0";
+    Interaction::AnswerWindow([&](const platform::DialogRequest& r) {
+      auto* d = dynamic_cast<AutoCaptureDialog*>(r.ModalWindow);
+      ASSERT_NE(d, nullptr);
+      Fill(*d, s);
+      if (!k.duringPrompt) {
+        w->CloseOpenCaptureWindows();
+        EXPECT_FALSE(c->IsClosed()) << "the close waits for the dialog";
+      }
+      d->OKCancelButtonGroup1.OKButton.Push();
+    });
+    c->btnAuto.Push();
+    if (k.duringPrompt) {
+      Run(c, 600, 50);
+      Interaction::AnswerWindow([&](const platform::DialogRequest& r) {
+        auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
+        ASSERT_NE(p, nullptr);
+        w->CloseOpenCaptureWindows();
+        EXPECT_FALSE(c->IsClosed()) << "the close waits for the prompt";
+        p->PushButton2.Push();
+      });
+      c->btnAuto.Push();
+    }
+    script.Verify();
+    EXPECT_TRUE(c->IsClosed());
+    EXPECT_EQ(list->ListCount(), rows);
+    EXPECT_EQ(std::filesystem::exists(folder + "/Going.mov"), k.duringPrompt)
+        << "the movie stays in the folder";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    shots.clear();
+  }
+}
+
+}  // namespace
