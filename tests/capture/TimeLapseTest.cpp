@@ -94,8 +94,8 @@ class TimeLapseTest : public pwtest::ProjectWindowFixture {
     Prefs::SaveAppPref(kPrefCaptureFolder, "");
   }
 
-  std::shared_ptr<wndCaptureLarge> Open() {
-    platform::SetCaptureDevicesForTesting({kCamera});
+  std::shared_ptr<wndCaptureLarge> Open(const TestCaptureDevice& camera = kCamera) {
+    platform::SetCaptureDevicesForTesting({camera});
     w->ShowCaptureWindow();
     auto c = wndCaptureLarge::OpenWindow();
     if (c) {
@@ -506,6 +506,30 @@ TEST_F(TimeLapseTest, TheMovieHoldsOneFrameOfTheSourcePerShot) {
     EXPECT_EQ(best, expected);
     EXPECT_LT(bestDifference, 2.0);
   }
+}
+
+TEST_F(TimeLapseTest, AWideCameraIsFittedWholeWithBlackAbove) {
+  auto c = Open({"Wide Camera", true, "testsrc2=size=320x180:rate=30"});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("Wide");
+  Run(c, 300);
+  Settings s;
+  s.interval = "2";
+  s.delay = "0";
+  Start(c, s);
+  Run(c, 300);
+  c->btnAuto.Push();
+  const std::vector<std::string> frames = GreyFrames({"-i", folder + "/Wide.mov"}, 1);
+  ASSERT_EQ(frames.size(), 1u);
+  // 640 x 360 in the middle of 640 x 480: 60 black rows above and below (7.5 of the 60 here).
+  auto row = [&](int32_t y) {
+    double sum = 0;
+    for (int32_t x = 0; x < 80; ++x) sum += static_cast<uint8_t>(frames[0][y * 80 + x]);
+    return sum / 80;
+  };
+  for (int32_t y : {0, 6, 53, 59}) EXPECT_LT(row(y), 20) << y;
+  for (int32_t y : {9, 30, 50}) EXPECT_GT(row(y), 40) << y;
 }
 
 TEST_F(TimeLapseTest, MoviePrompts) {
