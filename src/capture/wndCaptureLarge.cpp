@@ -589,7 +589,7 @@ void wndCaptureLarge::ProjectClosing() {
 }
 
 bool wndCaptureLarge::Event_CancelClose(bool /*appQuitting*/) {
-  if (stopping_ || handingOff_ || timeLapseBusy_) {
+  if (stopping_ || handingOff_ || timeLapseBusy_ || inDialog_) {
     closeWanted_ = true;
     return true;
   }

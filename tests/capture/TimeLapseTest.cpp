@@ -761,12 +761,19 @@ TEST_F(TimeLapseTest, ClosingTheWindowEndsTheTimeLapseAsStopDoes) {
 
 namespace {
 
-TEST_F(TimeLapseTest, TheProjectClosingDuringTheDialogOrThePromptWaitsForIt) {
+TEST_F(TimeLapseTest, TheProjectClosingDuringADialogOrThePromptWaitsForIt) {
+  enum class During { Settings, VideoInput, Prompt };
   struct Case {
     std::string name;
-    bool duringPrompt;
+    During during;
+    bool movieStays;
   };
-  for (const Case& k : {Case{"settings dialog", false}, Case{"prompt", true}}) {
+  const std::vector<Case> cases{
+      {"time-lapse settings", During::Settings, false},
+      {"video input settings", During::VideoInput, true},
+      {"prompt", During::Prompt, true},
+  };
+  for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto c = Open();
     ASSERT_NE(c, nullptr);
@@ -781,28 +788,33 @@ TEST_F(TimeLapseTest, TheProjectClosingDuringTheDialogOrThePromptWaitsForIt) {
       auto* d = dynamic_cast<AutoCaptureDialog*>(r.ModalWindow);
       ASSERT_NE(d, nullptr);
       Fill(*d, s);
-      if (!k.duringPrompt) {
+      if (k.during == During::Settings) {
         w->CloseOpenCaptureWindows();
         EXPECT_FALSE(c->IsClosed()) << "the close waits for the dialog";
       }
       d->OKCancelButtonGroup1.OKButton.Push();
     });
     c->btnAuto.Push();
-    if (k.duringPrompt) {
+    if (k.during != During::Settings) {
       Run(c, 600, 50);
       Interaction::AnswerWindow([&](const platform::DialogRequest& r) {
-        auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
-        ASSERT_NE(p, nullptr);
         w->CloseOpenCaptureWindows();
-        EXPECT_FALSE(c->IsClosed()) << "the close waits for the prompt";
-        p->PushButton2.Push();
+        EXPECT_FALSE(c->IsClosed()) << "the close waits for the window";
+        if (auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow))
+          p->PushButton2.Push();
+        else
+          r.ModalWindow->Hide();
       });
-      c->btnAuto.Push();
+      if (k.during == During::Prompt)
+        c->btnAuto.Push();
+      else
+        c->btnVideo.Push();
+      Run(c, 250);
     }
     script.Verify();
     EXPECT_TRUE(c->IsClosed());
     EXPECT_EQ(list->ListCount(), rows);
-    EXPECT_EQ(std::filesystem::exists(folder + "/Going.mov"), k.duringPrompt)
+    EXPECT_EQ(std::filesystem::exists(folder + "/Going.mov"), k.movieStays)
         << "the movie stays in the folder";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
