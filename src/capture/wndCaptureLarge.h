@@ -26,7 +26,8 @@
 //   - Closing while a recording or a time-lapse runs first ends it as Stop does: the file is
 //     complete; the prompt and the hand-off follow while the project stays open, else the file
 //     stays in the capture folder. A close asked for during the stop sequence, a time-lapse start
-//     or stop, a shot or the prompt waits for it to end.
+//     or stop, a shot, the prompt or one of the window's dialogs waits for it to end (the status
+//     tick carries it out).
 // The time-lapse (wndCaptureLarge_TimeLapse.cpp) is described there.
 #include <cstdint>
 #include <memory>
