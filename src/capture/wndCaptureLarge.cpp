@@ -308,7 +308,7 @@ void wndCaptureLarge::btnCapture_Action() {
     tmrStop.SetRunMode(platform::Timer::Mode::Single);
     return;
   }
-  if (stopping_ || handingOff_) {
+  if (stopping_ || handingOff_ || timeLapseBusy_ || AutoCaptureIntervalTicks > 0) {
     platform::Beep();
     return;
   }
@@ -449,6 +449,11 @@ bool wndCaptureLarge::PromptLoop(platform::FolderItemPtr& movie) {
 }
 
 void wndCaptureLarge::tmrMove_Action() {
+  // Never inside a shot or a time-lapse start or stop (its prompt shows the same fields).
+  if (timeLapseBusy_) {
+    tmrMove.SetRunMode(platform::Timer::Mode::Single);
+    return;
+  }
   MoveCaptureToProject();
 }
 
@@ -491,11 +496,16 @@ void wndCaptureLarge::durTimer_Action() {
   } else {
     recduration = 0;
   }
-  UpdateDurationWindow();
+  if (AutoCaptureIntervalTicks > 0)
+    TimeLapseTick();
+  else
+    UpdateDurationWindow();
+  CloseIfWanted();
 }
 
 void wndCaptureLarge::btnVideo_Action() {
   if (!q) return;
+  FlagScope dialog(inDialog_);
   q->Stop();
   q->AskVideoSettings();
   q->Prepare(true, false);
@@ -506,6 +516,7 @@ void wndCaptureLarge::btnVideo_Action() {
 
 void wndCaptureLarge::btnAudio_Action() {
   if (!q) return;
+  FlagScope dialog(inDialog_);
   q->Stop();
   q->AskAudioSettings();
   q->Prepare(true, false);
@@ -516,6 +527,7 @@ void wndCaptureLarge::btnAudio_Action() {
 
 void wndCaptureLarge::bvlBrowse_Action() {
   if (!src) return;
+  FlagScope dialog(inDialog_);
   const bool holdsCapture = f && !f->Directory();
   platform::FolderItemPtr chosen = src->BrowseCaptureFolder(holdsCapture ? f->Parent() : f);
   if (!holdsCapture) f = chosen;
@@ -524,11 +536,12 @@ void wndCaptureLarge::bvlBrowse_Action() {
 }
 
 void wndCaptureLarge::btnPicture_Action() {
-  // A shot never runs inside a stop sequence, a prompt or a hand-off.
-  if (stopping_ || handingOff_ || Recording || !q) {
+  // A shot never runs inside another, a stop sequence, a prompt, a hand-off or a dialog.
+  if (ShotMustWait()) {
     platform::Beep();
     return;
   }
+  FlagScope shooting(timeLapseBusy_);
   platform::PicturePtr pic = q->GrabPicture();
   if (!pic) {
     // Nothing came from the camera: nothing is counted or written.
@@ -539,6 +552,11 @@ void wndCaptureLarge::btnPicture_Action() {
   const bool timeLapse = AutoCaptureIntervalTicks > 0;
   if (timeLapse && AutoCaptureShutterSound) {
     if (platform::SoundPtr shutter = camera_sfx()) shutter->Play();
+  }
+  if (timeLapse && !AutoCaptureSaveAsStills) {
+    // A frame of the time-lapse movie: no file of its own, nothing handed over.
+    AddTimeLapseFrame(pic);
+    return;
   }
   platform::FolderItemPtr folder = src ? src->CaptureFolder() : nullptr;
   if (!folder) {
@@ -558,10 +576,6 @@ void wndCaptureLarge::btnPicture_Action() {
   HandOff(still);
 }
 
-void wndCaptureLarge::btnAuto_Action() {
-  platform::Beep();
-}
-
 bool wndCaptureLarge::Event_KeyDown(const std::string& key) {
   if (key == " " && Recording && btnCapture.Enabled()) {
     btnCapture.SetEnabled(false);
@@ -575,11 +589,13 @@ void wndCaptureLarge::ProjectClosing() {
 }
 
 bool wndCaptureLarge::Event_CancelClose(bool /*appQuitting*/) {
-  if (stopping_ || handingOff_) {
+  if (stopping_ || handingOff_ || timeLapseBusy_ || inDialog_) {
     closeWanted_ = true;
     return true;
   }
-  if (Recording) RunStopSequence(!projectClosing_ && src && !src->IsClosed());
+  const bool projectStays = !projectClosing_ && src && !src->IsClosed();
+  if (Recording) RunStopSequence(projectStays);
+  if (AutoCaptureIntervalTicks > 0) StopTimeLapse(projectStays);
   return false;
 }
 

@@ -23,14 +23,19 @@
 //     meantime neither replaces it nor is lost.
 //   - The hand-off records its undo step and marks the project only when ImportSpot made a clip;
 //     otherwise "Unable to complete task." and the file stays in the capture folder.
-//   - Closing while a recording runs first ends it as Stop does: the file is complete; the prompt
-//     and the hand-off follow while the project stays open, else the file stays in the capture
-//     folder. A close asked for during the stop sequence or the prompt waits for it to end.
+//   - Closing while a recording or a time-lapse runs first ends it as Stop does: the file is
+//     complete; the prompt and the hand-off follow while the project stays open, else the file
+//     stays in the capture folder. A close asked for during the stop sequence, a time-lapse start
+//     or stop, a shot, the prompt or one of the window's dialogs waits for it to end (the status
+//     tick carries it out).
+// The time-lapse (wndCaptureLarge_TimeLapse.cpp) is described there.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/core/FolderItem.h"
+#include "platform/media/Movie.h"
+#include "platform/media/QTPictureMovieTrackMBS.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -64,11 +69,14 @@ class wndCaptureLarge : public platform::Window {
   std::string mcapFolderPath;
   double recstarttime = 0;
   double recduration = 0;
+  // Time-lapse: ticks are the platform's 64-bit Ticks (sixtieths of a second).
   int64_t NextAutocaptureTicks = 0;
-  int32_t AutoCaptureIntervalTicks = 0;
+  int64_t AutoCaptureIntervalTicks = 0;  // above 0 exactly while a time-lapse runs
   bool AutoCaptureShutterSound = false;
   int32_t AutoCaptureFrameCounter = 1;
   bool AutoCaptureSaveAsStills = false;
+  platform::QTPictureMovieTrackMBSPtr AutoCapPicTrack;
+  platform::EditableMoviePtr AutoCapMovie;
   int32_t AutoCapMaxFrames = 0;
 
   platform::Canvas VideoGrabberDisplayMBS1;
@@ -129,8 +137,33 @@ class wndCaptureLarge : public platform::Window {
   // The still or movie a hand-off will take next.
   platform::FolderItemPtr PendingMove() const { return pendingMove_ ? pendingMove_ : f; }
   bool InitCompleted() const { return initCompleted_; }
+  // True while a shot must wait: a shot, a time-lapse start or stop, a stop sequence, a hand-off
+  // or one of the window's dialogs is running, a movie records, or there is no grabber.
+  bool ShotMustWait() const;
+
+  // The size of every frame of a time-lapse movie.
+  static constexpr int32_t kTimeLapseWidth = 640;
+  static constexpr int32_t kTimeLapseHeight = 480;
 
  private:
+  // Time-lapse (wndCaptureLarge_TimeLapse.cpp).
+  void StartTimeLapse();
+  // Ends the time-lapse; with allowPrompt false (the project is going) a movie is finished and
+  // stays in the capture folder without prompt or hand-off.
+  void StopTimeLapse(bool allowPrompt);
+  // Leaves the time-lapse state and gives the buttons back their normal captions and defaults.
+  void EndTimeLapseState();
+  void TimeLapseTick();
+  void AddTimeLapseFrame(const platform::PicturePtr& picture);
+  // Closes the window when a close was asked for while it was busy.
+  void CloseIfWanted();
+  // Sets a flag for its lifetime.
+  struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+  };
+
   void EnableButtons(bool on);
   void RefuseStart();
   // The free file `name` + `ext` in `folder`, counting the name up; the field shows it.
@@ -145,6 +178,8 @@ class wndCaptureLarge : public platform::Window {
   bool closeWanted_ = false;
   bool projectClosing_ = false;
   bool handingOff_ = false;
+  bool timeLapseBusy_ = false;  // a shot, or a time-lapse start or stop, is running
+  bool inDialog_ = false;       // a settings or folder dialog of the window is up
   platform::FolderItemPtr pendingMove_;
 };
 

@@ -220,7 +220,7 @@ bool ReadMedia(ReadContext& context, ByteReader& r, MediaPtr& media, bool& missi
     }
     case mov::MediaCode::Pictures: {
       const int32_t w = r.I32(), h = r.I32(), scale = r.I32();
-      const uint32_t n = r.Count(36);
+      const uint32_t n = r.Count(32);  // duration, offset, size: 8 bytes each; width, height: 4
       if (!r.ok() || !ValidSize(w, h) || scale < 1) return false;
       std::vector<Media::PictureSample> samples;
       samples.reserve(n);

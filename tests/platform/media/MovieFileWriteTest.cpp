@@ -393,6 +393,28 @@ TEST(MovieFileWrite, APictureMovieIsCompleteAfterCloseAndPlaysTheSameAfterAMove)
   }
 }
 
+TEST(MovieFileWrite, APictureTrackOfManyPicturesReopens) {
+  // Each stored sample takes 32 bytes of the private atom; a reader that asked for more refused
+  // tracks of more than a handful of pictures (a time-lapse movie of nine shots).
+  const std::string path = tessatest::MakeTempFolder("many-pictures") + "/many.mov";
+  constexpr int kPictures = 40;
+  {
+    const auto movie = CreateMovie(FolderItem::FromPath(path));
+    ASSERT_NE(movie, nullptr);
+    QTPictureMovieTrackMBS track;
+    ASSERT_TRUE(track.CreateTrack(movie, 16, 12));
+    for (int i = 0; i < kPictures; ++i) ASSERT_TRUE(track.AddPicture(Solid(16, 12, RGB(i * 6, 0, 0))));
+    track.Close();
+    ASSERT_EQ(track.LastSaveError(), 0);
+  }
+  const MoviePtr movie = OpenPath(path);
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->Track(1)->FirstMedia()->PictureSamples().size(), static_cast<size_t>(kPictures));
+  const PicturePtr last = MoviePictureMBS(movie, (kPictures - 0.5) / 30);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Pixel(5, 5), RGB((kPictures - 1) * 6, 0, 0));
+}
+
 TEST(MovieFileWrite, WhenAMovieIsWritten) {
   const std::string folder = tessatest::MakeTempFolder("save-hooks");
   const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
