@@ -200,7 +200,8 @@ bool ReelMovieBuild::SetUp() {
 
 ReelMovieBuild::Outcome ReelMovieBuild::WalkRow(int32_t row) {
   if (static_cast<size_t>(row) < project_.proginpoints.size()) project_.proginpoints[row] = -1;
-  if (progress_) progress_->progInc(1);
+  // The bar counts checked rows only, so it ends at its maximum whatever is unchecked in between.
+  if (progress_ && project_.lbLibSpots->CellCheck(row, 0)) progress_->progInc(1);
   const std::string id = project_.lbLibSpots->CellTag(row, 0).StringValue();
   SpotPtr clip = project_.ID2Spot(id);
   if (!clip || !clip->show || clip->useasbufer) return Outcome::Continue;

@@ -71,7 +71,11 @@ std::shared_ptr<platform::EditableMovie> wndProject::BuildAnimationSequence(int3
   file = platform::GetTemporaryFolderItem();
   if (!file) return nullptr;
   platform::EditableMoviePtr movie = platform::CreateMovie(file);
-  if (!movie) return nullptr;
+  if (!movie) {
+    if (file->Exists()) file->Delete();  // nothing was made; leave no temporary behind
+    file = nullptr;
+    return nullptr;
+  }
 
   platform::QTPictureMovieTrackMBS track;
   if (!track.CreateTrack(movie, width, height)) return movie;  // the empty movie is still shown

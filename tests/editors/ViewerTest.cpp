@@ -679,7 +679,7 @@ TEST_F(LocateTest, ProgressDisplayDuringARealRebuild) {
     EXPECT_EQ(shown.front().value, 0) << "each rebuild starts its bar at 0";
     EXPECT_EQ(shown.front().maximum, 3) << "the checked rows";
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i].value, shown[i - 1].value + 1);
-    EXPECT_GE(shown.back().value, 3);
+    EXPECT_EQ(shown.back().value, 3) << "the unchecked row does not count";
     for (const Paint& paint : shown) {
       EXPECT_TRUE(paint.message);
       EXPECT_FALSE(paint.time);
