@@ -9,8 +9,10 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Color.h"
+#include "platform/core/Keyboard.h"
 #include "platform/core/Sound.h"
 #include "platform/core/System.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextAlignment.h"
@@ -458,6 +460,8 @@ void wndCaptureLarge::MoveCaptureToProject() {
     pendingMove_.reset();
   else
     f.reset();
+  // Outside a capture `f` names the capture folder, which is no file to hand over.
+  if (file && file->Directory()) file.reset();
   HandOff(file);
 }
 
@@ -563,6 +567,10 @@ void wndCaptureLarge::btnAuto_Action() {
 }
 
 bool wndCaptureLarge::Event_KeyDown(const std::string& key) {
+  if (platform::TextEquals(key, "w") && platform::Keyboard::CommandKey()) {
+    if (!Recording) Close();
+    return false;
+  }
   if (key == " " && Recording && btnCapture.Enabled()) {
     btnCapture.SetEnabled(false);
     tmrStop.SetRunMode(platform::Timer::Mode::Single);
