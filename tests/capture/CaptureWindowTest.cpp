@@ -110,6 +110,8 @@ TEST_F(CaptureWindowTest, SetUps) {
       {"no device", {}, "No recording device found.", ""},
       {"failing camera", {failing}, "Error initializing capture.", ""},
       {"camera and sound", {kCamera, kMicrophone}, "", "Previewing Test Camera / Test Microphone"},
+      {"camera alone", {kCamera}, "", "Previewing Test Camera / "},
+      {"sound input alone", {kMicrophone}, "No recording device found.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -678,6 +680,76 @@ TEST_F(CaptureWindowTest, CommandWAndReturn) {
   c->Event_KeyDown("w");
   platform::Keyboard::ReleaseAll();
   EXPECT_TRUE(c->IsClosed());
+}
+
+}  // namespace
+
+namespace {
+
+// The hand-off's counting up (Part of the prompt and hand-off), shot by shot with stills, which go
+// to the project at once: a label counts up only with its "Auto" box, an empty label gives the
+// file's name, and an empty chapter marker stays empty even with automatic chapters on.
+TEST_F(CaptureWindowTest, TheHandOffCountsTheFieldsUp) {
+  constexpr int32_t kPrefAutoChapters = 19;
+  Prefs::SaveAppPref(kPrefAutoChapters, true);
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  Run(c, 300);
+  struct Case {
+    std::string name;
+    std::string label, chapter;
+    bool autoLabel;
+    std::string clipLabel, clipChapter;  // of the clip made
+    std::string nextLabel, nextChapter;  // in the fields afterwards
+  };
+  const std::vector<Case> cases{
+      {"Take 3 counted", "Take 3", "", true, "Take 3", "", "Take 4", ""},
+      {"Take 3 kept", "Take 3", "", false, "Take 3", "", "Take 3", ""},
+      {"Beach once", "Beach", "Part 1", true, "Beach", "Part 1", "Beach-1", "Part 2"},
+      {"Beach twice", "Beach-1", "Scene 2.5", true, "Beach-1", "Scene 2.5", "Beach-2", "Scene 3"},
+      {"no label", "", "", true, "Shot.jpg", "", "", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(folder + "/Shot.jpg");
+    c->efFilename.SetText("Shot");
+    c->efLabel.SetText(k.label);
+    c->efchapmarker.SetText(k.chapter);
+    c->chkAutoLabel.SetValue(k.autoLabel);
+    const int32_t rows = list->ListCount();
+    c->btnPicture.Push();
+    ASSERT_EQ(list->ListCount(), rows + 1);
+    SpotClassPtr clip = LastClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->spottitle, k.clipLabel);
+    EXPECT_EQ(clip->chapmarker, k.clipChapter);
+    EXPECT_EQ(c->efLabel.Text(), k.nextLabel);
+    EXPECT_EQ(c->efchapmarker.Text(), k.nextChapter);
+    EXPECT_EQ(c->efFilename.Text(), "Shot-1");
+    Run(c, 100);  // clip IDs come from the clock
+  }
+  Prefs::SaveAppPref(kPrefAutoChapters, false);
+}
+
+// Cancelling the folder dialog empties the folder line; the next recording still goes to the stored
+// capture folder.
+TEST_F(CaptureWindowTest, ACancelledFolderBrowseKeepsTheStoredFolder) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  EXPECT_EQ(c->statCapFolder.HelpTag(), folder);
+  Interaction::Answer({platform::DialogKind::SelectFolder, "", {DialogButton::Cancel, {}, {}, {}}, nullptr});
+  c->bvlBrowse.Push();
+  script.Verify();
+  EXPECT_EQ(c->statCapFolder.Text(), "");
+  c->efFilename.SetText("AfterBrowse");
+  Run(c, 300);
+  c->btnCapture.Push();
+  ASSERT_TRUE(c->Recording);
+  Run(c, 300);
+  c->btnCapture.Push();
+  Run(c, 1100);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/AfterBrowse.mov"));
 }
 
 }  // namespace
