@@ -14,6 +14,7 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/Keyboard.h"
 #include "platform/media/CaptureEngine.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Interaction.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/QTGrabberMBS.h"
+#include "platform/ui/StaticText.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Language.h"
 #include "services/Prefs.h"
@@ -500,6 +502,60 @@ TEST_F(VoiceOverSave, RecordNarrationWithAndWithoutLiveLogging) {
     EXPECT_FALSE(w->OpenNarWIndow);
   }
   Prefs::SaveAppPref(32, false);
+}
+
+}  // namespace
+
+namespace {
+
+// The take keys: nothing while no recording runs; during one the list numbers the good takes with
+// their durations and running total, and the elapsed time counts from each new take. The project
+// window routes "s"/"i", "g"/"o" and the space bar to the open window and runs none of its own key
+// commands meanwhile.
+TEST_F(VoiceOverSave, TakeKeysThroughTheProjectWindow) {
+  NewClip("a");
+  w->UpdateSpotLibraryListbox();
+  list->SetListIndex(-1);
+  vo = std::make_shared<wndVO>();
+  Ready(true);
+  w->OpenNarWIndow = vo;
+  EXPECT_TRUE(w->Event_KeyDown("i"));
+  EXPECT_TRUE(w->Event_KeyDown("o"));
+  EXPECT_EQ(vo->subin.size(), 1u);
+  EXPECT_EQ(vo->ListBox1->ListCount(), 0);
+  EXPECT_EQ(vo->goodTakesTotalTime, 0);
+
+  tessatest::DialogScript script;
+  Interaction::AnswerSave(folder + "/Keys");
+  vo->ccNarrationWindow1->RecButtonAction();
+  Advance(30);
+  EXPECT_TRUE(w->Event_KeyDown("g"));  // take 1: 0.5 s
+  Advance(12);
+  vo->ccNarrationWindow1_updatetimerevent(0);
+  EXPECT_EQ(vo->statTitle->Text(), "0.2sec");
+  Advance(18);
+  EXPECT_TRUE(w->Event_KeyDown("s"));  // the next take starts here
+  Advance(60);
+  EXPECT_TRUE(w->Event_KeyDown("o"));  // take 2: 1 s
+  platform::Keyboard::SetModifierState(true, false, false);
+  EXPECT_TRUE(w->Event_KeyDown("w"));
+  platform::Keyboard::ReleaseAll();
+  EXPECT_TRUE(w->Event_KeyDown("t"));
+  EXPECT_FALSE(w->IsClosed());
+  ASSERT_EQ(vo->ListBox1->ListCount(), 2);
+  EXPECT_EQ(vo->ListBox1->Cell(0, 0), "1");
+  EXPECT_EQ(vo->ListBox1->Cell(0, 1), "0.5sec");
+  EXPECT_EQ(vo->ListBox1->Cell(0, 2), "0.5sec");
+  EXPECT_EQ(vo->ListBox1->Cell(1, 0), "2");
+  EXPECT_EQ(vo->ListBox1->Cell(1, 1), "1.0sec");
+  EXPECT_EQ(vo->ListBox1->Cell(1, 2), "1.5sec");
+  Advance(30);
+  EXPECT_TRUE(w->Event_KeyDown(" "));  // stops: the save dialog, two clips
+  script.Verify();
+  EXPECT_FALSE(vo->ccNarrationWindow1->recording);
+  EXPECT_TRUE(vo->IsClosed());
+  EXPECT_EQ(list->ListCount(), 3);
+  w->OpenNarWIndow.reset();
 }
 
 }  // namespace
