@@ -398,7 +398,8 @@ void wndCaptureLarge::RunStopSequence(bool allowPrompt) {
   }
   if (!ok) {
     if (movie && movie->Exists()) movie->Delete();
-    f = src && !projectClosing_ ? src->CaptureFolder() : nullptr;
+    // Back to the folder the movie was meant for, without asking for one in the middle of a stop.
+    f = movie ? movie->Parent() : nullptr;
     if (allowPrompt) platform::MsgBox(Language::LNG_UNABLETOCOMPLETETASK());
   } else if (!allowPrompt) {
     // The window goes with its project: the file stays in the capture folder.

@@ -753,3 +753,33 @@ TEST_F(CaptureWindowTest, ACancelledFolderBrowseKeepsTheStoredFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording whose folder goes away while it runs cannot be completed: "Unable to complete task.",
+// nothing handed over, and the window ready for the next capture.
+TEST_F(CaptureWindowTest, ARecordingThatCannotBeCompleted) {
+  auto c = Open({kCamera, kMicrophone});
+  ASSERT_NE(c, nullptr);
+  c->chkPrompt.SetValue(false);
+  c->efFilename.SetText("Vanished");
+  Run(c, 300);
+  c->btnCapture.Push();
+  ASSERT_TRUE(c->Recording);
+  Run(c, 300);
+  std::filesystem::remove_all(folder);
+  const int32_t rows = list->ListCount();
+  Interaction::AnswerMessage(DialogButton::Action, Language::LNG_UNABLETOCOMPLETETASK());
+  c->btnCapture.Push();
+  Run(c, 1100);
+  script.Verify();
+  EXPECT_FALSE(c->Recording);
+  EXPECT_EQ(list->ListCount(), rows);
+  EXPECT_EQ(c->btnCapture.Caption(), "Capture Movie");
+  EXPECT_TRUE(c->btnCapture.Enabled());
+  EXPECT_TRUE(c->btnPicture.Enabled());
+  EXPECT_EQ(c->PendingMove(), c->f);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Vanished.mov"));
+}
+
+}  // namespace
