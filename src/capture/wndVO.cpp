@@ -99,6 +99,10 @@ wndVO::wndVO() : platform::Window(platform::WindowKind::Drawer) {
   MoviePlayer1->SetName("MoviePlayer1");
   MoviePlayer1->SetBounds(32, 29, 298, 204);
   MoviePlayer1->SetAutoPlay(false);
+  MoviePlayer1->SetSpeaker(false);
+  MoviePlayer1->SetStepButtons(false);
+  MoviePlayer1->SetHasBorder(false);
+  MoviePlayer1->SetLooping(false);
 
   statTitle = std::make_unique<platform::StaticText>(*this);
   statTitle->SetName("statTitle");

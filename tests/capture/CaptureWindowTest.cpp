@@ -270,13 +270,14 @@ TEST_F(CaptureWindowTest, ThePrompt) {
     std::vector<std::string> names;  // typed at each prompt; "-" chooses "Don't Save"
     std::string file;                // the movie afterwards, "" none
     bool clip;
+    int32_t beeps = 0;  // one for each taken name
   };
   const std::vector<Case> cases{
       {"save unchanged", {"Movie"}, "Movie.mov", true},
       {"don't save", {"-"}, "", false},
       {"new name", {"Holiday"}, "Holiday", true},
-      {"taken name, then a free one", {"Taken", "Holiday2"}, "Holiday2", true},
-      {"empty name counts as taken", {"", "-"}, "", false},
+      {"taken name, then a free one", {"Taken", "Holiday2"}, "Holiday2", true, 1},
+      {"empty name counts as taken", {"", "-"}, "", false, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -303,9 +304,11 @@ TEST_F(CaptureWindowTest, ThePrompt) {
       });
     }
     const int32_t rows = list->ListCount();
+    const int32_t beeps = platform::BeepCount();
     c->btnCapture.Push();
     Run(c, 600);
     script.Verify();
+    EXPECT_EQ(platform::BeepCount(), beeps + k.beeps);
     if (k.file.empty()) {
       EXPECT_FALSE(std::filesystem::exists(folder + "/Movie.mov"));
     } else {

@@ -16,6 +16,7 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
 #include "platform/media/CaptureEngine.h"
+#include "platform/media/MovieFile.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
@@ -556,6 +557,45 @@ TEST_F(VoiceOverSave, TakeKeysThroughTheProjectWindow) {
   EXPECT_TRUE(vo->IsClosed());
   EXPECT_EQ(list->ListCount(), 3);
   w->OpenNarWIndow.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// With a program movie, a recording plays it muted from its start; with the adjust box shown and
+// checked (a picture selected) the movie is muted at its start but does not play.
+TEST_F(VoiceOverSave, TheProgramMoviePlaysMutedUnlessAPictureIsFitted) {
+  const auto movie =
+      OpenAsMovie(FolderItem::FromPath(tessatest::MediaFixturePath(tessatest::MediaFixture::SilentMov)));
+  ASSERT_TRUE(movie);
+  for (bool fitted : {false, true}) {
+    SCOPED_TRACE(fitted ? "picture fitted" : "movie plays");
+    const std::string id = fitted ? "picture" : "movie";
+    NewClip(id, fitted ? SpotClass::kPicture : SpotClass::kMovie);
+    w->UpdateSpotLibraryListbox();
+    list->SetListIndex(list->ListCount() - 1);
+    w->LastNarrAdjustClipLen = true;
+    vo = std::make_shared<wndVO>();
+    std::ofstream(movieFile) << "x";
+    ASSERT_TRUE(vo->init(w.get(), FolderItem::FromPath(movieFile), movie, false, false));
+    vo->Open();
+    EXPECT_TRUE(vo->MoviePlayer1->Visible());
+    EXPECT_FALSE(vo->MoviePlayer1->Speaker());
+    vo->MoviePlayer1->SetPosition(1.0);
+    tessatest::DialogScript script;
+    Interaction::AnswerSave(folder + "/Muted-" + id);
+    vo->ccNarrationWindow1->RecButtonAction();
+    EXPECT_EQ(vo->MoviePlayer1->Volume(), 0);
+    EXPECT_EQ(vo->MoviePlayer1->Rate() != 0, !fitted);
+    if (fitted) EXPECT_EQ(vo->MoviePlayer1->Position(), 0);
+    Advance(30);
+    vo->ccNarrationWindow1->RecButtonAction();
+    script.Verify();
+    EXPECT_EQ(vo->MoviePlayer1->Rate(), 0);
+    // Half a second recorded: a fitted picture lasts the recording + 0.5 s; a movie keeps its length.
+    EXPECT_NEAR(w->spots->Value(id).ObjectValue<SpotClass>()->length, fitted ? 1.0 : 5.0, 0.01);
+  }
 }
 
 }  // namespace
