@@ -219,6 +219,8 @@ TEST_F(CaptureWindowTest, RefusedStartsLeaveNothingAndEnableTheButtons) {
        [&] {
          std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                       std::filesystem::perm_options::remove);
+         // The capture folder is asked for again and the user picks the same folder.
+         Interaction::AnswerFolder(folder);
        },
        "Permissions Error"},
   };
@@ -783,6 +785,35 @@ TEST_F(CaptureWindowTest, ARecordingThatCannotBeCompleted) {
   EXPECT_TRUE(c->btnPicture.Enabled());
   EXPECT_EQ(c->PendingMove(), c->f);
   EXPECT_FALSE(std::filesystem::exists(folder + "/Vanished.mov"));
+}
+
+}  // namespace
+
+namespace {
+
+// A close asked for while the prompt is up waits for it: the movie is handed over, then the window
+// goes.
+TEST_F(CaptureWindowTest, ACloseDuringThePromptWaitsForIt) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("Waiting");
+  Run(c, 300);
+  c->btnCapture.Push();
+  Run(c, 300);
+  const int32_t rows = list->ListCount();
+  Interaction::AnswerWindow([&c](const platform::DialogRequest& r) {
+    auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
+    ASSERT_NE(p, nullptr);
+    c->Close();
+    EXPECT_FALSE(c->IsClosed());
+    p->PushButton2.Push();
+  });
+  c->btnCapture.Push();
+  Run(c, 600);
+  script.Verify();
+  EXPECT_TRUE(c->IsClosed());
+  EXPECT_EQ(list->ListCount(), rows + 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Waiting.mov"));
 }
 
 }  // namespace
