@@ -670,9 +670,8 @@ TEST_F(CaptureWindowTest, CommandWAndReturn) {
   Run(c, 300);
   tessatest::PressKeys(*c, "Return");
   ASSERT_TRUE(c->Recording);
-  platform::Keyboard::SetModifierState(true, false, false);
-  EXPECT_FALSE(c->Event_KeyDown("w"));
-  platform::Keyboard::ReleaseAll();
+  tessatest::PressKeys(*c, "Cmd+W");
+  platform::Keyboard::ReleaseAll();  // the key tracker keeps the modifiers of the last press
   EXPECT_FALSE(c->IsClosed());
   EXPECT_TRUE(c->Recording);
   c->btnCapture.Push();
@@ -681,8 +680,7 @@ TEST_F(CaptureWindowTest, CommandWAndReturn) {
   EXPECT_TRUE(std::filesystem::exists(folder + "/Return.mov"));
   EXPECT_FALSE(c->Event_KeyDown("w"));
   EXPECT_FALSE(c->IsClosed()) << "w alone";
-  platform::Keyboard::SetModifierState(true, false, false);
-  c->Event_KeyDown("w");
+  tessatest::PressKeys(*c, "Cmd+W");
   platform::Keyboard::ReleaseAll();
   EXPECT_TRUE(c->IsClosed());
 }
