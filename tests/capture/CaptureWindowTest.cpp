@@ -280,6 +280,7 @@ TEST_F(CaptureWindowTest, ThePrompt) {
       {"new name", {"Holiday"}, "Holiday", true},
       {"taken name, then a free one", {"Taken", "Holiday2"}, "Holiday2", true, 1},
       {"empty name counts as taken", {"", "-"}, "", false, 1},
+      {"a name holding a slash counts as taken", {"a/b", "-"}, "", false, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -802,6 +803,10 @@ TEST_F(CaptureWindowTest, ACloseDuringThePromptWaitsForIt) {
   Interaction::AnswerWindow([&c](const platform::DialogRequest& r) {
     auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
     ASSERT_NE(p, nullptr);
+    // Nothing nests inside the prompt: a shot only beeps.
+    const int32_t beeps = platform::BeepCount();
+    c->btnPicture_Action();
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
     c->Close();
     EXPECT_FALSE(c->IsClosed());
     p->PushButton2.Push();
@@ -812,6 +817,37 @@ TEST_F(CaptureWindowTest, ACloseDuringThePromptWaitsForIt) {
   EXPECT_TRUE(c->IsClosed());
   EXPECT_EQ(list->ListCount(), rows + 1);
   EXPECT_TRUE(std::filesystem::exists(folder + "/Waiting.mov"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Waiting.jpg"));
+}
+
+// What cannot reach the project: a still whose file cannot be written ("Permissions Error", no
+// clip), and a file that does not open as media ("Unable to complete task.", no undo step, the
+// project not marked, the file left where it is).
+TEST_F(CaptureWindowTest, FilesThatCannotBeHandedOver) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  Run(c, 300);
+  const int32_t rows = list->ListCount();
+  const std::string undoText = w->undo->undomenutext();
+  w->SetProjectDirty(false);
+
+  c->efFilename.SetText(std::string(300, 's'));
+  Interaction::AnswerMessage(DialogButton::Action, "Permissions Error");
+  c->btnPicture.Push();
+  script.Verify();
+  EXPECT_EQ(list->ListCount(), rows);
+
+  const std::string text = folder + "/notes.mov";
+  { std::ofstream(text) << "not a movie"; }
+  c->f = platform::FolderItem::FromPath(text);
+  Interaction::AnswerMessage(DialogButton::Action, Language::LNG_UNABLETOCOMPLETETASK());
+  c->MoveCaptureToProject();
+  script.Verify();
+  EXPECT_EQ(list->ListCount(), rows);
+  EXPECT_EQ(w->undo->undomenutext(), undoText);
+  EXPECT_FALSE(w->ProjectDirty);
+  EXPECT_TRUE(std::filesystem::exists(text));
+  EXPECT_FALSE(c->f);
 }
 
 }  // namespace
