@@ -124,8 +124,10 @@ TEST_F(NarrationRecorder, AStartWithoutInitializeRecordsUncompressedSound) {
   std::vector<std::string> log;
   const std::string path = folder + "/raw.mov";
   Hook(log, path);
+  EXPECT_FALSE(control->tmrUpdate->Running());
   control->RecButtonAction();
   ASSERT_TRUE(control->recording);
+  EXPECT_TRUE(control->tmrUpdate->Running()) << "a start runs the update tick itself";
   Run(500);
   control->stoprecord();
   control->stoprecord();  // nothing more while not recording

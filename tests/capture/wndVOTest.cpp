@@ -599,3 +599,21 @@ TEST_F(VoiceOverSave, TheProgramMoviePlaysMutedUnlessAPictureIsFitted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Recordings go to "tpnar_" files that are new in the capture folder, also within one tick.
+TEST_F(VoiceOverSave, RecordingFilesAreNewInTheCaptureFolder) {
+  Ready();
+  FolderItemPtr first = vo->ccNarrationWindow1_RequestFolderItem();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Name().rfind("tpnar_", 0), 0u) << first->Name();
+  EXPECT_EQ(std::filesystem::path(first->NativePath()).parent_path().string(), folder + "/capture");
+  std::ofstream(first->NativePath()) << "taken";
+  FolderItemPtr second = vo->ccNarrationWindow1_RequestFolderItem();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->NativePath(), first->NativePath());
+  EXPECT_FALSE(second->Exists());
+}
+
+}  // namespace
