@@ -20,6 +20,7 @@
 #include "platform/core/Keyboard.h"
 #include "platform/core/System.h"
 #include "platform/media/CaptureEngine.h"
+#include "platform/media/MovieFile.h"
 #include "platform/ui/GrabberSettingsWindow.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/PushButton.h"
@@ -620,6 +621,8 @@ TEST_F(CaptureWindowTest, ThePromptsRenameFailsOrCountsTheNewNameUp) {
     SpotClassPtr clip = LastClip();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->filename, k.file);
+    // Renamed without an extension, the movie still opens by its content.
+    EXPECT_TRUE(platform::OpenAsMovie(platform::FolderItem::FromPath(folder + "/" + k.file)));
     if (!k.next.empty()) EXPECT_EQ(c->efFilename.Text(), k.next);
     c->Close();
   }

@@ -136,6 +136,10 @@ TEST_F(VoiceOver, TakesBecomeNarrationClips) {
     EXPECT_TRUE(vo->IsClosed());
     EXPECT_FALSE(std::filesystem::exists(movieFile));
     ASSERT_TRUE(std::filesystem::exists(saved));
+    // Saved without an extension, the recording still opens as a movie by its content.
+    const MoviePtr reopened = OpenAsMovie(FolderItem::FromPath(saved));
+    ASSERT_TRUE(reopened);
+    EXPECT_GT(reopened->Duration(), 0);
     ASSERT_EQ(list->ListCount(), before + static_cast<int32_t>(c.clips.size()));
     for (size_t k = 0; k < c.clips.size(); ++k) {
       SpotClassPtr clip = w->lb2spot(list, before + static_cast<int32_t>(k));
