@@ -407,3 +407,19 @@ TEST_F(NarrationRecorder, LayoutAtTheEdgesAndInTheVoiceOverWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner that clears the grabber before stopping still gets its stop and its file back.
+TEST_F(NarrationRecorder, StoppingAfterClearEndsTheRecording) {
+  std::vector<std::string> log;
+  Hook(log, folder + "/cleared.mov");
+  control->RecButtonAction();
+  Run(200);
+  control->clear();
+  control->stoprecord();
+  EXPECT_FALSE(control->recording);
+  EXPECT_EQ(log, (std::vector<std::string>{"pushed", "request", "start", "stop", "process"}));
+}
+
+}  // namespace
