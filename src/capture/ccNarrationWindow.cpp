@@ -179,7 +179,8 @@ void ccNarrationWindow::StartRecording() {
 
 void ccNarrationWindow::StopRecording() {
   const double stoptime = platform::Microseconds();
-  q->Stop();
+  // The owner may have cleared the grabber while recording; the stop still ends the recording.
+  if (q) q->Stop();
   if (RecordStop) RecordStop();
   recording = false;
   bvlRecord->SetIcon(record_32());

@@ -9,8 +9,10 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Color.h"
+#include "platform/core/Keyboard.h"
 #include "platform/core/Sound.h"
 #include "platform/core/System.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextAlignment.h"
@@ -396,7 +398,8 @@ void wndCaptureLarge::RunStopSequence(bool allowPrompt) {
   }
   if (!ok) {
     if (movie && movie->Exists()) movie->Delete();
-    f = src && !projectClosing_ ? src->CaptureFolder() : nullptr;
+    // Back to the folder the movie was meant for, without asking for one in the middle of a stop.
+    f = movie ? movie->Parent() : nullptr;
     if (allowPrompt) platform::MsgBox(Language::LNG_UNABLETOCOMPLETETASK());
   } else if (!allowPrompt) {
     // The window goes with its project: the file stays in the capture folder.
@@ -463,6 +466,8 @@ void wndCaptureLarge::MoveCaptureToProject() {
     pendingMove_.reset();
   else
     f.reset();
+  // Outside a capture `f` names the capture folder, which is no file to hand over.
+  if (file && file->Directory()) file.reset();
   HandOff(file);
 }
 
@@ -577,6 +582,10 @@ void wndCaptureLarge::btnPicture_Action() {
 }
 
 bool wndCaptureLarge::Event_KeyDown(const std::string& key) {
+  if (platform::TextEquals(key, "w") && platform::Keyboard::CommandKey()) {
+    if (!Recording) Close();
+    return false;
+  }
   if (key == " " && Recording && btnCapture.Enabled()) {
     btnCapture.SetEnabled(false);
     tmrStop.SetRunMode(platform::Timer::Mode::Single);

@@ -41,5 +41,5 @@ void wndProject::StopNarration() {
 
 bool wndProject::_mnuRecordNarration_Action() {
   RecordNarration();
-  return true;
+  return false;
 }

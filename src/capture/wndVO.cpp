@@ -99,6 +99,10 @@ wndVO::wndVO() : platform::Window(platform::WindowKind::Drawer) {
   MoviePlayer1->SetName("MoviePlayer1");
   MoviePlayer1->SetBounds(32, 29, 298, 204);
   MoviePlayer1->SetAutoPlay(false);
+  MoviePlayer1->SetSpeaker(false);
+  MoviePlayer1->SetStepButtons(false);
+  MoviePlayer1->SetHasBorder(false);
+  MoviePlayer1->SetLooping(false);
 
   statTitle = std::make_unique<platform::StaticText>(*this);
   statTitle->SetName("statTitle");
@@ -261,6 +265,13 @@ bool wndVO::init(wndProject* project, const platform::FolderItemPtr& file,
   const int32_t err = ccNarrationWindow1->lasterror;
   if (err == -1 || err == -9405) {
     Close();
+    // The window was never shown, so no Close event ran: the temporary movie and the sound input
+    // go here.
+    if (mfile) {
+      mfile->Delete();
+      mfile.reset();
+    }
+    ccNarrationWindow1->clear();
     platform::MsgBox(err == -1 ? Language::LNG_CAPTURE_INIT_ERROR()
                                : Language::LNG_AUTHORING_COMPONENT_NOT_INSTALLED());
     return false;
@@ -341,14 +352,14 @@ void wndVO::ccNarrationWindow1_ProcessSoundFile(const platform::FolderItemPtr& f
       ask.ActionButton().SetCaption(Language::LNG_SAVE());
       ask.AlternateActionButton().SetCaption(Language::LNG_DONTSAVE());
       ask.AlternateActionButton().SetVisible(true);
-      ask.CancelButton().SetCaption(Language::LNG_CANCEL());
-      ask.CancelButton().SetVisible(true);
-      if (ask.ShowModal() == &ask.AlternateActionButton()) {
-        file->Delete();
-        Close();
-        return;
-      }
-      continue;
+      ask.CancelButton().SetVisible(false);
+      platform::MessageDialogButton* answer = ask.ShowModal();
+      if (answer == &ask.ActionButton()) continue;
+      // "Don't Save" throws the recording away; a question dismissed without either button keeps
+      // it in the capture folder. Either way no clip comes.
+      if (answer == &ask.AlternateActionButton()) file->Delete();
+      Close();
+      return;
     }
     break;
   }

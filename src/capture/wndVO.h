@@ -11,7 +11,8 @@
 // Saving: choosing the recording itself keeps it; an existing file is replaced only once the
 // recording is in place (a rename, or a copy to a temporary file beside it and a rename); a failed
 // move shows "Unable to complete task.", keeps the recording and adds no clip. Cancelling the save
-// dialog first asks whether to save; "Don't Save" deletes the recording.
+// dialog first asks whether to save: "Save" shows the dialog again, "Don't Save" deletes the
+// recording; a question dismissed without either keeps the recording in the capture folder.
 #include <cstdint>
 #include <memory>
 #include <string>
