@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <utility>
+
 #include "platform/ui/detail/MenuNative.h"
 #include "platform/ui/detail/Native.h"
 
@@ -82,6 +84,18 @@ void PressKeys(platform::Window& window, const std::string& keys) {
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(target, &release);
+  // Then the modifier keys come up, as the user lets go of them, so no later step sees them held.
+  Qt::KeyboardModifiers held = mods;
+  const std::pair<Qt::KeyboardModifier, Qt::Key> modifierKeys[] = {{Qt::ShiftModifier, Qt::Key_Shift},
+                                                                   {Qt::AltModifier, Qt::Key_Alt},
+                                                                   {Qt::ControlModifier, Qt::Key_Control},
+                                                                   {Qt::MetaModifier, Qt::Key_Meta}};
+  for (const auto& [flag, modifierKey] : modifierKeys) {
+    if (!held.testFlag(flag)) continue;
+    held.setFlag(flag, false);
+    QKeyEvent up(QEvent::KeyRelease, modifierKey, held);
+    QApplication::sendEvent(target, &up);
+  }
 }
 
 int32_t TopStripHeight(platform::Window& window) {
