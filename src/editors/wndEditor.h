@@ -19,7 +19,8 @@
 // - The split is refused with a beep unless the player holds a movie and the cut lies inside the
 //   marks. Its new row goes directly above the edited clip's row. Before the first split the editor
 //   takes a full snapshot; OK records that snapshot instead of ue, Cancel takes the splits back.
-// - While the editor is up its project window is busy: its close waits until the editor has ended.
+// - While the editor is up its project window is busy: its close and the application's quit wait
+//   until the edit has ended, then ask their questions.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,9 +44,6 @@
 class wndProject;
 class SpotClass;
 class UndoableEventClass;
-namespace platform {
-class BusyGuard;
-}
 
 class wndEditor : public platform::Window {
  public:
@@ -165,14 +163,14 @@ class wndEditor : public platform::Window {
   // The frame step of the key table: the next frame's duration (1/defaultFPS when unknown), x 20
   // with Option.
   double FrameStep() const;
-  // Cancel after splits: takes out the clips and rows the splits added and puts the edited clip
-  // back as it was when the editor opened.
+  // Cancel after splits: takes out the clips and rows the splits added, puts the edited clip's
+  // poster back as it was when the editor opened (the split changes nothing else of it) and
+  // restores the project's changed mark.
   void TakeBackSplits();
 
   std::shared_ptr<UndoableEventClass> splitSnapshot_;  // full snapshot before the first split
   bool dirtyBeforeSplit_ = false;
   std::vector<std::string> splitIDs_;  // clips the splits added
-  std::unique_ptr<platform::BusyGuard> busy_;
   // The texts the fields showed after loading (agency, client, comments, chapter marker, label,
   // keywords, job number).
   std::array<std::string, 7> shown_;

@@ -168,13 +168,12 @@ void wndEditor::TakeBackSplits() {
     src->spots->Remove(id);
   }
   splitIDs_.clear();
-  // The edited clip as it was when the editor opened (its copy in ue).
+  // The edited clip as it was when the editor opened (its copy in ue). The split changed only its
+  // poster; the live clip keeps its place and the values others worked out for it.
   if (ue && ue->data.size() >= 2) {
     if (auto before = ue->data[1].ObjectValue<SpotClass>()) {
-      SpotClassPtr restored = before->clone();
-      restored->ID = mspot->ID;
-      src->spots->SetValue(restored->ID, restored);
-      mspot = restored;
+      mspot->posterposition = before->posterposition;
+      mspot->posterpic = before->posterpic;
     }
   }
   src->FlushLibSpotList();
