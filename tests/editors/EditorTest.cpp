@@ -415,93 +415,148 @@ TEST_F(EditorTest, CancelChangesNothing) {
   EXPECT_EQ(w->undo->undocount(), 0);
 }
 
+// The split as a table: where the cut falls against the frame boundary after the playhead, the two
+// clips' in points and lengths, the row order, and the posters (a movie's edited clip shows the
+// frame at its new in point; the new clip keeps the stored poster; a sound's posters stay).
 TEST_F(EditorTest, SplitCases) {
+  const std::string movie25 = tessatest::FrameNumberMovie(25, 8.0, 64, 48);
+  const std::string movie30 = tessatest::FrameNumberMovie(30, 8.0, 64, 48);
+  const std::string sound = tessatest::ToneSound(440, 10.0);
   struct Case {
     std::string what;
     int32_t kind;
+    std::string file;
     bool buffer;
-    double cut;  // playhead
+    double playhead;
     int32_t selected;
-    bool splits;
+    double cut;       // end of the new clip; 0: refused with a beep
+    int posterFrame;  // the edited clip's new poster; -1: kept
   };
   const std::vector<Case> cases = {
-      {"inside the marks", SpotClass::kMovie, false, 3.0, 1, true},
-      {"another row selected", SpotClass::kMovie, false, 3.0, 0, true},
-      {"a buffer clip", SpotClass::kMovie, true, 3.0, 1, true},
-      {"at the in mark", SpotClass::kMovie, false, 2.0 - 0.04, 1, false},
-      {"past the out mark", SpotClass::kMovie, false, 6.0, 1, false},
+      {"inside the marks, 25 fps", SpotClass::kMovie, movie25, false, 3.0, 1, 3.04, 76},
+      {"inside the marks, 30 fps", SpotClass::kMovie, movie30, false, 3.0, 1, 3.0 + 1.0 / 30, 91},
+      {"another row selected", SpotClass::kMovie, movie25, false, 3.0, 0, 3.04, 76},
+      {"no row selected", SpotClass::kMovie, movie25, false, 3.0, -1, 3.04, 76},
+      {"a buffer clip", SpotClass::kMovie, movie25, true, 3.0, 1, 3.04, 76},
+      // Without video frames the cut is one time unit (1/600 s) after the playhead.
+      {"a sound clip", SpotClass::kSound, sound, false, 3.0, 1, 3.0 + 1.0 / 600, -1},
+      {"the frame before the in mark", SpotClass::kMovie, movie25, false, 2.0 - 0.04, 1, 0, -1},
+      {"on the last frame before the out mark", SpotClass::kMovie, movie25, false, 5.0 - 0.04, 1, 0, -1},
+      {"past the out mark", SpotClass::kMovie, movie25, false, 6.0, 1, 0, -1},
+      {"no movie", SpotClass::kMovie, "/nonexistent/missing.mov", false, 3.0, 1, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w->spots->Clear();
     library->spotid.clear();
     NewClip("first", SpotClass::kPicture);
-    SpotClassPtr clip = Clip("m", c.kind, movie10);
+    SpotClassPtr clip = Clip("m", c.kind, c.file);
     clip->useasbufer = c.buffer;
+    clip->posterposition = 0.5;
+    auto poster = std::make_shared<platform::Picture>(8, 8);
+    clip->posterpic = poster;
     list->SetListIndex(c.selected);
     w->undo->reset();
     w->SetProjectDirty(false);
     const int32_t beeps = platform::BeepCount();
     Edit(1, [&](wndEditor& e) {
-      e.MoviePlayer1.SetPosition(c.cut);
+      e.MoviePlayer1.SetPosition(c.playhead);
+      e.bvlPlay.Push();
       Key(e, "/");
-      if (!c.splits) {
+      EXPECT_FALSE(e.IsPlaying) << "the split stops the player";
+      if (c.cut == 0) {
         EXPECT_EQ(platform::BeepCount(), beeps + 1);
         EXPECT_EQ(RowIDs().size(), 2u);
+        EXPECT_EQ(e.mSelStart, 2.0);
+        EXPECT_EQ(clip->posterpic, poster);
+        EXPECT_FALSE(w->ProjectDirty);
         return;
       }
+      EXPECT_EQ(platform::BeepCount(), beeps);
       ASSERT_EQ(RowIDs().size(), 3u);
       EXPECT_EQ(RowIDs()[0], "first");
       EXPECT_EQ(RowIDs()[2], "m") << "the new row goes directly above the edited clip";
       SpotClassPtr n = w->ID2Spot(RowIDs()[1]);
       ASSERT_NE(n, nullptr);
       EXPECT_EQ(n->intime, 2.0);
-      // The cut is the frame boundary after the playhead (25 fps).
-      EXPECT_NEAR(n->intime + n->length, 3.04, 0.002);
-      EXPECT_NEAR(e.mSelStart, 3.04, 0.01);
+      EXPECT_NEAR(n->intime + n->length, c.cut, 0.001);
+      const double unit = 1.0 / platform::TimeScaleMBS(e.MoviePlayer1.Movie());
+      EXPECT_NEAR(e.mSelStart, n->intime + n->length + unit, 1e-9) << "one time unit after the boundary";
+      EXPECT_NEAR(e.MoviePlayer1.Position(), e.mSelStart, 0.001);
+      EXPECT_NEAR(e.MoviePlayer1.SelStart(), e.mSelStart, 1e-9);
+      EXPECT_NEAR(e.MoviePlayer1.SelLength(), 5.0 - e.mSelStart, 1e-9);
       EXPECT_FALSE(n->useasbufer);
-      EXPECT_FALSE(e.IsPlaying);
+      EXPECT_EQ(n->posterpic, poster) << "the new clip keeps the stored poster";
+      EXPECT_EQ(n->posterposition, 0.5);
+      if (c.posterFrame >= 0) {
+        EXPECT_NEAR(clip->posterposition, e.mSelStart, 1e-9);
+        EXPECT_EQ(PosterFrame(*clip), c.posterFrame);
+      } else {
+        EXPECT_EQ(clip->posterpic, poster);
+      }
+      EXPECT_TRUE(w->ProjectDirty);
       e.btnOK.Push();
     });
-    if (c.splits) {
-      EXPECT_NEAR(clip->intime, 3.04, 0.01);
-      EXPECT_NEAR(clip->intime + clip->length, 5.0, 0.01);
+    if (c.cut > 0) {
+      EXPECT_NEAR(clip->intime, c.cut, 0.002);
+      EXPECT_NEAR(clip->intime + clip->length, 5.0, 1e-6);
+    } else {
+      EXPECT_EQ(clip->intime, 2.0);
+      EXPECT_EQ(clip->length, 3.0);
     }
   }
 }
 
+// The splits belong to the editor's edit: Cancel after two splits, marks and an edit-mode change
+// gives back the whole project and its changed mark; OK records one step that Undo and Redo take
+// back and bring again whole. With the project saved and with it changed before.
 TEST_F(EditorTest, SplitBelongsToTheEditOkUndoRedoAndCancel) {
-  NewClip("first", SpotClass::kPicture);
-  Clip("m", SpotClass::kMovie, movie10);
-  const std::string before = tessatest::DescribeProject(*w);
-  // Cancel after a split and marks: the project is as it was.
-  Edit(1, [&](wndEditor& e) {
-    e.MoviePlayer1.SetPosition(3.0);
-    Key(e, "/");
-    ASSERT_EQ(RowIDs().size(), 3u);
-    e.MoviePlayer1.SetPosition(4.0);
-    e.setout();
-    e.popEditMode.SetListIndex(1);
-    e.btnCancel.Push();
-  });
-  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
-  EXPECT_FALSE(w->ProjectDirty);
-  EXPECT_EQ(w->undo->undocount(), 0);
+  for (bool changedBefore : {false, true}) {
+    SCOPED_TRACE(changedBefore ? "changed before" : "saved before");
+    w->spots->Clear();
+    library->spotid.clear();
+    NewClip("first", SpotClass::kPicture);
+    SpotClassPtr clip = Clip("m", SpotClass::kMovie, movie10);
+    w->undo->reset();
+    w->SetProjectDirty(changedBefore);
+    const std::string before = tessatest::DescribeProject(*w);
+    Edit(1, [&](wndEditor& e) {
+      for (double at : {3.0, 4.0}) {
+        e.MoviePlayer1.SetPosition(at);
+        Key(e, "/");
+      }
+      ASSERT_EQ(RowIDs().size(), 4u);
+      EXPECT_TRUE(w->ProjectDirty);
+      e.MoviePlayer1.SetPosition(4.5);
+      e.setout();
+      e.popEditMode.SetListIndex(1);
+      e.sldSpeed.SetValue(-200);
+      e.btnCancel.Push();
+    });
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+    EXPECT_EQ(w->ProjectDirty, changedBefore);
+    EXPECT_EQ(w->undo->undocount(), 0);
+    EXPECT_EQ(w->ID2Spot("m"), clip) << "the live clip stays in the dictionary";
+    EXPECT_EQ(clip->editmode, 0);
+    EXPECT_EQ(clip->speed, 1.0);
 
-  // OK after a split: one Undo takes back the split and the edit, Redo brings both again.
-  Edit(1, [&](wndEditor& e) {
-    e.MoviePlayer1.SetPosition(3.0);
-    Key(e, "/");
-    e.efspottitle.SetText("second part");
-    e.btnOK.Push();
-  });
-  ASSERT_EQ(RowIDs().size(), 3u);
-  const std::string after = tessatest::DescribeProject(*w);
-  ASSERT_EQ(w->undo->undocount(), 1);
-  ASSERT_TRUE(w->undo->undoexecute());
-  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
-  ASSERT_TRUE(w->undo->redoexecute());
-  tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+    Edit(1, [&](wndEditor& e) {
+      e.MoviePlayer1.SetPosition(3.0);
+      Key(e, "/");
+      e.efspottitle.SetText("second part");
+      e.btnOK.Push();
+    });
+    ASSERT_EQ(RowIDs().size(), 3u);
+    EXPECT_TRUE(w->ProjectDirty);
+    const std::string after = tessatest::DescribeProject(*w);
+    ASSERT_EQ(w->undo->undocount(), 1);
+    EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_EDIT());
+    ASSERT_TRUE(w->undo->undoexecute());
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+    ASSERT_TRUE(w->undo->redoexecute());
+    tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+    EXPECT_TRUE(w->ProjectDirty);
+  }
 }
 
 TEST_F(EditorTest, WithoutMediaTheEditorStillCommitsItsTexts) {
