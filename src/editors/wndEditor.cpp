@@ -79,6 +79,8 @@ wndEditor::wndEditor()
       chkhideinmenus(*this) {
   SetBounds(Left(), Top(), 370, 470);
   SetResizable(false);
+  // No close box: the window manager's close presses Cancel.
+  SetCloseButton(false);
 
   Place(MoviePlayer1, "MoviePlayer1", 38, 21, 303, 230);
   MoviePlayer1.SetHasBorder(true);

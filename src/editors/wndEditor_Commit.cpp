@@ -34,7 +34,12 @@ void wndEditor::Event_Open() {
 
 void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot, int32_t row,
                      double position) {
-  if (!spot) return;
+  // Without a clip there is nothing to edit: the project is free for the next edit at once.
+  if (!spot) {
+    project.Editing = false;
+    Close();
+    return;
+  }
   src = &project;
   listindex = row;
   mspot = spot;

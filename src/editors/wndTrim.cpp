@@ -64,6 +64,8 @@ wndTrim::wndTrim()
       OKCancelButtonGroup1(*this) {
   SetBounds(Left(), Top(), 346, 461);
   SetResizable(false);
+  // No close box: the window manager's close presses Cancel.
+  SetCloseButton(false);
   SetTitle(Language::LNG_TRIM());
   Label(StaticText1, "StaticText1", 33, -2, 281, 20, 0);
   StaticText1.SetText(Language::LNG_TRIM());

@@ -29,6 +29,7 @@
 #include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
 
 namespace {
@@ -141,7 +142,8 @@ TEST_F(EditorTest, LayoutByKindOfClip) {
   const std::vector<Case> cases = {
       {"720 x 480", SpotClass::kMovie, 720, 480, movie10, 38, 33, 303, 202},
       {"portrait", SpotClass::kMovie, 480, 720, portrait, 108, 21, 153, 230},
-      {"0 x 0 takes the movie's size", SpotClass::kMovie, 0, 0, movie10, 38, 21, 303, 227},
+      // 303 x 0.75 = 227.25 and 134 - 227 / 2 = 20.5 each drop their fraction.
+      {"0 x 0 takes the movie's size", SpotClass::kMovie, 0, 0, movie10, 38, 20, 303, 227},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,9 +154,9 @@ TEST_F(EditorTest, LayoutByKindOfClip) {
       EXPECT_EQ(e.MoviePlayer1.Left(), c.left);
       EXPECT_EQ(e.MoviePlayer1.Width(), c.w);
       EXPECT_EQ(e.MoviePlayer1.Height(), c.h);
-      if (c.what != "0 x 0 takes the movie's size") {
-        EXPECT_EQ(e.MoviePlayer1.Top(), c.top);
-      }
+      EXPECT_EQ(e.MoviePlayer1.Top(), c.top);
+      EXPECT_FALSE(tessatest::ShowsCloseBox(e));
+      EXPECT_FALSE(e.Resizable());
       EXPECT_EQ(e.btnOK.Top(), 438);
       EXPECT_EQ(e.btnCancel.Top(), 438);
       EXPECT_TRUE(e.popEditMode.Visible());
@@ -400,19 +402,30 @@ TEST_F(EditorTest, OkWritesEveryFieldAndRecordsOneEditStep) {
   EXPECT_EQ(w->ID2Spot("m")->editmode, 0);
 }
 
+// Cancel, and the window manager's close (the editor has no close box: it presses Cancel), change
+// nothing.
 TEST_F(EditorTest, CancelChangesNothing) {
   Clip("m", SpotClass::kMovie, movie10);
   const std::string before = tessatest::DescribeProject(*w);
-  Edit(0, [&](wndEditor& e) {
-    e.MoviePlayer1.SetPosition(3.0);
-    e.setin();
-    e.popEditMode.SetListIndex(1);
-    e.efspottitle.SetText("changed");
-    e.btnCancel.Push();
-  });
-  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
-  EXPECT_FALSE(w->ProjectDirty);
-  EXPECT_EQ(w->undo->undocount(), 0);
+  for (bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "window manager's close" : "Cancel");
+    Edit(0, [&](wndEditor& e) {
+      e.MoviePlayer1.SetPosition(3.0);
+      e.setin();
+      e.popEditMode.SetListIndex(1);
+      e.efspottitle.SetText("changed");
+      e.bvlPlay.Push();
+      if (windowManager)
+        tessatest::RequestCloseFromWindowManager(e);
+      else
+        e.btnCancel.Push();
+      EXPECT_TRUE(e.IsClosed());
+      EXPECT_FALSE(e.IsPlaying) << "Cancel stops playback";
+    });
+    tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+    EXPECT_FALSE(w->ProjectDirty);
+    EXPECT_EQ(w->undo->undocount(), 0);
+  }
 }
 
 // The split as a table: where the cut falls against the frame boundary after the playhead, the two
@@ -1004,6 +1017,15 @@ TEST_F(EditorTest, QuitWaitsForTheEditor) {
     std::_Exit(code);
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+
+// Without a clip the editor shows nothing and leaves its project free for the next edit.
+TEST_F(EditorTest, InitWithoutAClipEndsTheEdit) {
+  auto editor = platform::NewWindow<wndEditor>();
+  w->Editing = true;
+  editor->init(*w, nullptr, 0, 0.0);
+  EXPECT_FALSE(w->Editing);
+  EXPECT_TRUE(editor->IsClosed());
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "support/ColourToneClips.h"
+#include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
 
 namespace {
@@ -76,6 +78,13 @@ class TrimTest : public pwtest::ProjectWindowFixture {
     if (!clip.posterpic) return -1;
     const platform::Color c =
         clip.posterpic->Pixel(clip.posterpic->Width() / 2, clip.posterpic->Height() / 2);
+    return tessatest::FrameNumberOf(c.Red, c.Green, c.Blue);
+  }
+  // The frame number the player shows (the trim players have no controller bar).
+  static int ShownFrame(platform::MoviePlayer& p) {
+    const platform::PicturePtr image = tessatest::GrabControl(p);
+    if (!image) return -1;
+    const platform::Color c = image->Pixel(image->Width() / 2, image->Height() / 2);
     return tessatest::FrameNumberOf(c.Red, c.Green, c.Blue);
   }
   const double f = 1.0 / 25;
@@ -140,6 +149,32 @@ TEST_F(TrimTest, StepsLimitsAndLabels) {
          Keyboard::ReleaseAll();
        },
        1, 0, 0, true, false, "0"},
+      {"Shift-left: ten frames earlier", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, false, true);
+         t.Event_KeyDown(std::string(1, char(28)));
+         Keyboard::ReleaseAll();
+       },
+       0, -10, 0, false, false, "-10"},
+      {"Option-Shift-right: clip 2 ten frames later", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, true, true);
+         t.Event_KeyDown(std::string(1, char(29)));
+         Keyboard::ReleaseAll();
+       },
+       0, 0, 10, false, false, "-10"},
+      {"Command and Control are not looked at", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(true, false, false, true);
+         t.Event_KeyDown(std::string(1, char(29)));
+         Keyboard::ReleaseAll();
+       },
+       0, 1, 0, false, false, "+1"},
+      {"other keys do nothing", 2, 3, 2, 3, true,
+       [](wndTrim& t) {
+         for (const char* key : {"a", "T", "\x1e", "\x1f"}) EXPECT_FALSE(t.Event_KeyDown(key));
+       },
+       0, 0, 0, false, false, "0"},
       {"Option-left: clip 2 earlier", 2, 3, 2, 3, false,
        [](wndTrim& t) {
          Keyboard::SetModifierState(false, true, false);
@@ -183,9 +218,13 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
   Clips(2, 3, 4, 3);
   const std::string before = tessatest::DescribeProject(*w);
   Trim([&](wndTrim& t) {
+    EXPECT_FALSE(tessatest::ShowsCloseBox(t));
+    EXPECT_FALSE(t.Resizable());
     t.chkLink.SetValue(false);
     t.M1Action(2);
     t.M2Action(3);
+    EXPECT_EQ(ShownFrame(t.MoviePlayer1), 127) << "clip 1's proposed out point, 5 s + 2 frames";
+    EXPECT_EQ(ShownFrame(t.MoviePlayer2), 103) << "clip 2's proposed in point, 4 s + 3 frames";
     t.OKCancelButtonGroup1.OKButton.Push();
   });
   SpotClassPtr a = w->ID2Spot("a");
@@ -210,12 +249,18 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
 TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
   Clips(2, 3, 4, 3);
   const std::string before = tessatest::DescribeProject(*w);
-  for (bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK at zero" : "Cancel");
+  for (const std::string how : {"Cancel", "OK at zero", "window manager's close"}) {
+    SCOPED_TRACE(how);
     Trim([&](wndTrim& t) {
       t.M1Action(1);
-      if (ok) t.BevelButton1.Push();
-      (ok ? t.OKCancelButtonGroup1.OKButton : t.OKCancelButtonGroup1.CancelButton).Push();
+      if (how == "OK at zero") {
+        t.BevelButton1.Push();
+        t.OKCancelButtonGroup1.OKButton.Push();
+      } else if (how == "Cancel") {
+        t.OKCancelButtonGroup1.CancelButton.Push();
+      } else {
+        tessatest::RequestCloseFromWindowManager(t);
+      }
     });
     tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
     EXPECT_FALSE(w->ProjectDirty);
