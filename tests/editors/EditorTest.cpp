@@ -157,6 +157,12 @@ TEST_F(EditorTest, LayoutByKindOfClip) {
       EXPECT_EQ(e.MoviePlayer1.Top(), c.top);
       EXPECT_FALSE(tessatest::ShowsCloseBox(e));
       EXPECT_FALSE(e.Resizable());
+      for (platform::BevelButton* b : {&e.bvlSelAll, &e.bvlIn, &e.bvlOut, &e.bvlPlaySel, &e.bvlPlay,
+                                       &e.bvlPause, &e.bvlSplit, &e.bvlPoster, &e.bvlSlip})
+        EXPECT_NE(b->Icon(), nullptr) << b->Name();
+      EXPECT_EQ(e.bvlSlip.HelpTag(), "Move Selection -m");
+      EXPECT_EQ(e.bvlPause.Left(), e.bvlPlay.Left());
+      EXPECT_EQ(e.bvlPause.Top(), e.bvlPlay.Top());
       EXPECT_EQ(e.btnOK.Top(), 438);
       EXPECT_EQ(e.btnCancel.Top(), 438);
       EXPECT_TRUE(e.popEditMode.Visible());
