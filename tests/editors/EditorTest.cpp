@@ -28,6 +28,7 @@
 #include "support/ColourToneClips.h"
 #include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
@@ -1032,6 +1033,63 @@ TEST_F(EditorTest, InitWithoutAClipEndsTheEdit) {
   editor->init(*w, nullptr, 0, 0.0);
   EXPECT_FALSE(w->Editing);
   EXPECT_TRUE(editor->IsClosed());
+}
+
+// Keys as the desktop delivers them: to the player they reach the key table (upper case too, Ctrl as
+// Command, Alt as Option); typed into a field they stay there.
+TEST_F(EditorTest, KeysFromTheDesktop) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    p.SetFocus();
+    struct Case {
+      std::string keys;
+      double from, to;
+    };
+    for (const Case& c :
+         {Case{"Right", 3.0, 3.04}, Case{"Left", 3.0, 2.96}, Case{"Alt+Right", 3.0, 3.8},
+          Case{"Cmd+Left", 3.0, 0.0}, Case{"Up", 1.0, 2.0}, Case{"Down", 6.0, 5.0 - 1.0 / 30}}) {
+      SCOPED_TRACE(c.keys);
+      p.SetPosition(c.from);
+      tessatest::PressKeys(e, c.keys);
+      EXPECT_NEAR(p.Position(), c.to, 0.002);
+    }
+    p.SetPosition(3.0);
+    tessatest::PressKeys(e, "Shift+I");
+    EXPECT_NEAR(e.mSelStart, 3.0, 0.002);
+    p.SetPosition(4.0);
+    tessatest::PressKeys(e, "o");
+    EXPECT_NEAR(e.mSelEnd, 4.0, 0.002);
+    tessatest::PressKeys(e, "Space");
+    EXPECT_TRUE(e.IsPlaying);
+    tessatest::PressKeys(e, "k");
+    EXPECT_FALSE(e.IsPlaying);
+
+    e.efkeywords.SetFocus();
+    p.SetPosition(1.0);
+    for (const char* key : {"i", "Shift+O", "m", "Space", "l"}) tessatest::PressKeys(e, key);
+    EXPECT_EQ(e.efkeywords.Text(), "iOml") << "the driver's Space carries no text";
+    EXPECT_NEAR(e.mSelStart, 3.0, 0.002);
+    EXPECT_NEAR(e.mSelEnd, 4.0, 0.002);
+    EXPECT_FALSE(e.IsPlaying);
+    EXPECT_EQ(p.Position(), 1.0);
+  });
+}
+
+// Leaving the player with the mouse gives the selection back to the marks.
+TEST_F(EditorTest, MouseExitRestoresTheMarks) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    p.SetSelStart(6.0);
+    p.SetSelLength(1.0);
+    p.SetPosition(3.0);
+    Key(e, kUp);
+    EXPECT_NEAR(p.Position(), 6.0, 0.002) << "the jump reads the player's selection";
+    e.MoviePlayer1_MouseExit();
+    EXPECT_NEAR(p.SelStart(), 2.0, 1e-9);
+    EXPECT_NEAR(p.SelLength(), 3.0, 1e-9);
+  });
 }
 
 }  // namespace
