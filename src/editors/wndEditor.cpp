@@ -255,7 +255,10 @@ void wndEditor::Event_Resizing() {
 }
 
 void wndEditor::Event_EnableMenuItems() {
-  if (platform::MenuBar* bar = platform::MenuBarOf(*this)) {
+  // A drawer shows no bar of its own: the application's bar is the one its pass works on.
+  platform::MenuBar* bar = platform::MenuBarOf(*this);
+  if (!bar) bar = platform::App().MenuBar();
+  if (bar) {
     for (const char* name : {"mnuEditCopy", "mnuEditCut", "mnuEditDuplicate", "mnuEditPaste"})
       if (platform::MenuItemPtr item = bar->FindItem(name)) item->SetEnabled(false);
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/MenuBar1.h"
 #include "editors/wndEditor.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
@@ -21,6 +22,8 @@
 #include "platform/media/SoundOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/MenuItem.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Globals.h"
 #include "services/Language.h"
@@ -1090,6 +1093,28 @@ TEST_F(EditorTest, MouseExitRestoresTheMarks) {
     EXPECT_NEAR(p.SelStart(), 2.0, 1e-9);
     EXPECT_NEAR(p.SelLength(), 3.0, 1e-9);
   });
+}
+
+// While the editor is in front, Edit > Cut, Copy, Paste and Duplicate are disabled, also with a text
+// field focused.
+TEST_F(EditorTest, EditItemsAreDisabledWhileTheEditorIsInFront) {
+  Clip("m", SpotClass::kMovie, movie10);
+  platform::MenuBar* previous = platform::App().MenuBar();
+  platform::App().SetMenuBar(&MenuBar1::Instance());
+  // As if the application served them for whatever window is in front.
+  const std::vector<std::string> items = {"mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditDuplicate"};
+  for (const std::string& name : items) platform::App().AddMenuHandler(name, [] { return true; });
+  Edit(0, [&](wndEditor& e) {
+    for (bool field : {false, true}) {
+      SCOPED_TRACE(field ? "a field focused" : "the player focused");
+      if (field) e.efspottitle.SetFocus();
+      platform::EnableMenuItems(&MenuBar1::Instance(), &e);
+      for (const std::string& name : items)
+        EXPECT_FALSE(MenuBar1::Instance().FindItem(name)->Enabled()) << name;
+    }
+  });
+  for (const std::string& name : items) platform::App().RemoveMenuHandler(name);
+  platform::App().SetMenuBar(previous);
 }
 
 }  // namespace
