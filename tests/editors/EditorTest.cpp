@@ -134,6 +134,18 @@ class EditorTest : public pwtest::ProjectWindowFixture {
 
 const std::string kLeft(1, char(28)), kRight(1, char(29)), kUp(1, char(30)), kDown(1, char(31));
 
+// The editor's own window: the arrow cursor when it comes to the front (the opening command set
+// the wait cursor).
+TEST_F(EditorTest, ActivationShowsTheArrow) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::App().SetMouseCursor(platform::MouseCursor::Wait);
+    e.Event_Activate();
+    EXPECT_EQ(platform::App().MouseCursor(), platform::MouseCursor::Arrow);
+    EXPECT_EQ(e.getparent(), w.get());
+  });
+}
+
 TEST_F(EditorTest, LayoutByKindOfClip) {
   struct Case {
     std::string what;
@@ -425,6 +437,7 @@ TEST_F(EditorTest, CancelChangesNothing) {
       e.popEditMode.SetListIndex(1);
       e.efspottitle.SetText("changed");
       e.bvlPlay.Push();
+      EXPECT_FALSE(w->Resizable()) << "the project window's grow box is off while the editor is up";
       if (windowManager)
         tessatest::RequestCloseFromWindowManager(e);
       else
@@ -435,6 +448,7 @@ TEST_F(EditorTest, CancelChangesNothing) {
     tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
     EXPECT_FALSE(w->ProjectDirty);
     EXPECT_EQ(w->undo->undocount(), 0);
+    EXPECT_TRUE(w->Resizable());
   }
 }
 

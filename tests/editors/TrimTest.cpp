@@ -252,6 +252,8 @@ TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
   for (const std::string how : {"Cancel", "OK at zero", "window manager's close"}) {
     SCOPED_TRACE(how);
     Trim([&](wndTrim& t) {
+      EXPECT_FALSE(w->Resizable()) << "the project window's grow box is off while trim is up";
+      EXPECT_EQ(t.getparent(), w.get());
       t.M1Action(1);
       if (how == "OK at zero") {
         t.BevelButton1.Push();
@@ -265,6 +267,7 @@ TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
     tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
     EXPECT_FALSE(w->ProjectDirty);
     EXPECT_EQ(w->undo->undocount(), 0);
+    EXPECT_TRUE(w->Resizable());
   }
 }
 
