@@ -175,6 +175,15 @@ TEST_F(TrimTest, StepsLimitsAndLabels) {
          for (const char* key : {"a", "T", "\x1e", "\x1f"}) EXPECT_FALSE(t.Event_KeyDown(key));
        },
        0, 0, 0, false, false, "0"},
+      {"Reset after steps: all back, no beep", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         t.M1Action(3);
+         t.M2Action(-2);
+         t.BevelButton1.Push();
+         EXPECT_NEAR(t.NewM1Length, 3, 1e-9);
+         EXPECT_NEAR(t.NewM2Length, 3, 1e-9);
+       },
+       0, 0, 0, false, false, "0"},
       {"Option-left: clip 2 earlier", 2, 3, 2, 3, false,
        [](wndTrim& t) {
          Keyboard::SetModifierState(false, true, false);
