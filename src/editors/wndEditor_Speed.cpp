@@ -8,6 +8,7 @@
 #include "model/UndoableEventClass.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
@@ -54,10 +55,18 @@ void wndEditor::UpdateStatSpeed() {
 
 bool wndEditor::statSpeed_MouseDown(int32_t, int32_t) {
   if (!statSpeed.Enabled()) return false;
-  do {
-    const std::string text = wndInput()->init(Language::LNG_SPEED(), "Enter speed in percent:");
-    mspeed = platform::Val(text) / 100.0;
-  } while (!(mspeed >= 0.1 && mspeed <= 6.0));
+  for (;;) {
+    const auto input = wndInput();
+    const std::string text = input->init(Language::LNG_SPEED(), "Enter speed in percent:");
+    // The input window ends only by its OK, which hides it. Ended any other way (closed, the
+    // application quitting) it gives no answer: asking again would never end, so nothing changes.
+    if (input->IsClosed() || input->Visible() || platform::App().Quitting()) return false;
+    const double speed = platform::Val(text) / 100.0;
+    if (speed >= 0.1 && speed <= 6.0) {
+      mspeed = speed;
+      break;
+    }
+  }
   SetSpeedSlider(mspeed);
   return false;
 }

@@ -996,6 +996,19 @@ TEST_F(EditorTest, TypedSpeedsAtTheEndsAreTaken) {
       EXPECT_EQ(e.sldSpeed.Value(), c.slider);
       EXPECT_EQ(e.statSpeed.Text(), c.text);
     }
+    // An input window ended without its OK gives no answer: nothing changes and nothing asks again.
+    int32_t asked = 0;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* input = dynamic_cast<class wndInput*>(request.ModalWindow);
+      ASSERT_NE(input, nullptr);
+      ++asked;
+      input->EditField1.SetText("fast");
+      input->Close();
+    });
+    EXPECT_FALSE(e.statSpeed_MouseDown(1, 1));
+    EXPECT_EQ(asked, 1);
+    EXPECT_NEAR(e.mspeed, 1.5, 1e-9);
+    EXPECT_EQ(e.statSpeed.Text(), "150%");
   });
 }
 
