@@ -325,10 +325,16 @@ TEST_F(EditorTest, SpeedSliderTypedSpeedAndVolume) {
     for (const Row& r : {Row{-1000, 6.0, "600%"}, Row{-500, 3.5, "350%"}, Row{-200, 2.0, "200%"},
                          Row{-100, 1.5, "150%"}, Row{100, 0.9, "90%"}, Row{500, 0.5, "50%"},
                          Row{900, 0.1, "10%"}, Row{1000, 0.1, "10%"}, Row{0, 1.0, "100%"}}) {
+      // Playing, so that the player's rate reads back (a stopped player reads 0).
+      e.bvlPlay.Push();
       e.sldSpeed.SetValue(r.value);
       EXPECT_NEAR(e.mspeed, r.speed, 1e-9) << r.value;
       EXPECT_EQ(e.statSpeed.Text(), r.text) << r.value;
-      EXPECT_NEAR(e.MoviePlayer1.Rate() == 0 ? e.mspeed : e.MoviePlayer1.Rate(), r.speed, 1e-9);
+      EXPECT_NEAR(e.MoviePlayer1.Rate(), r.speed, 1e-9) << "the player follows at once";
+      e.bvlPause_Action();
+      e.bvlPlay.Push();
+      EXPECT_NEAR(e.MoviePlayer1.Rate(), r.speed, 1e-9) << "a new play starts at the clip's speed";
+      e.bvlPause_Action();
     }
     // Typed: 5, 601 and a word ask again; 250 is taken.
     std::vector<std::string> answers = {"5", "601", "fast", "250"};
