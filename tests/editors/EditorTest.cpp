@@ -611,6 +611,20 @@ TEST_F(EditorTest, WithoutMediaTheEditorStillCommitsItsTexts) {
     EXPECT_EQ(platform::BeepCount(), beeps + 1) << "no split without a movie";
     e.bvlSelAll.Push();
     EXPECT_EQ(e.mSelStart, 2.0) << "select-all does nothing without a movie";
+    EXPECT_EQ(e.mSelEnd, 5.0);
+    for (const std::string& key :
+         {kUp, kDown, kRight, std::string("l"), std::string("j"), std::string(" ")}) {
+      Key(e, key);
+      EXPECT_EQ(e.MoviePlayer1.Position(), 0.0) << "nothing to move";
+      EXPECT_FALSE(e.IsPlaying);
+    }
+    const int32_t before = platform::BeepCount();
+    Key(e, "m");
+    EXPECT_EQ(platform::BeepCount(), before + 1) << "slip has no length to keep";
+    EXPECT_EQ(e.mSelStart, 2.0);
+    e.sldSpeed.SetValue(-200);
+    EXPECT_EQ(e.mspeed, 1.0) << "the speed slider changes nothing without a movie";
+    EXPECT_EQ(e.statSpeed.Text(), "100%");
     e.setposter();
     e.efkeywords.SetText("kw");
     e.btnOK.Push();
