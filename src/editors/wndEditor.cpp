@@ -20,8 +20,9 @@ void Place(platform::Control& c, const char* name, int32_t left, int32_t top, in
 }
 
 void Bevel(platform::BevelButton& b, const char* name, int32_t left, int32_t top, int32_t size,
-           const std::string& help) {
+           const platform::PicturePtr& icon, const std::string& help) {
   Place(b, name, left, top, size, size);
+  b.SetIcon(icon);
   b.SetHelpTag(help);
 }
 
@@ -79,6 +80,8 @@ wndEditor::wndEditor()
       chkhideinmenus(*this) {
   SetBounds(Left(), Top(), 370, 470);
   SetResizable(false);
+  // No close box: the window manager's close presses Cancel.
+  SetCloseButton(false);
 
   Place(MoviePlayer1, "MoviePlayer1", 38, 21, 303, 230);
   MoviePlayer1.SetHasBorder(true);
@@ -92,15 +95,18 @@ wndEditor::wndEditor()
   MoviePlayer1.OnOpen = [this] { MoviePlayer1_Open(); };
   MoviePlayer1.OnMouseExit = [this] { MoviePlayer1_MouseExit(); };
 
-  Bevel(bvlSelAll, "bvlSelAll", 45, 293, 24, Language::LNG_SELECTALL());
-  Bevel(bvlIn, "bvlIn", 75, 293, 24, Language::LNG_HELP_SETINPOINT());
-  Bevel(bvlOut, "bvlOut", 104, 293, 24, Language::LNG_HELP_SETOUTPOINT());
-  Bevel(bvlPlaySel, "bvlPlaySel", 150, 293, 24, Language::LNG_HELP_PLAY_IN_OUT());
-  Bevel(bvlPlay, "bvlPlay", 180, 291, 29, Language::LNG_HELP_PLAY());
-  Bevel(bvlPause, "bvlPause", 435, 59, 29, Language::LNG_HELP_PAUSE());
-  Bevel(bvlSplit, "bvlSplit", 232, 293, 24, Language::LNG_HELP_SPLITCLIP());
-  Bevel(bvlPoster, "bvlPoster", 262, 293, 24, Language::LNG_HELP_SETPOSTER());
-  Bevel(bvlSlip, "bvlSlip", 291, 293, 24, "Move Selection -m");
+  Bevel(bvlSelAll, "bvlSelAll", 45, 293, 24, wiz_16(), Language::LNG_SELECTALL());
+  Bevel(bvlIn, "bvlIn", 75, 293, 24, InPoint_16(), Language::LNG_HELP_SETINPOINT());
+  Bevel(bvlOut, "bvlOut", 104, 293, 24, OutPoint_16(), Language::LNG_HELP_SETOUTPOINT());
+  Bevel(bvlPlaySel, "bvlPlaySel", 150, 293, 24, play_in_out_16(), Language::LNG_HELP_PLAY_IN_OUT());
+  Bevel(bvlPlay, "bvlPlay", 180, 291, 29, play_16(), Language::LNG_HELP_PLAY());
+  Bevel(bvlPause, "bvlPause", 435, 59, 29, pause_16(), Language::LNG_HELP_PAUSE());
+  Bevel(bvlSplit, "bvlSplit", 232, 293, 24, cut_16a(), Language::LNG_HELP_SPLITCLIP());
+  Bevel(bvlPoster, "bvlPoster", 262, 293, 24, Poster_16(), Language::LNG_HELP_SETPOSTER());
+  Bevel(bvlSlip, "bvlSlip", 291, 293, 24, pan_16x16_wh_bk(), "Move Selection -m");
+  // Play and Pause stand out from the row's small bevels.
+  bvlPlay.SetBevel(platform::BevelButton::BevelStyle::Round);
+  bvlPause.SetBevel(platform::BevelButton::BevelStyle::Round);
   bvlPause.SetVisible(false);
   bvlSelAll.OnAction = [this] { bvlSelAll_Action(); };
   bvlIn.OnAction = [this] { bvlIn_Action(); };
@@ -137,6 +143,7 @@ wndEditor::wndEditor()
   ImageWell1.SetVisible(false);
 
   Place(cnvFast, "cnvFast", 5, 41, 26, 26);
+  cnvFast.SetBackdrop(fast());
   Place(sldSpeed, "sldSpeed", 8, 74, 16, 100);
   sldSpeed.SetMinimum(-1000);
   sldSpeed.SetMaximum(1000);
@@ -150,12 +157,14 @@ wndEditor::wndEditor()
   statMidSpeed.SetTextSize(16);
   statMidSpeed.OnMouseDown = [this](int32_t x, int32_t y) { return statMidSpeed_MouseDown(x, y); };
   Place(cnvSlow, "cnvSlow", 3, 178, 26, 26);
+  cnvSlow.SetBackdrop(slow());
   Place(statSpeed, "statSpeed", -2, 214, 35, 9);
   statSpeed.SetText("100%");
   statSpeed.SetAlignment(platform::TextAlignment::Center);
   statSpeed.SetTextSize(10);
   statSpeed.OnMouseDown = [this](int32_t x, int32_t y) { return statSpeed_MouseDown(x, y); };
   Place(cnvSpkrLoud, "cnvSpkrLoud", 346, 41, 28, 25);
+  cnvSpkrLoud.SetBackdrop(volume_24x24());
   cnvSpkrLoud.OnMouseDown = [this](int32_t x, int32_t y) { return cnvSpkrLoud_MouseDown(x, y); };
   Place(sldVolume, "sldVolume", 348, 74, 16, 100);
   sldVolume.SetMinimum(0);
@@ -171,6 +180,7 @@ wndEditor::wndEditor()
   statMidVol.SetTextSize(16);
   statMidVol.OnMouseDown = [this](int32_t x, int32_t y) { return statMidVol_MouseDown(x, y); };
   Place(cnvSpkrSoft, "cnvSpkrSoft", 346, 177, 24, 28);
+  cnvSpkrSoft.SetBackdrop(volume_off24x24());
   cnvSpkrSoft.OnMouseDown = [this](int32_t x, int32_t y) { return cnvSpkrSoft_MouseDown(x, y); };
 
   Place(statWndTitle, "statWndTitle", -13, -4, 389, 20);
@@ -245,7 +255,10 @@ void wndEditor::Event_Resizing() {
 }
 
 void wndEditor::Event_EnableMenuItems() {
-  if (platform::MenuBar* bar = platform::MenuBarOf(*this)) {
+  // A drawer shows no bar of its own: the application's bar is the one its pass works on.
+  platform::MenuBar* bar = platform::MenuBarOf(*this);
+  if (!bar) bar = platform::App().MenuBar();
+  if (bar) {
     for (const char* name : {"mnuEditCopy", "mnuEditCut", "mnuEditDuplicate", "mnuEditPaste"})
       if (platform::MenuItemPtr item = bar->FindItem(name)) item->SetEnabled(false);
   }

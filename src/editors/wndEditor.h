@@ -10,16 +10,26 @@
 //
 // Decisions:
 // - Setting the speed slider always runs its change handler, so mspeed, the percent text, the
-//   display and the player's rate agree after a typed speed (100.1 becomes 100 %).
+//   display and the player's rate agree after a typed speed (100.1 becomes 100 %). The typed speed
+//   is asked for again until it lies in 10 to 600 %, unless the input window ended without its OK
+//   (closed, the application quitting): then nothing changes.
 // - Marks stay in order inside the movie: an in mark at or after the out mark, or an out mark at
 //   or before the in mark, beeps and changes nothing; slip keeps the selection's length as a
 //   positive span, stops the out mark at the movie's end and beeps when no length is left. The
 //   commit writes intime and length only when out > in.
 // - The edit-mode popup changes a pending value (meditmode); the commit writes it, Cancel drops it.
 // - The split is refused with a beep unless the player holds a movie and the cut lies inside the
-//   marks. Its new row goes directly above the edited clip's row. Before the first split the editor
-//   takes a full snapshot; OK records that snapshot instead of ue, Cancel takes the splits back.
-// - While the editor is up its project window is busy: its close waits until the editor has ended.
+//   marks. Its new row goes directly above the edited clip's row. The new clip takes the pending
+//   edit mode and is never a buffer clip; only a movie clip gets a new poster. Before the first
+//   split the editor takes a full snapshot; OK records that snapshot instead of ue, Cancel takes
+//   the splits back and restores the project's changed mark.
+// - A movie clip stored without a size is fitted by the opened movie's natural size. Pictures open
+//   read-only; one that does not open leaves the player empty, its controls disabled. A poster is
+//   committed only while the player holds a movie.
+// - The window has no close box: the window manager's close presses Cancel. Cancel stops playback
+//   as OK does, and the close's cleanup runs on every path.
+// - While the editor is up its project window is busy: its close and the application's quit wait
+//   until the edit has ended, then ask their questions.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,9 +53,6 @@
 class wndProject;
 class SpotClass;
 class UndoableEventClass;
-namespace platform {
-class BusyGuard;
-}
 
 class wndEditor : public platform::Window {
  public:
@@ -165,14 +172,14 @@ class wndEditor : public platform::Window {
   // The frame step of the key table: the next frame's duration (1/defaultFPS when unknown), x 20
   // with Option.
   double FrameStep() const;
-  // Cancel after splits: takes out the clips and rows the splits added and puts the edited clip
-  // back as it was when the editor opened.
+  // Cancel after splits: takes out the clips and rows the splits added, puts the edited clip's
+  // poster back as it was when the editor opened (the split changes nothing else of it) and
+  // restores the project's changed mark.
   void TakeBackSplits();
 
   std::shared_ptr<UndoableEventClass> splitSnapshot_;  // full snapshot before the first split
   bool dirtyBeforeSplit_ = false;
   std::vector<std::string> splitIDs_;  // clips the splits added
-  std::unique_ptr<platform::BusyGuard> busy_;
   // The texts the fields showed after loading (agency, client, comments, chapter marker, label,
   // keywords, job number).
   std::array<std::string, 7> shown_;

@@ -34,7 +34,12 @@ void wndEditor::Event_Open() {
 
 void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot, int32_t row,
                      double position) {
-  if (!spot) return;
+  // Without a clip there is nothing to edit: the project is free for the next edit at once.
+  if (!spot) {
+    project.Editing = false;
+    Close();
+    return;
+  }
   src = &project;
   listindex = row;
   mspot = spot;
@@ -131,8 +136,9 @@ void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot
     }
   }
   UpdateTimeDisplay();
-  // The project window waits for this editor before it closes.
-  busy_ = std::make_unique<platform::BusyGuard>(project);
+  // The project window's close and the application's quit wait until the edit has ended, the
+  // project's own follow-up in finishededit included, and then ask their questions.
+  platform::BusyGuard busy(project);
   ShowModalWithin(project);
 }
 
@@ -173,6 +179,19 @@ void wndEditor::btnCancel_Action() {
 
 void wndEditor::Event_Close() {
   wndProject* project = src;
+  // The cleanup runs on every path, also when a step of the commit fails.
+  struct Cleanup {
+    wndEditor& editor;
+    wndProject* project;
+    ~Cleanup() {
+      if (project) {
+        project->Editing = false;
+        CarbonDeclares::SetWindowGrowTab(*project, true);
+      }
+      editor.MoviePlayer1.Stop();
+      editor.MoviePlayer1.SetMovie(nullptr);
+    }
+  } cleanup{*this, project};
   if (project && mspot) {
     if (canceled) {
       TakeBackSplits();
@@ -215,13 +234,5 @@ void wndEditor::Event_Close() {
       splitSnapshot_.reset();
     }
   }
-  // The cleanup runs on every path.
-  if (project) {
-    project->Editing = false;
-    CarbonDeclares::SetWindowGrowTab(*project, true);
-  }
-  MoviePlayer1.Stop();
-  MoviePlayer1.SetMovie(nullptr);
-  busy_.reset();
   platform::Window::Event_Close();
 }

@@ -8,6 +8,7 @@
 #include "model/UndoableEventClass.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
@@ -54,10 +55,18 @@ void wndEditor::UpdateStatSpeed() {
 
 bool wndEditor::statSpeed_MouseDown(int32_t, int32_t) {
   if (!statSpeed.Enabled()) return false;
-  do {
-    const std::string text = wndInput()->init(Language::LNG_SPEED(), "Enter speed in percent:");
-    mspeed = platform::Val(text) / 100.0;
-  } while (!(mspeed >= 0.1 && mspeed <= 6.0));
+  for (;;) {
+    const auto input = wndInput();
+    const std::string text = input->init(Language::LNG_SPEED(), "Enter speed in percent:");
+    // The input window ends only by its OK, which hides it. Ended any other way (closed, the
+    // application quitting) it gives no answer: asking again would never end, so nothing changes.
+    if (input->IsClosed() || input->Visible() || platform::App().Quitting()) return false;
+    const double speed = platform::Val(text) / 100.0;
+    if (speed >= 0.1 && speed <= 6.0) {
+      mspeed = speed;
+      break;
+    }
+  }
   SetSpeedSlider(mspeed);
   return false;
 }
@@ -168,13 +177,12 @@ void wndEditor::TakeBackSplits() {
     src->spots->Remove(id);
   }
   splitIDs_.clear();
-  // The edited clip as it was when the editor opened (its copy in ue).
+  // The edited clip as it was when the editor opened (its copy in ue). The split changed only its
+  // poster; the live clip keeps its place and the values others worked out for it.
   if (ue && ue->data.size() >= 2) {
     if (auto before = ue->data[1].ObjectValue<SpotClass>()) {
-      SpotClassPtr restored = before->clone();
-      restored->ID = mspot->ID;
-      src->spots->SetValue(restored->ID, restored);
-      mspot = restored;
+      mspot->posterposition = before->posterposition;
+      mspot->posterpic = before->posterpic;
     }
   }
   src->FlushLibSpotList();

@@ -64,6 +64,8 @@ wndTrim::wndTrim()
       OKCancelButtonGroup1(*this) {
   SetBounds(Left(), Top(), 346, 461);
   SetResizable(false);
+  // No close box: the window manager's close presses Cancel.
+  SetCloseButton(false);
   SetTitle(Language::LNG_TRIM());
   Label(StaticText1, "StaticText1", 33, -2, 281, 20, 0);
   StaticText1.SetText(Language::LNG_TRIM());
@@ -171,10 +173,10 @@ bool wndTrim::init(wndProject& project, const std::shared_ptr<SpotClass>& spot1,
   update();
   CarbonDeclares::SetWindowGrowTab(project, false);
   MoviePlayer1.SetFocus();
-  {
-    platform::BusyGuard busy(project);
-    ShowModalWithin(project);
-  }
+  // The project window's close and the application's quit wait until the trim has ended and been
+  // committed; the guard ends after this window has closed.
+  platform::BusyGuard busy(project);
+  ShowModalWithin(project);
   const bool commit = ok_ && !canceled && (M1TailOffset != 0 || M2HeadOffset != 0);
   if (commit) {
     // One step holds both clips as they were, so Undo takes the trim back whole.

@@ -9,7 +9,8 @@
 //   then writes; OK with both offsets 0 changes and marks nothing. Cancel, and a close in any
 //   other way (the project window closing), commit nothing.
 // - A zero offset reads "0"; other offsets carry their sign ("+3", "-2").
-// - While the window is up its project window is busy: the project's close waits for it.
+// - While the window is up its project window is busy: the project's close and the application's
+//   quit wait until the trim has ended and been committed.
 // - Media that do not open: init beeps and shows no window. A movie without picture size leaves
 //   its player at the designed size.
 #include <cstdint>

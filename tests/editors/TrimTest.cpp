@@ -3,6 +3,8 @@
 // closes while the window is up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -11,13 +13,18 @@
 #include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
 #include "platform/core/Keyboard.h"
+#include "platform/core/Picture.h"
 #include "platform/core/System.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "support/ColourToneClips.h"
+#include "support/ControlGrab.h"
+#include "support/MediaFixtures.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
 
 namespace {
@@ -66,8 +73,22 @@ class TrimTest : public pwtest::ProjectWindowFixture {
     w->DoTrim(list);
     EXPECT_EQ(opened, 1);
   }
+  // The frame number a poster of the frame-number movie shows.
+  static int PosterFrame(const SpotClass& clip) {
+    if (!clip.posterpic) return -1;
+    const platform::Color c =
+        clip.posterpic->Pixel(clip.posterpic->Width() / 2, clip.posterpic->Height() / 2);
+    return tessatest::FrameNumberOf(c.Red, c.Green, c.Blue);
+  }
+  // The frame number the player shows (the trim players have no controller bar).
+  static int ShownFrame(platform::MoviePlayer& p) {
+    const platform::PicturePtr image = tessatest::GrabControl(p);
+    if (!image) return -1;
+    const platform::Color c = image->Pixel(image->Width() / 2, image->Height() / 2);
+    return tessatest::FrameNumberOf(c.Red, c.Green, c.Blue);
+  }
   const double f = 1.0 / 25;
-  std::string movie = tessatest::ColourToneMovie("red", 320, 240, 10.0, 0);
+  std::string movie = tessatest::FrameNumberMovie(25, 10.0, 320, 240);
 };
 
 TEST_F(TrimTest, StepsLimitsAndLabels) {
@@ -128,6 +149,41 @@ TEST_F(TrimTest, StepsLimitsAndLabels) {
          Keyboard::ReleaseAll();
        },
        1, 0, 0, true, false, "0"},
+      {"Shift-left: ten frames earlier", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, false, true);
+         t.Event_KeyDown(std::string(1, char(28)));
+         Keyboard::ReleaseAll();
+       },
+       0, -10, 0, false, false, "-10"},
+      {"Option-Shift-right: clip 2 ten frames later", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(false, true, true);
+         t.Event_KeyDown(std::string(1, char(29)));
+         Keyboard::ReleaseAll();
+       },
+       0, 0, 10, false, false, "-10"},
+      {"Command and Control are not looked at", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         Keyboard::SetModifierState(true, false, false, true);
+         t.Event_KeyDown(std::string(1, char(29)));
+         Keyboard::ReleaseAll();
+       },
+       0, 1, 0, false, false, "+1"},
+      {"other keys do nothing", 2, 3, 2, 3, true,
+       [](wndTrim& t) {
+         for (const char* key : {"a", "T", "\x1e", "\x1f"}) EXPECT_FALSE(t.Event_KeyDown(key));
+       },
+       0, 0, 0, false, false, "0"},
+      {"Reset after steps: all back, no beep", 2, 3, 2, 3, false,
+       [](wndTrim& t) {
+         t.M1Action(3);
+         t.M2Action(-2);
+         t.BevelButton1.Push();
+         EXPECT_NEAR(t.NewM1Length, 3, 1e-9);
+         EXPECT_NEAR(t.NewM2Length, 3, 1e-9);
+       },
+       0, 0, 0, false, false, "0"},
       {"Option-left: clip 2 earlier", 2, 3, 2, 3, false,
        [](wndTrim& t) {
          Keyboard::SetModifierState(false, true, false);
@@ -171,9 +227,13 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
   Clips(2, 3, 4, 3);
   const std::string before = tessatest::DescribeProject(*w);
   Trim([&](wndTrim& t) {
+    EXPECT_FALSE(tessatest::ShowsCloseBox(t));
+    EXPECT_FALSE(t.Resizable());
     t.chkLink.SetValue(false);
     t.M1Action(2);
     t.M2Action(3);
+    EXPECT_EQ(ShownFrame(t.MoviePlayer1), 127) << "clip 1's proposed out point, 5 s + 2 frames";
+    EXPECT_EQ(ShownFrame(t.MoviePlayer2), 103) << "clip 2's proposed in point, 4 s + 3 frames";
     t.OKCancelButtonGroup1.OKButton.Push();
   });
   SpotClassPtr a = w->ID2Spot("a");
@@ -183,7 +243,8 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
   EXPECT_NEAR(b->intime, 4 + 3 * f, 1e-9);
   EXPECT_NEAR(b->length, 3 - 3 * f, 1e-9);
   EXPECT_NEAR(b->posterposition, b->intime, 1e-9);
-  ASSERT_NE(b->posterpic, nullptr);
+  EXPECT_EQ(PosterFrame(*b), 103) << "the frame at the new in point, 4 s + 3 frames";
+  EXPECT_EQ(a->posterposition, -1) << "clip 1 keeps its poster";
   EXPECT_TRUE(w->ProjectDirty);
   ASSERT_EQ(w->undo->undocount(), 1);
   EXPECT_EQ(w->undo->getevent(w->undo->pos)->tag, Language::LNG_TRIM());
@@ -197,16 +258,25 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
 TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
   Clips(2, 3, 4, 3);
   const std::string before = tessatest::DescribeProject(*w);
-  for (bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK at zero" : "Cancel");
+  for (const std::string how : {"Cancel", "OK at zero", "window manager's close"}) {
+    SCOPED_TRACE(how);
     Trim([&](wndTrim& t) {
+      EXPECT_FALSE(w->Resizable()) << "the project window's grow box is off while trim is up";
+      EXPECT_EQ(t.getparent(), w.get());
       t.M1Action(1);
-      if (ok) t.BevelButton1.Push();
-      (ok ? t.OKCancelButtonGroup1.OKButton : t.OKCancelButtonGroup1.CancelButton).Push();
+      if (how == "OK at zero") {
+        t.BevelButton1.Push();
+        t.OKCancelButtonGroup1.OKButton.Push();
+      } else if (how == "Cancel") {
+        t.OKCancelButtonGroup1.CancelButton.Push();
+      } else {
+        tessatest::RequestCloseFromWindowManager(t);
+      }
     });
     tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
     EXPECT_FALSE(w->ProjectDirty);
     EXPECT_EQ(w->undo->undocount(), 0);
+    EXPECT_TRUE(w->Resizable());
   }
 }
 
@@ -224,6 +294,78 @@ TEST_F(TrimTest, AProjectClosingWhileTrimIsUpCommitsNothingAndClosesAfterIt) {
   EXPECT_FALSE(closedMeanwhile);
   EXPECT_EQ(a->length, 3);
   EXPECT_TRUE(w->IsClosed()) << "the deferred close runs once the trim window has ended";
+}
+
+// Media that do not open give a beep and no window; a movie without picture size leaves its player
+// at the designed size.
+TEST_F(TrimTest, MediaThatDoNotOpenAndMoviesWithoutPicture) {
+  const std::string broken = tessatest::MediaFixtureFolder() + "/trim_broken.mov";
+  std::ofstream(broken) << "no movie at all";
+  Clips(2, 3, 4, 3);
+  w->ID2Spot("b")->path = broken;
+  const int32_t beeps = platform::BeepCount();
+  list->SetListIndex(0);
+  list->SetSelected(1, true);
+  w->DoTrim(list);  // no window may show: the unscripted-dialog check fails the test otherwise
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_FALSE(w->ProjectDirty);
+
+  Clips(2, 3, 0.5, 1);
+  w->ID2Spot("b")->path = tessatest::ToneSound(440, 3.0);
+  Trim([&](wndTrim& t) {
+    EXPECT_EQ(t.MoviePlayer2.Width(), 246);
+    EXPECT_EQ(t.MoviePlayer2.Height(), 174);
+    EXPECT_EQ(t.MoviePlayer1.Width(), 246);
+    EXPECT_EQ(t.MoviePlayer1.Height(), 184) << "320 x 240 keeps the width: 246 x 0.75, fraction dropped";
+    EXPECT_EQ(t.MoviePlayer1.Top(), 17) << "and the centre";
+    t.OKCancelButtonGroup1.CancelButton.Push();
+  });
+}
+
+// Quit while the trim window is up waits until it has ended and been committed, then asks its
+// question. Quitting closes every window of the process, so it runs in a child process that
+// reports by its exit code.
+TEST_F(TrimTest, QuitWaitsForTheTrimWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Clips(2, 3, 4, 3);
+  SpotClassPtr a = w->ID2Spot("a");
+  auto child = [&] {
+    bool refused = false;
+    bool quittingMeanwhile = true;
+    Trim([&](wndTrim& t) {
+      t.chkLink.SetValue(false);
+      t.M1Action(2);
+      refused = !platform::App().Quit();
+      quittingMeanwhile = platform::App().Quitting() || w->IsClosed();
+      platform::Interaction::AnswerMessage(platform::DialogButton::Alternate,
+                                           Language::LNG_SAVEDIRTYPROJECT1());
+      t.OKCancelButtonGroup1.OKButton.Push();
+    });
+    int code = 0;
+    if (!refused) code |= 1;
+    if (quittingMeanwhile) code |= 2;
+    if (std::abs(a->length - (3 + 2 * f)) > 1e-9) code |= 4;
+    if (!platform::App().Quitting() || !w->IsClosed()) code |= 8;
+    std::_Exit(code);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+
+// The close asked for while the window is up comes after OK's commit, with the save question.
+TEST_F(TrimTest, AProjectClosedDuringTrimClosesAfterTheCommit) {
+  Clips(2, 3, 4, 3);
+  SpotClassPtr a = w->ID2Spot("a");
+  Trim([&](wndTrim& t) {
+    t.chkLink.SetValue(false);
+    t.M1Action(2);
+    EXPECT_FALSE(w->Close());
+    EXPECT_FALSE(w->IsClosed());
+    platform::Interaction::AnswerMessage(platform::DialogButton::Alternate,
+                                         Language::LNG_SAVEDIRTYPROJECT1());
+    t.OKCancelButtonGroup1.OKButton.Push();
+  });
+  EXPECT_NEAR(a->length, 3 + 2 * f, 1e-9);
+  EXPECT_TRUE(w->IsClosed());
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ std::string ColourToneMovie(const std::string& colour, int width, int height, do
   return Made(name, recipe);
 }
 
+std::string FrameNumberMovie(int fps, double seconds, int width, int height, int frequency) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string name = "fn_" + std::to_string(fps) + "_" + size + "_" + Seconds(seconds) + "_" +
+                           std::to_string(frequency) + ".mov";
+  std::vector<std::string> recipe = {
+      "-f", "lavfi", "-i",
+      "color=c=black:size=" + size + ":rate=" + std::to_string(fps) + ":duration=" + Seconds(seconds) +
+          ",format=rgb24,geq=r=16*mod(N\\,16):g=16*mod(floor(N/16)\\,16):b=16*floor(N/256)"};
+  if (frequency > 0) {
+    recipe.insert(recipe.end(), {"-f", "lavfi", "-i",
+                                 "sine=frequency=" + std::to_string(frequency) +
+                                     ":sample_rate=44100:duration=" + Seconds(seconds)});
+  }
+  recipe.insert(recipe.end(), {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj420p"});
+  if (frequency > 0) recipe.insert(recipe.end(), {"-c:a", "pcm_s16le", "-ac", "1"});
+  recipe.insert(recipe.end(), {"-t", Seconds(seconds)});
+  return Made(name, recipe);
+}
+
+int FrameNumberOf(int red, int green, int blue) {
+  auto step = [](int value) { return static_cast<int>(std::lround(value / 16.0)); };
+  return step(red) + 16 * step(green) + 256 * step(blue);
+}
+
 std::string ToneSound(int frequency, double seconds) {
   const std::string name = "tone_" + std::to_string(frequency) + "_" + Seconds(seconds) + ".wav";
   return Made(name, {"-f", "lavfi", "-i",

@@ -62,6 +62,7 @@ struct Application::Impl {
   bool opened = false;
   bool opening = false;
   bool quitting = false;
+  bool quitPending = false;
   bool running = false;
   std::deque<FolderItemPtr> pendingDocuments;
   int32_t major = 0, minor = 1, bug = 0, nonRelease = 0;
@@ -180,6 +181,16 @@ bool Application::IsOpened() const {
 
 bool Application::Quit() {
   if (impl_->quitting) return true;
+  // A busy window (a modal editor within a project window, a long operation) ends first; its
+  // guard runs the quit again when it ends.
+  impl_->quitPending = false;
+  for (platform::Window* w : Registry().windows) {
+    const Window::Impl& wi = w->Private();
+    if (!wi.closed && w->Busy()) {
+      impl_->quitPending = true;
+      return false;
+    }
+  }
   // Every open window may refuse, in creation order; a window already closing is not asked again.
   const std::vector<platform::Window*> order = Registry().windows;
   for (platform::Window* w : order) {
@@ -202,6 +213,10 @@ bool Application::Quit() {
 
 bool Application::Quitting() const {
   return impl_->quitting;
+}
+
+bool Application::QuitPending() const {
+  return impl_->quitPending;
 }
 
 void Application::OpenDocument(const FolderItemPtr& item) {

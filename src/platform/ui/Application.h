@@ -45,9 +45,13 @@ class Application : public MenuHandlers {
   void Open();
   bool IsOpened() const;
   // Ends the event loop once the current event is done; windows get Event_CancelClose(true) and
-  // may refuse, which cancels the quit. Returns false when refused.
+  // may refuse, which cancels the quit. Returns false when refused. While a window is busy (see
+  // BusyGuard) the quit waits: it returns false and runs, questions and all, when the last busy
+  // window's guard ends.
   bool Quit();
   bool Quitting() const;
+  // True while a quit waits for a busy window.
+  bool QuitPending() const;
 
   // A request to open a document: delivered as Event_OpenDocument, at once when Event_Open has run,
   // otherwise kept until it has.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -46,6 +47,8 @@ BusyGuard::~BusyGuard() {
       impl.closePending = false;
       window_->Close();
     }
+    // A quit that waited for this window goes on (it waits again while another window is busy).
+    if (impl.busyCount == 0 && App().QuitPending()) App().Quit();
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Marks a window busy for the lifetime of the guard, while a long operation yields to the event
-// loop: a close requested meanwhile is deferred and carried out when the last guard ends. Given a
-// command name, the guard also refuses a second start of a command that is still running: check
-// Acquired() (or the bool conversion) and return at once when it is false.
+// loop: a close (or the application's quit) requested meanwhile is deferred and carried out when the
+// last guard ends. Given a command name, the guard also refuses a second start of a command that is
+// still running: check Acquired() (or the bool conversion) and return at once when it is false.
 //
 //   BusyGuard guard(*this, "MakeReelMovie");
 //   if (!guard) return;
