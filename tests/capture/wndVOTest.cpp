@@ -592,7 +592,9 @@ TEST_F(VoiceOverSave, TheProgramMoviePlaysMutedUnlessAPictureIsFitted) {
     vo->ccNarrationWindow1->RecButtonAction();
     EXPECT_EQ(vo->MoviePlayer1->Volume(), 0);
     EXPECT_EQ(vo->MoviePlayer1->Rate() != 0, !fitted);
-    if (fitted) EXPECT_EQ(vo->MoviePlayer1->Position(), 0);
+    if (fitted) {
+      EXPECT_EQ(vo->MoviePlayer1->Position(), 0);
+    }
     Advance(30);
     vo->ccNarrationWindow1->RecButtonAction();
     script.Verify();
