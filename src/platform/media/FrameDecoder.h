@@ -12,6 +12,16 @@
 // stream decodes each frame once. The first decoder of a file takes over the input the probe
 // opened (ProbeMedia), so a poster opens the file and reads its header once.
 //
+// Stepping back. Each decoder also keeps the frames it decoded on the way, those nearest the time
+// asked for last, so a step back (or back and forth, as trimming does) is served from them and
+// a group of pictures is decoded about once rather than once per step. The pictures are those
+// decoding forward gives.
+//
+// Memory. At most 4 decoders are open; each keeps at most 48 MB of decoded frames (15 frames of
+// 1080p 4:2:0) besides the frames its decoding threads hold (a video stream is decoded on up to 8
+// threads, each holding its reference frames) and one converted picture. So the frames kept for
+// stepping are bounded by 192 MB in all.
+//
 // Exact sample timing (VideoSampleAt, VideoSampleCount) needs every sample's presentation time.
 // That table is built on the first call for a stream, never for DecodeFrameAt, and kept: from the
 // container's index when it lists presentation times (a QuickTime movie without reordered

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Picture.h"
 #include "platform/media/FrameDecoder.h"
@@ -379,5 +380,53 @@ TEST(FrameDecoder, SteppingDecodesEachFrameOnceAndSeekingDecodesLittle) {
     ASSERT_NE(ours, nullptr);
     ASSERT_NE(expected, nullptr);
     EXPECT_LT(MeanDifference(*ours, *expected), 0.25);
+  }
+}
+
+// Stepping backwards frame by frame, and back and forth over a key frame as trimming does, shows
+// the pictures that decoding forwards shows. The frames passed on the way to a frame are kept, so
+// a step back seldom seeks: each group of pictures is decoded about once, not once per step.
+TEST(FrameDecoder, SteppingBackShowsTheForwardPicturesAndDecodesEachGroupAboutOnce) {
+  const std::string path = MakeReorderedMovie("back.mp4", 4, 12);
+  const auto info = platform::ProbeMedia(path);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const double first = info->Stream(stream)->start;
+  const auto at = [&](int frame) { return first + frame * 0.04 + 0.01; };
+
+  platform::ResetFrameDecoders();
+  std::vector<PicturePtr> forward;
+  for (int frame = 0; frame < 100; ++frame) {
+    forward.push_back(platform::DecodeFrameAt(*info, stream, at(frame)));
+    ASSERT_NE(forward.back(), nullptr) << frame;
+  }
+
+  const struct {
+    const char* name;
+    std::vector<int> frames;
+    int64_t mostDecoded;
+  } cases[] = {
+      // 61 frames over six groups of 12; seeking for each step would decode about 430.
+      {"backwards",
+       [] {
+         std::vector<int> v;
+         for (int frame = 80; frame >= 20; --frame) v.push_back(frame);
+         return v;
+       }(),
+       61 + 2 * 12 + 3},
+      // Key frames at 49, 61 and 73 (more than 2 s in, where a fresh decoder seeks rather than
+      // decoding from the start): the first visit of 72 and of 60 decodes its group once.
+      {"back and forth", {73, 72, 73, 72, 73, 72, 61, 60, 61, 60, 61}, 3 * 12 + 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ResetFrameDecoders();
+    const int64_t before = platform::FrameDecoderCountsForTesting().framesDecoded;
+    for (int frame : c.frames) {
+      const PicturePtr picture = platform::DecodeFrameAt(*info, stream, at(frame));
+      ASSERT_NE(picture, nullptr) << frame;
+      EXPECT_EQ(MeanDifference(*picture, *forward[size_t(frame)]), 0.0) << frame;
+    }
+    EXPECT_LE(platform::FrameDecoderCountsForTesting().framesDecoded - before, c.mostDecoded);
   }
 }

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -148,6 +149,17 @@ std::shared_ptr<const SampleTable> BuildSampleTable(const MediaInfo& info, int32
 
 constexpr size_t kMaxSampleTables = 64;
 constexpr size_t kMaxOpenDecoders = 4;
+// Decoded frames each reader keeps besides the one it stands at (see FrameDecoder.h).
+constexpr int64_t kKeptFrameBytes = int64_t(48) << 20;
+// Threads that decode one video stream. More than this gains little on 1080p H.264 and costs a
+// set of reference frames each.
+constexpr int kMaxDecoderThreads = 8;
+
+int DecoderThreads() {
+  static const int threads =
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDecoderThreads);
+  return threads;
+}
 
 std::mutex tablesMutex;
 std::map<StreamKey, std::shared_ptr<const SampleTable>>& Tables() {
@@ -220,6 +232,12 @@ std::atomic<int64_t> framesDecoded{0};
 // where that one ends, the next. A request for a time the kept frame covers costs nothing, one a
 // little later decodes forward from there (so stepping through a stream decodes each frame once),
 // and any other seeks to the key frame before it and decodes forward.
+//
+// The frames passed on the way are kept too, up to kKeptFrameBytes (those nearest the time asked
+// for last stay): a step back after a seek finds its frame among them instead of seeking and
+// decoding from the key frame again, so stepping backwards through a stream decodes it about
+// once per kKeptFrameBytes of frames. A kept frame is a reference to the decoder's own buffer, not
+// a copy.
 class VideoReader {
  public:
   static std::shared_ptr<VideoReader> Open(const MediaInfo& info, int32_t streamIndex) {
@@ -233,7 +251,7 @@ class VideoReader {
     reader->stream_ = reader->input_->streams[streamIndex];
     for (unsigned i = 0; i < reader->input_->nb_streams; ++i)
       if (static_cast<int32_t>(i) != streamIndex) reader->input_->streams[i]->discard = AVDISCARD_ALL;
-    reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_);
+    reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_, info.isStillPicture ? 1 : DecoderThreads());
     reader->packet_.reset(av_packet_alloc());
     reader->last_.reset(av_frame_alloc());
     reader->next_.reset(av_frame_alloc());
@@ -264,7 +282,10 @@ class VideoReader {
 
   // The picture of the frame shown at `target` (stream time base).
   QImage FrameAt(int64_t target) {
+    wanted_ = target;
     if (Covers(target)) return LastImage();
+    if (const auto kept = KeptAt(target); kept != kept_.end())
+      return ImageOf(kept->first, kept->second.frame.get());
     const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
                                 : fromStart_ && Minus(target, origin_) <= forwardLimit_;
     if (near && Forward(target) == Reached::Found) return LastImage();
@@ -288,6 +309,15 @@ class VideoReader {
 
   enum class Reached { Found, TooLate, Failed };
 
+  // A frame passed on the way, by its presentation time: shown up to `end` (the next frame's
+  // time), the stream's first frame also before it.
+  struct KeptFrame {
+    int64_t end = 0;
+    bool first = false;
+    int64_t bytes = 0;
+    Frame frame;
+  };
+
   static bool IsVideoIn(const AVFormatContext* ic, int32_t streamIndex) {
     return streamIndex >= 0 && static_cast<unsigned>(streamIndex) < ic->nb_streams &&
            ic->streams[streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
@@ -310,13 +340,14 @@ class VideoReader {
       if (haveNext_) {
         if (!haveLast_ && nextPts_ > target && !fromStart_) return Reached::TooLate;
         // The next frame becomes the kept one (before the first frame, the first is shown).
+        Keep(nextPts_);
         std::swap(last_, next_);
         av_frame_unref(next_.get());
         lastIsFirst_ = !haveLast_ && fromStart_;
         haveLast_ = true;
         haveNext_ = false;
         lastPts_ = nextPts_;
-        imageValid_ = false;
+        lastTimed_ = nextTimed_;
         continue;
       }
       if (ended_) return haveLast_ ? Reached::Found : Reached::Failed;
@@ -332,6 +363,7 @@ class VideoReader {
         ++framesDecoded;
         int64_t pts =
             next_->best_effort_timestamp != AV_NOPTS_VALUE ? next_->best_effort_timestamp : next_->pts;
+        nextTimed_ = pts != AV_NOPTS_VALUE;
         if (pts == AV_NOPTS_VALUE) {
           // No time at all: one frame duration after the frame before, or the stream's start.
           pts = haveLast_ ? Plus(lastPts_, std::max<int64_t>(1, next_->pkt_duration)) : origin_;
@@ -391,18 +423,61 @@ class VideoReader {
     return true;
   }
 
+  // Keeps a reference to last_, which is shown up to `end`, among the frames passed.
+  void Keep(int64_t end) {
+    // A frame without a time stamp of its own cannot be told apart from others later.
+    if (!haveLast_ || !lastTimed_ || kept_.count(lastPts_)) return;
+    Frame copy(av_frame_alloc());
+    if (!copy || av_frame_ref(copy.get(), last_.get()) < 0) return;
+    int64_t bytes = 0;
+    for (const AVBufferRef* buffer : copy->buf)
+      if (buffer) bytes += static_cast<int64_t>(buffer->size);
+    for (int i = 0; i < copy->nb_extended_buf; ++i)
+      bytes += static_cast<int64_t>(copy->extended_buf[i]->size);
+    if (bytes > kKeptFrameBytes) return;
+    kept_.emplace(lastPts_, KeptFrame{end, lastIsFirst_, bytes, std::move(copy)});
+    keptBytes_ += bytes;
+    // Over the budget, the frame farthest from the time asked for goes.
+    while (keptBytes_ > kKeptFrameBytes && !kept_.empty()) {
+      auto first = kept_.begin();
+      auto last = std::prev(kept_.end());
+      auto drop = Minus(wanted_, first->first) >= Minus(last->first, wanted_) ? first : last;
+      keptBytes_ -= drop->second.bytes;
+      kept_.erase(drop);
+    }
+  }
+
+  // A kept frame shown at target, or kept_.end().
+  std::map<int64_t, KeptFrame>::iterator KeptAt(int64_t target) {
+    auto it = kept_.upper_bound(target);
+    if (it == kept_.begin()) return it != kept_.end() && it->second.first ? it : kept_.end();
+    --it;
+    return target < it->second.end ? it : kept_.end();
+  }
+
   void Forget() {
+    // The frame stood at is kept when where it ends is known.
+    if (haveNext_)
+      Keep(nextPts_);
+    else if (ended_)
+      Keep(INT64_MAX);
     av_frame_unref(last_.get());
     av_frame_unref(next_.get());
     haveLast_ = haveNext_ = lastIsFirst_ = ended_ = draining_ = false;
+    // A frame decoded again after the seek is another buffer: converted again (cheap beside
+    // decoding), so a made-up time stamp never brings back another frame's picture.
     imageValid_ = false;
     image_ = QImage();
   }
 
-  QImage LastImage() {
-    if (!imageValid_) {
-      image_ = Convert(last_.get());
-      imageValid_ = true;
+  QImage LastImage() { return ImageOf(lastPts_, last_.get()); }
+
+  // The picture of the frame at pts; the last one converted is kept (pts tell frames apart).
+  QImage ImageOf(int64_t pts, const AVFrame* frame) {
+    if (!imageValid_ || imagePts_ != pts) {
+      image_ = Convert(frame);
+      imageValid_ = !image_.isNull();
+      imagePts_ = pts;
     }
     return image_;
   }
@@ -457,8 +532,14 @@ class VideoReader {
   bool fromStart_ = false;    // decoding began at the start of the file
   bool draining_ = false;     // the demuxer ended; the decoder gives what it holds
   bool ended_ = false;        // no frame after last_/next_
-  bool imageValid_ = false;   // image_ is last_ converted
+  bool imageValid_ = false;   // image_ is the frame at imagePts_ converted
+  int64_t imagePts_ = 0;
   QImage image_;
+  bool lastTimed_ = false;  // last_ has its own time stamp (not one made up for it)
+  bool nextTimed_ = false;
+  std::map<int64_t, KeptFrame> kept_;
+  int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
+  int64_t wanted_ = 0;     // the time asked for last
 };
 
 std::mutex readersMutex;
