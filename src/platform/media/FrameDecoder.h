@@ -7,10 +7,11 @@
 // [0, kStillPictureDuration).
 //
 // A frame is found by seeking to the key frame before it and decoding forward; the file is never
-// read whole for it. The decoders are kept between calls (a few open files, the most recently
-// used) and remember the frame they stand at and the one after it, so stepping forward through a
-// stream decodes each frame once. The first decoder of a file takes over the input the probe
-// opened (ProbeMedia), so a poster opens the file and reads its header once.
+// read whole for it. On the way, frames more than half a second before it that no other frame
+// refers to are not decoded (the picture shown is the same). The decoders are kept between calls (a few open
+// files, the most recently used) and remember the frame they stand at and the one after it, so stepping
+// forward through a stream decodes each frame once. The first decoder of a file takes over the input the
+// probe opened (ProbeMedia), so a poster opens the file and reads its header once.
 //
 // Stepping back. Each decoder also keeps the frames it decoded on the way, those nearest the time
 // asked for last, so a step back (or back and forth, as trimming does) is served from them and

@@ -300,22 +300,23 @@ TEST(FrameDecoder, ThreadsDecodingOneFileAgree) {
 namespace {
 
 // An H.264 movie with B-frames (160x120, 25 fps, key frame every `gop` frames) of the given length.
-std::string MakeReorderedMovie(const std::string& name, int seconds, int gop) {
+// `x264` adds encoder settings (x264-params).
+std::string MakeReorderedMovie(const std::string& name, int seconds, int gop, const std::string& x264 = "") {
   const std::string path = tessatest::MakeTempFolder("reordered") + "/" + name;
+  std::vector<std::string> arguments = {
+      "-hide_banner", "-nostdin",
+      "-loglevel",    "error",
+      "-f",           "lavfi",
+      "-i",           "testsrc=size=160x120:rate=25:duration=" + std::to_string(seconds),
+      "-c:v",         "libx264",
+      "-preset",      "fast",
+      "-bf",          "3",
+      "-g",           std::to_string(gop),
+      "-pix_fmt",     "yuv420p"};
+  if (!x264.empty()) arguments.insert(arguments.end(), {"-x264-params", x264});
+  arguments.insert(arguments.end(), {"-y", path});
   std::string errors;
-  const int code = tessatest::RunProgram(
-      tessatest::FfmpegPath(),
-      {"-hide_banner", "-nostdin",
-       "-loglevel",    "error",
-       "-f",           "lavfi",
-       "-i",           "testsrc=size=160x120:rate=25:duration=" + std::to_string(seconds),
-       "-c:v",         "libx264",
-       "-preset",      "fast",
-       "-bf",          "3",
-       "-g",           std::to_string(gop),
-       "-pix_fmt",     "yuv420p",
-       "-y",           path},
-      nullptr, &errors);
+  const int code = tessatest::RunProgram(tessatest::FfmpegPath(), arguments, nullptr, &errors);
   if (code != 0) ADD_FAILURE() << errors;
   return path;
 }
@@ -428,5 +429,37 @@ TEST(FrameDecoder, SteppingBackShowsTheForwardPicturesAndDecodesEachGroupAboutOn
       EXPECT_EQ(MeanDifference(*picture, *forward[size_t(frame)]), 0.0) << frame;
     }
     EXPECT_LE(platform::FrameDecoderCountsForTesting().framesDecoded - before, c.mostDecoded);
+  }
+}
+
+// Far from a key frame, the frames on the way that no other frame refers to are not decoded
+// (fewer frames come out of the decoder), and the picture shown is still exactly the one that
+// decoding every frame gives.
+TEST(FrameDecoder, SeekingFarFromAKeyFrameSkipsUnreferencedFramesAndShowsTheSamePicture) {
+  // Three B-frames between P-frames, none of them referred to.
+  const std::string path = MakeReorderedMovie("long.mp4", 6, 150, "b-adapt=0:b-pyramid=none");
+  const auto info = platform::ProbeMedia(path);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const double first = info->Stream(stream)->start;
+  const auto at = [&](int frame) { return first + frame * 0.04 + 0.01; };
+
+  platform::ResetFrameDecoders();
+  std::vector<PicturePtr> forward;
+  for (int frame = 0; frame < 150; ++frame)
+    forward.push_back(platform::DecodeFrameAt(*info, stream, at(frame)));
+
+  for (int frame : {140, 100, 149, 77}) {
+    SCOPED_TRACE(frame);
+    platform::ResetFrameDecoders();
+    // A fresh decoder is at the start; one frame in, it seeks for the next.
+    ASSERT_NE(platform::DecodeFrameAt(*info, stream, at(0)), nullptr);
+    const int64_t before = platform::FrameDecoderCountsForTesting().framesDecoded;
+    const PicturePtr picture = platform::DecodeFrameAt(*info, stream, at(frame));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(forward[size_t(frame)], nullptr);
+    EXPECT_EQ(MeanDifference(*picture, *forward[size_t(frame)]), 0.0);
+    // Three frames in four are skipped up to half a second (12.5 frames) before the frame.
+    EXPECT_LT(platform::FrameDecoderCountsForTesting().framesDecoded - before, (frame - 12) / 2 + 14);
   }
 }

@@ -260,6 +260,12 @@ class VideoReader {
     reader->origin_ = FileStartIn(reader->input_.get(), reader->stream_);
     reader->forwardLimit_ =
         std::max<int64_t>(1, av_rescale_q(2, AVRational{1, 1}, reader->stream_->time_base));
+    // Half a second (as many 1080p frames as are kept for stepping back at 30 fps), and at least
+    // two frames, so that the frame shown lies where nothing was skipped.
+    reader->skipMargin_ = std::max<int64_t>(1, av_rescale_q(1, AVRational{1, 2}, reader->stream_->time_base));
+    if (const AVRational rate = reader->stream_->avg_frame_rate; rate.num > 0 && rate.den > 0)
+      reader->skipMargin_ =
+          std::max(reader->skipMargin_, av_rescale_q(2, av_inv_q(rate), reader->stream_->time_base));
     // A freshly opened input stands at the start of the file.
     reader->fromStart_ = true;
     return reader;
@@ -291,16 +297,33 @@ class VideoReader {
     if (near && Forward(target) == Reached::Found) return LastImage();
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
+    // Frames that no other frame refers to and that come well before the target are not decoded
+    // at all (where the codec can tell them). A frame found after such a skip is only taken when
+    // nothing was skipped from some time before it on; else the way is decoded again in full.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
-    for (int64_t backoff : backoffs) {
-      if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
-      if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
-      const Reached reached = Forward(target);
-      if (reached == Reached::Found) return LastImage();
-      if (reached == Reached::Failed) break;
+    for (const bool skipping : {true, false}) {
+      bool again = false;
+      for (int64_t backoff : backoffs) {
+        if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
+        if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
+        // From the start of the file the first frame decoded must be the stream's first.
+        skipBefore_ = skipping && backoff != INT64_MIN ? Minus(target, skipMargin_) : INT64_MIN;
+        const Reached reached = Forward(target);
+        if (reached == Reached::Found && lastPts_ >= skipBefore_) {
+          skipBefore_ = INT64_MIN;
+          return LastImage();
+        }
+        if (reached == Reached::Found) {
+          again = true;
+          break;
+        }
+        if (reached == Reached::Failed) break;
+      }
+      if (!again) break;
     }
     Forget();
+    skipBefore_ = INT64_MIN;
     return QImage();
   }
 
@@ -400,7 +423,12 @@ class VideoReader {
           break;
         }
         const bool ours = packet_->stream_index == streamIndex_;
-        if (ours) avcodec_send_packet(decoder_.get(), packet_.get());
+        if (ours) {
+          const bool skippable =
+              skipBefore_ != INT64_MIN && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipBefore_;
+          decoder_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+          avcodec_send_packet(decoder_.get(), packet_.get());
+        }
         av_packet_unref(packet_.get());
         if (ours) break;
       }
@@ -425,8 +453,9 @@ class VideoReader {
 
   // Keeps a reference to last_, which is shown up to `end`, among the frames passed.
   void Keep(int64_t end) {
-    // A frame without a time stamp of its own cannot be told apart from others later.
-    if (!haveLast_ || !lastTimed_ || kept_.count(lastPts_)) return;
+    // A frame without a time stamp of its own cannot be told apart from others later; one before
+    // frames were skipped may not be shown up to `end`.
+    if (!haveLast_ || !lastTimed_ || lastPts_ < skipBefore_ || kept_.count(lastPts_)) return;
     Frame copy(av_frame_alloc());
     if (!copy || av_frame_ref(copy.get(), last_.get()) < 0) return;
     int64_t bytes = 0;
@@ -537,6 +566,10 @@ class VideoReader {
   QImage image_;
   bool lastTimed_ = false;  // last_ has its own time stamp (not one made up for it)
   bool nextTimed_ = false;
+  // While decoding towards a time after a seek, frames before this time (stream time base) that
+  // nothing refers to are skipped; INT64_MIN: none.
+  int64_t skipBefore_ = INT64_MIN;
+  int64_t skipMargin_ = 1;  // how far before the target skipping ends
   std::map<int64_t, KeptFrame> kept_;
   int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
   int64_t wanted_ = 0;     // the time asked for last
