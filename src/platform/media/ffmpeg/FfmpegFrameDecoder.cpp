@@ -501,12 +501,14 @@ class VideoReader {
 
   QImage LastImage() { return ImageOf(lastPts_, last_.get()); }
 
-  // The picture of the frame at pts; the last one converted is kept (pts tell frames apart).
+  // The picture of the frame at pts; the last one converted is kept. A kept frame shares its
+  // pixels with the frame it was kept from, so time and pixels together tell frames apart.
   QImage ImageOf(int64_t pts, const AVFrame* frame) {
-    if (!imageValid_ || imagePts_ != pts) {
+    if (!imageValid_ || imagePts_ != pts || imagePixels_ != frame->data[0]) {
       image_ = Convert(frame);
       imageValid_ = !image_.isNull();
       imagePts_ = pts;
+      imagePixels_ = frame->data[0];
     }
     return image_;
   }
@@ -561,8 +563,9 @@ class VideoReader {
   bool fromStart_ = false;    // decoding began at the start of the file
   bool draining_ = false;     // the demuxer ended; the decoder gives what it holds
   bool ended_ = false;        // no frame after last_/next_
-  bool imageValid_ = false;   // image_ is the frame at imagePts_ converted
+  bool imageValid_ = false;   // image_ is the frame at imagePts_ with imagePixels_ converted
   int64_t imagePts_ = 0;
+  const uint8_t* imagePixels_ = nullptr;
   QImage image_;
   bool lastTimed_ = false;  // last_ has its own time stamp (not one made up for it)
   bool nextTimed_ = false;
