@@ -251,7 +251,9 @@ class VideoReader {
     reader->stream_ = reader->input_->streams[streamIndex];
     for (unsigned i = 0; i < reader->input_->nb_streams; ++i)
       if (static_cast<int32_t>(i) != streamIndex) reader->input_->streams[i]->discard = AVDISCARD_ALL;
-    reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_, info.isStillPicture ? 1 : DecoderThreads());
+    // One thread until a long way is to be decoded (SeekTo): a poster needs one frame, and
+    // threads would decode several to give it.
+    reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_);
     reader->packet_.reset(av_packet_alloc());
     reader->last_.reset(av_frame_alloc());
     reader->next_.reset(av_frame_alloc());
@@ -263,6 +265,8 @@ class VideoReader {
     // Half a second (as many 1080p frames as are kept for stepping back at 30 fps), and at least
     // two frames, so that the frame shown lies where nothing was skipped.
     reader->skipMargin_ = std::max<int64_t>(1, av_rescale_q(1, AVRational{1, 2}, reader->stream_->time_base));
+    reader->threadedRun_ =
+        std::max<int64_t>(1, av_rescale_q(1, AVRational{1, 5}, reader->stream_->time_base));
     if (const AVRational rate = reader->stream_->avg_frame_rate; rate.num > 0 && rate.den > 0)
       reader->skipMargin_ =
           std::max(reader->skipMargin_, av_rescale_q(2, av_inv_q(rate), reader->stream_->time_base));
@@ -302,11 +306,13 @@ class VideoReader {
     // nothing was skipped from some time before it on; else the way is decoded again in full.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
+    const bool longRun = LongRunTo(target);
     for (const bool skipping : {true, false}) {
       bool again = false;
       for (int64_t backoff : backoffs) {
         if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
-        if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
+        if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff), longRun || backoff != 0))
+          continue;
         // From the start of the file the first frame decoded must be the stream's first.
         skipBefore_ = skipping && backoff != INT64_MIN ? Minus(target, skipMargin_) : INT64_MIN;
         const Reached reached = Forward(target);
@@ -435,7 +441,18 @@ class VideoReader {
     }
   }
 
-  bool SeekTo(int64_t timestamp) {
+  // Whether decoding from the key frame before target up to it is long enough for several threads
+  // to pay off (starting them and filling them costs about a frame).
+  bool LongRunTo(int64_t target) const {
+    if (still_ || DecoderThreads() < 2) return false;
+    const int i = av_index_search_timestamp(stream_, target, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(stream_, i) : nullptr;
+    return !key || Minus(target, key->timestamp) >= threadedRun_;  // unknown: likely long
+  }
+
+  // Seeks to the key frame before timestamp (INT64_MIN: the start). `longRun`: a long way is to
+  // be decoded from there, and the decoder goes over to several threads for good.
+  bool SeekTo(int64_t timestamp, bool longRun) {
     int rc;
     if (timestamp == INT64_MIN)
       rc = avformat_seek_file(input_.get(), streamIndex_, INT64_MIN, INT64_MIN, INT64_MIN,
@@ -445,7 +462,15 @@ class VideoReader {
     // A file that cannot seek to its start is read from where it stands when it was just opened.
     if (rc < 0 && !(timestamp == INT64_MIN && fromStart_ && !haveLast_ && !haveNext_ && !draining_))
       return false;
-    avcodec_flush_buffers(decoder_.get());
+    CodecContext threaded;
+    if (longRun && !threaded_ && !still_ && DecoderThreads() > 1)
+      threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads());
+    if (threaded) {
+      decoder_ = std::move(threaded);
+      threaded_ = true;
+    } else {
+      avcodec_flush_buffers(decoder_.get());
+    }
     Forget();
     fromStart_ = timestamp == INT64_MIN;
     return true;
@@ -572,7 +597,9 @@ class VideoReader {
   // While decoding towards a time after a seek, frames before this time (stream time base) that
   // nothing refers to are skipped; INT64_MIN: none.
   int64_t skipBefore_ = INT64_MIN;
-  int64_t skipMargin_ = 1;  // how far before the target skipping ends
+  int64_t skipMargin_ = 1;   // how far before the target skipping ends
+  bool threaded_ = false;    // decoder_ runs on several threads
+  int64_t threadedRun_ = 1;  // a way this long from a key frame is decoded on several threads
   std::map<int64_t, KeptFrame> kept_;
   int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
   int64_t wanted_ = 0;     // the time asked for last
