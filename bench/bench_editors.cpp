@@ -2,7 +2,8 @@
 // - opening the editor from the clip list until its player shows the clip's first frame (goal:
 //   within 200 ms);
 // - trim steps alternating forward and back with Link on, each showing both players' new frames
-//   (goal: under 40 ms per step on average).
+//   (goal: under 40 ms per step on average);
+// - trim steps back only, each showing two frames not shown before (no goal).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -123,5 +124,32 @@ void BM_TrimStepsOn1080p(benchmark::State& state) {
   platform::Interaction::EndScript();
 }
 BENCHMARK(BM_TrimStepsOn1080p)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Trim steps back only, Link on: every step shows two frames not shown before (no goal; it tells
+// what stepping back through a group of pictures costs).
+void BM_TrimStepsBackOn1080p(benchmark::State& state) {
+  tessabench::StartOffscreenApplication();
+  static Fixture fixture;
+  platform::Interaction::BeginScript();
+  auto w = Project(fixture);
+  w->lbLibSpots->SetListIndex(0);
+  w->lbLibSpots->SetSelected(1, true);
+  platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+    auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
+    if (!trim) return;
+    for (auto _ : state) {
+      trim->M1Action(-1);
+      trim->MoviePlayer1.Refresh(false);
+      trim->MoviePlayer2.Refresh(false);
+    }
+    trim->OKCancelButtonGroup1.CancelButton.Push();
+  });
+  w->DoTrim(w->lbLibSpots.get());
+  w->SetProjectDirty(false);
+  w->Close();
+  platform::Interaction::EndScript();
+}
+// 60 steps: two seconds back from the cut in both clips, within their media.
+BENCHMARK(BM_TrimStepsBackOn1080p)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -7,10 +7,23 @@
 // [0, kStillPictureDuration).
 //
 // A frame is found by seeking to the key frame before it and decoding forward; the file is never
-// read whole for it. The decoders are kept between calls (a few open files, the most recently
-// used) and remember the frame they stand at and the one after it, so stepping forward through a
-// stream decodes each frame once. The first decoder of a file takes over the input the probe
-// opened (ProbeMedia), so a poster opens the file and reads its header once.
+// read whole for it. On the way, frames more than half a second before it that no other frame
+// refers to are not decoded (the picture shown is the same). A decoder starts on one thread and
+// goes over to several (up to 8) the first time it seeks for a frame a fifth of a second or more
+// after its key frame, so a poster decodes one frame and a seek far from a key frame decodes
+// several side by side. The decoders are kept between calls (a few open files, the most
+// recently used) and remember the frame they stand at and the one after it, so stepping forward
+// through a stream decodes each frame once. The first decoder of a file takes over the input the
+// probe opened (ProbeMedia), so a poster opens the file and reads its header once.
+//
+// Stepping back. Each decoder also keeps the frames it decoded on the way, those nearest the time
+// asked for last, so a step back (or back and forth, as trimming does) is served from them and
+// a group of pictures is decoded about once rather than once per step. The pictures are those
+// decoding forward gives.
+//
+// Memory. At most 4 decoders are open. Each keeps at most 48 MB of decoded frames for stepping
+// back (15 frames of 1080p 4:2:0), so 192 MB in all, besides what its decoding needs anyway (the
+// reference frames of each of its threads) and one converted picture.
 //
 // Exact sample timing (VideoSampleAt, VideoSampleCount) needs every sample's presentation time.
 // That table is built on the first call for a stream, never for DecodeFrameAt, and kept: from the

@@ -79,6 +79,9 @@ struct MoviePlaybackEngine::Impl {
   std::deque<Ready> queue;
 
   PicturePtr current;
+  // A frame asked for by ShowAt and not rendered yet.
+  bool pending = false;
+  double pendingSeconds = 0;
   int64_t shownStep = INT64_MIN;
   int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
   bool lastDueShown = false;
@@ -316,6 +319,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
     }
   }
   impl_->current = nullptr;
+  impl_->pending = false;
   impl_->shownStep = INT64_MIN;
   impl_->stoppedPos = 0;
   impl_->movie = movie;
@@ -358,6 +362,7 @@ void MoviePlaybackEngine::Refresh() {
 }
 
 PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
+  impl_->pending = false;
   if (!impl_->renderer || !HasPicture()) return nullptr;
   int64_t step = GridStep(seconds, impl_->fps);
   if (seconds >= impl_->duration) step = std::max<int64_t>(0, GridStep(impl_->duration, impl_->fps));
@@ -367,6 +372,11 @@ PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
     impl_->shownStep = step;
   }
   return impl_->current;
+}
+
+void MoviePlaybackEngine::ShowAt(double seconds) {
+  impl_->pending = true;
+  impl_->pendingSeconds = seconds;
 }
 
 void MoviePlaybackEngine::SetSpan(double start, double end, bool looping) {
@@ -543,6 +553,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.Wake();
   if (!picture) return TickResult::Nothing;
   d.lastDueShown = true;
+  d.pending = false;
   d.current = picture;
   d.shownStep = step;
   ++d.presented;
@@ -551,6 +562,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
 }
 
 PicturePtr MoviePlaybackEngine::CurrentFrame() const {
+  if (impl_->pending) return const_cast<MoviePlaybackEngine*>(this)->FrameAt(impl_->pendingSeconds);
   return impl_->current;
 }
 int64_t MoviePlaybackEngine::PresentedFrames() const {

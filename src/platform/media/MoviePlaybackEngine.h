@@ -62,6 +62,9 @@ class MoviePlaybackEngine {
 
   // The frame at `seconds` (stopped), rendered now.
   PicturePtr FrameAt(double seconds);
+  // The frame at `seconds` (stopped) becomes the current one, rendered when it is first asked for
+  // (CurrentFrame): a player moved several times before it paints renders the last place only.
+  void ShowAt(double seconds);
 
   // The span playback runs over; the whole movie, not looping, when a movie is set.
   void SetSpan(double start, double end, bool looping);
@@ -80,7 +83,7 @@ class MoviePlaybackEngine {
   // Presents the frame due. Ended once the position reached the end of the span without
   // looping; playback has then stopped.
   TickResult Tick();
-  // The frame last presented (or rendered by FrameAt).
+  // The frame last presented (or rendered by FrameAt, or asked for by ShowAt).
   PicturePtr CurrentFrame() const;
 
   int64_t PresentedFrames() const;

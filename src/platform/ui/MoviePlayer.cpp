@@ -334,13 +334,14 @@ void MoviePlayer::SetMovie(const MoviePtr& movie) {
         if (std::fabs(t - d_->engine->Position()) > 0.5 / d_->movie->TimeScale()) d_->engine->Seek(t);
       } else {
         d_->engine->Seek(t);
-        d_->engine->FrameAt(t);
+        d_->engine->ShowAt(t);
       }
       if (d_->widget) d_->widget->update();
     });
     double t = std::min(movie->TimeSeconds(), Duration());
     d_->engine->Seek(t);
-    d_->engine->FrameAt(t);
+    // Rendered when painted: the caller often moves the player on before that.
+    d_->engine->ShowAt(t);
     if (d_->autoResize) SetAutoResize(true);
   }
   if (d_->widget) d_->widget->update();
@@ -363,7 +364,7 @@ void MoviePlayer::SetPosition(double seconds) {
   d_->writingMovie = false;
   if (!d_->engine->Playing()) {
     d_->engine->Seek(t);
-    d_->engine->FrameAt(t);
+    d_->engine->ShowAt(t);
   }
   if (d_->widget) d_->widget->update();
 }

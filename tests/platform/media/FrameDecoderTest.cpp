@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Picture.h"
 #include "platform/media/FrameDecoder.h"
@@ -299,22 +300,23 @@ TEST(FrameDecoder, ThreadsDecodingOneFileAgree) {
 namespace {
 
 // An H.264 movie with B-frames (160x120, 25 fps, key frame every `gop` frames) of the given length.
-std::string MakeReorderedMovie(const std::string& name, int seconds, int gop) {
+// `x264` adds encoder settings (x264-params).
+std::string MakeReorderedMovie(const std::string& name, int seconds, int gop, const std::string& x264 = "") {
   const std::string path = tessatest::MakeTempFolder("reordered") + "/" + name;
+  std::vector<std::string> arguments = {
+      "-hide_banner", "-nostdin",
+      "-loglevel",    "error",
+      "-f",           "lavfi",
+      "-i",           "testsrc=size=160x120:rate=25:duration=" + std::to_string(seconds),
+      "-c:v",         "libx264",
+      "-preset",      "fast",
+      "-bf",          "3",
+      "-g",           std::to_string(gop),
+      "-pix_fmt",     "yuv420p"};
+  if (!x264.empty()) arguments.insert(arguments.end(), {"-x264-params", x264});
+  arguments.insert(arguments.end(), {"-y", path});
   std::string errors;
-  const int code = tessatest::RunProgram(
-      tessatest::FfmpegPath(),
-      {"-hide_banner", "-nostdin",
-       "-loglevel",    "error",
-       "-f",           "lavfi",
-       "-i",           "testsrc=size=160x120:rate=25:duration=" + std::to_string(seconds),
-       "-c:v",         "libx264",
-       "-preset",      "fast",
-       "-bf",          "3",
-       "-g",           std::to_string(gop),
-       "-pix_fmt",     "yuv420p",
-       "-y",           path},
-      nullptr, &errors);
+  const int code = tessatest::RunProgram(tessatest::FfmpegPath(), arguments, nullptr, &errors);
   if (code != 0) ADD_FAILURE() << errors;
   return path;
 }
@@ -379,5 +381,85 @@ TEST(FrameDecoder, SteppingDecodesEachFrameOnceAndSeekingDecodesLittle) {
     ASSERT_NE(ours, nullptr);
     ASSERT_NE(expected, nullptr);
     EXPECT_LT(MeanDifference(*ours, *expected), 0.25);
+  }
+}
+
+// Stepping backwards frame by frame, and back and forth over a key frame as trimming does, shows
+// the pictures that decoding forwards shows. The frames passed on the way to a frame are kept, so
+// a step back seldom seeks: each group of pictures is decoded about once, not once per step.
+TEST(FrameDecoder, SteppingBackShowsTheForwardPicturesAndDecodesEachGroupAboutOnce) {
+  const std::string path = MakeReorderedMovie("back.mp4", 4, 12);
+  const auto info = platform::ProbeMedia(path);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const double first = info->Stream(stream)->start;
+  const auto at = [&](int frame) { return first + frame * 0.04 + 0.01; };
+
+  platform::ResetFrameDecoders();
+  std::vector<PicturePtr> forward;
+  for (int frame = 0; frame < 100; ++frame) {
+    forward.push_back(platform::DecodeFrameAt(*info, stream, at(frame)));
+    ASSERT_NE(forward.back(), nullptr) << frame;
+  }
+
+  const struct {
+    const char* name;
+    std::vector<int> frames;
+    int64_t mostDecoded;
+  } cases[] = {
+      // 61 frames over six groups of 12; seeking for each step would decode about 430.
+      {"backwards",
+       [] {
+         std::vector<int> v;
+         for (int frame = 80; frame >= 20; --frame) v.push_back(frame);
+         return v;
+       }(),
+       61 + 2 * 12 + 3},
+      // Key frames at 49, 61 and 73 (more than 2 s in, where a fresh decoder seeks rather than
+      // decoding from the start): the first visit of 72 and of 60 decodes its group once.
+      {"back and forth", {73, 72, 73, 72, 73, 72, 61, 60, 61, 60, 61}, 3 * 12 + 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ResetFrameDecoders();
+    const int64_t before = platform::FrameDecoderCountsForTesting().framesDecoded;
+    for (int frame : c.frames) {
+      const PicturePtr picture = platform::DecodeFrameAt(*info, stream, at(frame));
+      ASSERT_NE(picture, nullptr) << frame;
+      EXPECT_EQ(MeanDifference(*picture, *forward[size_t(frame)]), 0.0) << frame;
+    }
+    EXPECT_LE(platform::FrameDecoderCountsForTesting().framesDecoded - before, c.mostDecoded);
+  }
+}
+
+// Far from a key frame, the frames on the way that no other frame refers to are not decoded
+// (fewer frames come out of the decoder), and the picture shown is still exactly the one that
+// decoding every frame gives.
+TEST(FrameDecoder, SeekingFarFromAKeyFrameSkipsUnreferencedFramesAndShowsTheSamePicture) {
+  // Three B-frames between P-frames, none of them referred to.
+  const std::string path = MakeReorderedMovie("long.mp4", 6, 150, "b-adapt=0:b-pyramid=none");
+  const auto info = platform::ProbeMedia(path);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const double first = info->Stream(stream)->start;
+  const auto at = [&](int frame) { return first + frame * 0.04 + 0.01; };
+
+  platform::ResetFrameDecoders();
+  std::vector<PicturePtr> forward;
+  for (int frame = 0; frame < 150; ++frame)
+    forward.push_back(platform::DecodeFrameAt(*info, stream, at(frame)));
+
+  for (int frame : {140, 100, 149, 77}) {
+    SCOPED_TRACE(frame);
+    platform::ResetFrameDecoders();
+    // A fresh decoder is at the start; one frame in, it seeks for the next.
+    ASSERT_NE(platform::DecodeFrameAt(*info, stream, at(0)), nullptr);
+    const int64_t before = platform::FrameDecoderCountsForTesting().framesDecoded;
+    const PicturePtr picture = platform::DecodeFrameAt(*info, stream, at(frame));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(forward[size_t(frame)], nullptr);
+    EXPECT_EQ(MeanDifference(*picture, *forward[size_t(frame)]), 0.0);
+    // Three frames in four are skipped up to half a second (12.5 frames) before the frame.
+    EXPECT_LT(platform::FrameDecoderCountsForTesting().framesDecoded - before, (frame - 12) / 2 + 14);
   }
 }

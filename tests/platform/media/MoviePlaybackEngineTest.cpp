@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Picture.h"
+#include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MoviePlaybackEngine.h"
 #include "platform/media/MovieRenderer.h"
@@ -178,4 +180,33 @@ TEST(EngineRealTime, PlaysToTheEndBothWaysWithFramesFromTheReadAhead) {
   engine.SetMovie(nullptr);
   EXPECT_FALSE(engine.Playing());
   EXPECT_EQ(engine.Position(), 0);
+}
+
+// A place asked for by ShowAt is rendered when the frame is first asked for, and only the last
+// of several: a player moved again before it paints decodes nothing for the places it passed.
+TEST(EngineFrames, ShowAtRendersTheLastPlaceWhenTheFrameIsAskedFor) {
+  EditableMoviePtr movie = OpenMovieFile(MediaFixturePath(MediaFixture::RedGreenMov));
+  ASSERT_NE(movie, nullptr);
+  MoviePlaybackEngine engine;
+  engine.UseTestTiming(std::make_shared<TestClock>());
+  engine.SetMovie(movie);
+  const auto green = [](const PicturePtr& frame) {
+    const Color c = frame->Pixel(frame->Width() / 2, frame->Height() / 2);
+    return c.Green > 90 && c.Red < 60;
+  };
+  const int64_t before = FrameDecoderCountsForTesting().framesDecoded;
+  engine.ShowAt(0.2);
+  engine.ShowAt(1.5);
+  EXPECT_EQ(FrameDecoderCountsForTesting().framesDecoded, before);
+  PicturePtr frame = engine.CurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(green(frame));
+  EXPECT_EQ(engine.CurrentFrame(), frame);  // rendered once
+
+  // A frame rendered at once replaces the place asked for before it.
+  engine.ShowAt(1.5);
+  frame = engine.FrameAt(0.2);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(green(frame));
+  EXPECT_FALSE(green(engine.CurrentFrame()));
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <mutex>
@@ -102,14 +103,17 @@ void ForgetParkedInputs() {
   closing.swap(Parked());
 }
 
-CodecContext OpenDecoder(const AVStream* stream) {
+CodecContext OpenDecoder(const AVStream* stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
   CodecContext context(avcodec_alloc_context3(codec));
   if (!context) return nullptr;
   if (avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
   context->pkt_timebase = stream->time_base;
-  context->thread_count = 1;
+  // Several threads decode successive frames side by side (and slices of one frame where the
+  // stream has them); the pictures are the same as with one.
+  context->thread_count = std::max(1, threads);
+  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   // A damaged or hostile header may claim any size; nothing larger than a picture can be shown.
   context->max_pixels = Picture::kMaxPixels;
   if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;

@@ -55,8 +55,9 @@ void ForgetParkedInputs();
 // How many times OpenInput has opened a file since the program started (tests).
 int64_t InputOpenCount();
 
-// A decoder for one stream of an open input, or nullptr.
-CodecContext OpenDecoder(const AVStream* stream);
+// A decoder for one stream of an open input, or nullptr. `threads` decode side by side (1: all on
+// the caller's thread).
+CodecContext OpenDecoder(const AVStream* stream, int threads = 1);
 
 // A frame with its own buffer that libswscale may write into: sws_scale stores whole vectors, so
 // it writes up to a vector's width past the end of a row and of the picture. Rows are aligned and

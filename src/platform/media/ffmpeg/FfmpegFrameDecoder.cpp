@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -148,6 +149,17 @@ std::shared_ptr<const SampleTable> BuildSampleTable(const MediaInfo& info, int32
 
 constexpr size_t kMaxSampleTables = 64;
 constexpr size_t kMaxOpenDecoders = 4;
+// Decoded frames each reader keeps besides the one it stands at (see FrameDecoder.h).
+constexpr int64_t kKeptFrameBytes = int64_t(48) << 20;
+// Threads that decode one video stream. More than this gains little on 1080p H.264 and costs a
+// set of reference frames each.
+constexpr int kMaxDecoderThreads = 8;
+
+int DecoderThreads() {
+  static const int threads =
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDecoderThreads);
+  return threads;
+}
 
 std::mutex tablesMutex;
 std::map<StreamKey, std::shared_ptr<const SampleTable>>& Tables() {
@@ -220,6 +232,12 @@ std::atomic<int64_t> framesDecoded{0};
 // where that one ends, the next. A request for a time the kept frame covers costs nothing, one a
 // little later decodes forward from there (so stepping through a stream decodes each frame once),
 // and any other seeks to the key frame before it and decodes forward.
+//
+// The frames passed on the way are kept too, up to kKeptFrameBytes (those nearest the time asked
+// for last stay): a step back after a seek finds its frame among them instead of seeking and
+// decoding from the key frame again, so stepping backwards through a stream decodes it about
+// once per kKeptFrameBytes of frames. A kept frame is a reference to the decoder's own buffer, not
+// a copy.
 class VideoReader {
  public:
   static std::shared_ptr<VideoReader> Open(const MediaInfo& info, int32_t streamIndex) {
@@ -233,6 +251,8 @@ class VideoReader {
     reader->stream_ = reader->input_->streams[streamIndex];
     for (unsigned i = 0; i < reader->input_->nb_streams; ++i)
       if (static_cast<int32_t>(i) != streamIndex) reader->input_->streams[i]->discard = AVDISCARD_ALL;
+    // One thread until a long way is to be decoded (SeekTo): a poster needs one frame, and
+    // threads would decode several to give it.
     reader->decoder_ = ffmpeg::OpenDecoder(reader->stream_);
     reader->packet_.reset(av_packet_alloc());
     reader->last_.reset(av_frame_alloc());
@@ -242,6 +262,14 @@ class VideoReader {
     reader->origin_ = FileStartIn(reader->input_.get(), reader->stream_);
     reader->forwardLimit_ =
         std::max<int64_t>(1, av_rescale_q(2, AVRational{1, 1}, reader->stream_->time_base));
+    // Half a second (as many 1080p frames as are kept for stepping back at 30 fps), and at least
+    // two frames, so that the frame shown lies where nothing was skipped.
+    reader->skipMargin_ = std::max<int64_t>(1, av_rescale_q(1, AVRational{1, 2}, reader->stream_->time_base));
+    reader->threadedRun_ =
+        std::max<int64_t>(1, av_rescale_q(1, AVRational{1, 5}, reader->stream_->time_base));
+    if (const AVRational rate = reader->stream_->avg_frame_rate; rate.num > 0 && rate.den > 0)
+      reader->skipMargin_ =
+          std::max(reader->skipMargin_, av_rescale_q(2, av_inv_q(rate), reader->stream_->time_base));
     // A freshly opened input stands at the start of the file.
     reader->fromStart_ = true;
     return reader;
@@ -264,22 +292,44 @@ class VideoReader {
 
   // The picture of the frame shown at `target` (stream time base).
   QImage FrameAt(int64_t target) {
+    wanted_ = target;
     if (Covers(target)) return LastImage();
+    if (const auto kept = KeptAt(target); kept != kept_.end())
+      return ImageOf(kept->first, kept->second.frame.get());
     const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
                                 : fromStart_ && Minus(target, origin_) <= forwardLimit_;
     if (near && Forward(target) == Reached::Found) return LastImage();
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
+    // Frames that no other frame refers to and that come well before the target are not decoded
+    // at all (where the codec can tell them). A frame found after such a skip is only taken when
+    // nothing was skipped from some time before it on; else the way is decoded again in full.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
-    for (int64_t backoff : backoffs) {
-      if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
-      if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff))) continue;
-      const Reached reached = Forward(target);
-      if (reached == Reached::Found) return LastImage();
-      if (reached == Reached::Failed) break;
+    const bool longRun = LongRunTo(target);
+    for (const bool skipping : {true, false}) {
+      bool again = false;
+      for (int64_t backoff : backoffs) {
+        if (backoff != INT64_MIN && backoff > 0 && Minus(target, backoff) <= origin_) continue;
+        if (!SeekTo(backoff == INT64_MIN ? INT64_MIN : Minus(target, backoff), longRun || backoff != 0))
+          continue;
+        // From the start of the file the first frame decoded must be the stream's first.
+        skipBefore_ = skipping && backoff != INT64_MIN ? Minus(target, skipMargin_) : INT64_MIN;
+        const Reached reached = Forward(target);
+        if (reached == Reached::Found && lastPts_ >= skipBefore_) {
+          skipBefore_ = INT64_MIN;
+          return LastImage();
+        }
+        if (reached == Reached::Found) {
+          again = true;
+          break;
+        }
+        if (reached == Reached::Failed) break;
+      }
+      if (!again) break;
     }
     Forget();
+    skipBefore_ = INT64_MIN;
     return QImage();
   }
 
@@ -287,6 +337,15 @@ class VideoReader {
   VideoReader() = default;
 
   enum class Reached { Found, TooLate, Failed };
+
+  // A frame passed on the way, by its presentation time: shown up to `end` (the next frame's
+  // time), the stream's first frame also before it.
+  struct KeptFrame {
+    int64_t end = 0;
+    bool first = false;
+    int64_t bytes = 0;
+    Frame frame;
+  };
 
   static bool IsVideoIn(const AVFormatContext* ic, int32_t streamIndex) {
     return streamIndex >= 0 && static_cast<unsigned>(streamIndex) < ic->nb_streams &&
@@ -310,13 +369,14 @@ class VideoReader {
       if (haveNext_) {
         if (!haveLast_ && nextPts_ > target && !fromStart_) return Reached::TooLate;
         // The next frame becomes the kept one (before the first frame, the first is shown).
+        Keep(nextPts_);
         std::swap(last_, next_);
         av_frame_unref(next_.get());
         lastIsFirst_ = !haveLast_ && fromStart_;
         haveLast_ = true;
         haveNext_ = false;
         lastPts_ = nextPts_;
-        imageValid_ = false;
+        lastTimed_ = nextTimed_;
         continue;
       }
       if (ended_) return haveLast_ ? Reached::Found : Reached::Failed;
@@ -332,6 +392,7 @@ class VideoReader {
         ++framesDecoded;
         int64_t pts =
             next_->best_effort_timestamp != AV_NOPTS_VALUE ? next_->best_effort_timestamp : next_->pts;
+        nextTimed_ = pts != AV_NOPTS_VALUE;
         if (pts == AV_NOPTS_VALUE) {
           // No time at all: one frame duration after the frame before, or the stream's start.
           pts = haveLast_ ? Plus(lastPts_, std::max<int64_t>(1, next_->pkt_duration)) : origin_;
@@ -368,14 +429,30 @@ class VideoReader {
           break;
         }
         const bool ours = packet_->stream_index == streamIndex_;
-        if (ours) avcodec_send_packet(decoder_.get(), packet_.get());
+        if (ours) {
+          const bool skippable =
+              skipBefore_ != INT64_MIN && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipBefore_;
+          decoder_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+          avcodec_send_packet(decoder_.get(), packet_.get());
+        }
         av_packet_unref(packet_.get());
         if (ours) break;
       }
     }
   }
 
-  bool SeekTo(int64_t timestamp) {
+  // Whether decoding from the key frame before target up to it is long enough for several threads
+  // to pay off (starting them and filling them costs about a frame).
+  bool LongRunTo(int64_t target) const {
+    if (still_ || DecoderThreads() < 2) return false;
+    const int i = av_index_search_timestamp(stream_, target, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(stream_, i) : nullptr;
+    return !key || Minus(target, key->timestamp) >= threadedRun_;  // unknown: likely long
+  }
+
+  // Seeks to the key frame before timestamp (INT64_MIN: the start). `longRun`: a long way is to
+  // be decoded from there, and the decoder goes over to several threads for good.
+  bool SeekTo(int64_t timestamp, bool longRun) {
     int rc;
     if (timestamp == INT64_MIN)
       rc = avformat_seek_file(input_.get(), streamIndex_, INT64_MIN, INT64_MIN, INT64_MIN,
@@ -385,24 +462,78 @@ class VideoReader {
     // A file that cannot seek to its start is read from where it stands when it was just opened.
     if (rc < 0 && !(timestamp == INT64_MIN && fromStart_ && !haveLast_ && !haveNext_ && !draining_))
       return false;
-    avcodec_flush_buffers(decoder_.get());
+    CodecContext threaded;
+    if (longRun && !threaded_ && !still_ && DecoderThreads() > 1)
+      threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads());
+    if (threaded) {
+      decoder_ = std::move(threaded);
+      threaded_ = true;
+    } else {
+      avcodec_flush_buffers(decoder_.get());
+    }
     Forget();
     fromStart_ = timestamp == INT64_MIN;
     return true;
   }
 
+  // Keeps a reference to last_, which is shown up to `end`, among the frames passed.
+  void Keep(int64_t end) {
+    // A frame without a time stamp of its own cannot be told apart from others later; one before
+    // frames were skipped may not be shown up to `end`.
+    if (!haveLast_ || !lastTimed_ || lastPts_ < skipBefore_ || kept_.count(lastPts_)) return;
+    Frame copy(av_frame_alloc());
+    if (!copy || av_frame_ref(copy.get(), last_.get()) < 0) return;
+    int64_t bytes = 0;
+    for (const AVBufferRef* buffer : copy->buf)
+      if (buffer) bytes += static_cast<int64_t>(buffer->size);
+    for (int i = 0; i < copy->nb_extended_buf; ++i)
+      bytes += static_cast<int64_t>(copy->extended_buf[i]->size);
+    if (bytes > kKeptFrameBytes) return;
+    kept_.emplace(lastPts_, KeptFrame{end, lastIsFirst_, bytes, std::move(copy)});
+    keptBytes_ += bytes;
+    // Over the budget, the frame farthest from the time asked for goes.
+    while (keptBytes_ > kKeptFrameBytes && !kept_.empty()) {
+      auto first = kept_.begin();
+      auto last = std::prev(kept_.end());
+      auto drop = Minus(wanted_, first->first) >= Minus(last->first, wanted_) ? first : last;
+      keptBytes_ -= drop->second.bytes;
+      kept_.erase(drop);
+    }
+  }
+
+  // A kept frame shown at target, or kept_.end().
+  std::map<int64_t, KeptFrame>::iterator KeptAt(int64_t target) {
+    auto it = kept_.upper_bound(target);
+    if (it == kept_.begin()) return it != kept_.end() && it->second.first ? it : kept_.end();
+    --it;
+    return target < it->second.end ? it : kept_.end();
+  }
+
   void Forget() {
+    // The frame stood at is kept when where it ends is known.
+    if (haveNext_)
+      Keep(nextPts_);
+    else if (ended_)
+      Keep(INT64_MAX);
     av_frame_unref(last_.get());
     av_frame_unref(next_.get());
     haveLast_ = haveNext_ = lastIsFirst_ = ended_ = draining_ = false;
+    // A frame decoded again after the seek is another buffer: converted again (cheap beside
+    // decoding), so a made-up time stamp never brings back another frame's picture.
     imageValid_ = false;
     image_ = QImage();
   }
 
-  QImage LastImage() {
-    if (!imageValid_) {
-      image_ = Convert(last_.get());
-      imageValid_ = true;
+  QImage LastImage() { return ImageOf(lastPts_, last_.get()); }
+
+  // The picture of the frame at pts; the last one converted is kept. A kept frame shares its
+  // pixels with the frame it was kept from, so time and pixels together tell frames apart.
+  QImage ImageOf(int64_t pts, const AVFrame* frame) {
+    if (!imageValid_ || imagePts_ != pts || imagePixels_ != frame->data[0]) {
+      image_ = Convert(frame);
+      imageValid_ = !image_.isNull();
+      imagePts_ = pts;
+      imagePixels_ = frame->data[0];
     }
     return image_;
   }
@@ -457,8 +588,21 @@ class VideoReader {
   bool fromStart_ = false;    // decoding began at the start of the file
   bool draining_ = false;     // the demuxer ended; the decoder gives what it holds
   bool ended_ = false;        // no frame after last_/next_
-  bool imageValid_ = false;   // image_ is last_ converted
+  bool imageValid_ = false;   // image_ is the frame at imagePts_ with imagePixels_ converted
+  int64_t imagePts_ = 0;
+  const uint8_t* imagePixels_ = nullptr;
   QImage image_;
+  bool lastTimed_ = false;  // last_ has its own time stamp (not one made up for it)
+  bool nextTimed_ = false;
+  // While decoding towards a time after a seek, frames before this time (stream time base) that
+  // nothing refers to are skipped; INT64_MIN: none.
+  int64_t skipBefore_ = INT64_MIN;
+  int64_t skipMargin_ = 1;   // how far before the target skipping ends
+  bool threaded_ = false;    // decoder_ runs on several threads
+  int64_t threadedRun_ = 1;  // a way this long from a key frame is decoded on several threads
+  std::map<int64_t, KeptFrame> kept_;
+  int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
+  int64_t wanted_ = 0;     // the time asked for last
 };
 
 std::mutex readersMutex;
