@@ -11,6 +11,7 @@
 #include <string>
 
 #include "capture/CaptureMediaChecks.h"
+#include "capture/CaptureWindowFixture.h"
 #include "capture/wndCaptureLarge.h"
 #include "capture/wndCapturePrompt.h"
 #include "model/SpotClass.h"
@@ -41,34 +42,18 @@ using platform::DialogButton;
 using platform::Interaction;
 using platform::TestCaptureDevice;
 
-std::atomic<int64_t> gNow{0};
-constexpr int32_t kPrefCaptureSettings = 14;
+using capturetest::kCamera;
+using capturetest::kPrefCaptureFolder;
+using capturetest::kPrefCaptureSettings;
 constexpr int32_t kPrefCaptureSize = 28;
-constexpr int32_t kPrefCaptureFolder = 33;
-
-const TestCaptureDevice kCamera{"Test Camera", true, "testsrc2=size=320x240:rate=30"};
 const TestCaptureDevice kMicrophone{"Test Microphone", false,
                                     "sine=frequency=500:sample_rate=48000:samples_per_frame=480"};
 
-class CaptureWindowTest : public pwtest::ProjectWindowFixture {
+class CaptureWindowTest : public capturetest::CaptureWindowFixture {
  protected:
   void SetUp() override {
-    pwtest::ProjectWindowFixture::SetUp();
-    gNow = 0;
-    platform::SetClockForTesting([] { return gNow.load(); });
-    platform::TimerClockForTesting::Install();
-    folder = tessatest::MakeTempFolder("capture");
-    Prefs::SaveAppPref(kPrefCaptureFolder, platform::FolderItem::FromPath(folder)->GetSaveInfo());
-    Prefs::SaveAppPref(kPrefCaptureSettings, "");
+    CaptureWindowFixture::SetUp();
     Prefs::SaveAppPref(kPrefCaptureSize, 0);
-  }
-  void TearDown() override {
-    if (auto c = wndCaptureLarge::OpenWindow()) c->Close();
-    pwtest::ProjectWindowFixture::TearDown();
-    platform::TimerClockForTesting::Uninstall();
-    platform::ResetCaptureDevicesForTesting();
-    platform::ResetClockForTesting();
-    Prefs::SaveAppPref(kPrefCaptureFolder, "");
   }
 
   std::shared_ptr<wndCaptureLarge> Open(std::vector<TestCaptureDevice> devices) {
@@ -76,24 +61,6 @@ class CaptureWindowTest : public pwtest::ProjectWindowFixture {
     w->ShowCaptureWindow();
     return wndCaptureLarge::OpenWindow();
   }
-
-  // Moves both clocks on in 10 ms steps, letting the devices deliver what came due.
-  void Run(std::shared_ptr<wndCaptureLarge>& c, int32_t ms) {
-    for (int32_t t = 0; t < ms; t += 10) {
-      gNow += 10000;
-      if (c && c->q) c->q->SettleForTesting();
-      platform::TimerClockForTesting::Advance(10);
-    }
-  }
-
-  SpotClassPtr LastClip() {
-    if (list->ListCount() == 0) return nullptr;
-    const std::string id = list->CellTag(list->ListCount() - 1, 0).StringValue();
-    return w->spots->Value(id).ObjectValue<SpotClass>();
-  }
-
-  std::string folder;
-  tessatest::DialogScript script;
 };
 
 TEST_F(CaptureWindowTest, SetUps) {
@@ -433,12 +400,12 @@ TEST_F(CaptureWindowTest, AMovieHoldsEverySourceFrameOnceInOrder) {
   c->chkPrompt.SetValue(false);
   c->efFilename.SetText("Frames");
   Run(c, 300);
-  const int64_t started = gNow;
+  const int64_t started = Now();
   c->btnCapture.Push();
   ASSERT_TRUE(c->Recording);
   Run(c, 2000);
   c->btnCapture.Push();
-  const double seconds = static_cast<double>(gNow - started) / 1e6 + 0.5;
+  const double seconds = static_cast<double>(Now() - started) / 1e6 + 0.5;
   Run(c, 1100);
   const std::string path = folder + "/Frames.mov";
   tessatest::FfprobeReport report;

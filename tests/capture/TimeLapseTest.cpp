@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ProjectPictures.h"
+#include "capture/CaptureWindowFixture.h"
 #include "capture/wndAutoCapture.h"
 #include "capture/wndCaptureLarge.h"
 #include "capture/wndCapturePrompt.h"
@@ -45,11 +46,10 @@ using platform::TestCaptureDevice;
 // The accessor function wndAutoCapture() hides the class name.
 using AutoCaptureDialog = class wndAutoCapture;
 
-std::atomic<int64_t> gNow{0};
-constexpr int32_t kPrefCaptureFolder = 33;
-constexpr int32_t kPrefCaptureSettings = 14;
+using capturetest::kCamera;
+using capturetest::kPrefCaptureFolder;
+using capturetest::kPrefCaptureSettings;
 constexpr int32_t kSourceWidth = 320, kSourceHeight = 240, kSourceRate = 30;
-const TestCaptureDevice kCamera{"Test Camera", true, "testsrc2=size=320x240:rate=30"};
 
 // What the settings dialog is given before OK.
 struct Settings {
@@ -72,27 +72,10 @@ void Fill(AutoCaptureDialog& d, const Settings& s) {
   d.chkSound.SetValue(s.sound);
 }
 
-class TimeLapseTest : public pwtest::ProjectWindowFixture {
+class TimeLapseTest : public capturetest::CaptureWindowFixture {
  protected:
-  void SetUp() override {
-    pwtest::ProjectWindowFixture::SetUp();
-    gNow = 0;
-    platform::SetClockForTesting([] { return gNow.load(); });
-    platform::TimerClockForTesting::Install();
-    folder = tessatest::MakeTempFolder("timelapse");
-    Prefs::SaveAppPref(kPrefCaptureFolder, platform::FolderItem::FromPath(folder)->GetSaveInfo());
-    Prefs::SaveAppPref(kPrefCaptureSettings, "");
-  }
-  void TearDown() override {
-    if (auto c = wndCaptureLarge::OpenWindow()) c->Close();
-    // Each test meets the dialog as at its first opening.
-    wndAutoCapture()->Close();
-    pwtest::ProjectWindowFixture::TearDown();
-    platform::TimerClockForTesting::Uninstall();
-    platform::ResetCaptureDevicesForTesting();
-    platform::ResetClockForTesting();
-    Prefs::SaveAppPref(kPrefCaptureFolder, "");
-  }
+  // Each test meets the dialog as at its first opening.
+  void CloseOwnWindows() override { wndAutoCapture()->Close(); }
 
   std::shared_ptr<wndCaptureLarge> Open(const TestCaptureDevice& camera = kCamera) {
     platform::SetCaptureDevicesForTesting({camera});
@@ -106,15 +89,6 @@ class TimeLapseTest : public pwtest::ProjectWindowFixture {
       };
     }
     return c;
-  }
-
-  // Moves both clocks on in `step` ms steps, letting the camera deliver what came due.
-  void Run(const std::shared_ptr<wndCaptureLarge>& c, int64_t ms, int64_t step = 10) {
-    for (int64_t t = 0; t < ms; t += step) {
-      gNow += step * 1000;
-      if (c && c->q) c->q->SettleForTesting();
-      platform::TimerClockForTesting::Advance(step);
-    }
   }
 
   // Presses "Time-Lapse..." and confirms the dialog with `s`.
@@ -149,15 +123,7 @@ class TimeLapseTest : public pwtest::ProjectWindowFixture {
     return names;
   }
 
-  SpotClassPtr LastClip() {
-    if (list->ListCount() == 0) return nullptr;
-    const std::string id = list->CellTag(list->ListCount() - 1, 0).StringValue();
-    return w->spots->Value(id).ObjectValue<SpotClass>();
-  }
-
-  std::string folder;
   std::vector<double> shots;  // microseconds
-  tessatest::DialogScript script;
 };
 
 // ---- The settings dialog ----

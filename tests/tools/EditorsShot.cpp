@@ -42,30 +42,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string folder = pattern;
   const std::string clip = folder + "/beach.mov";
-  if (!shot::RunProgram({"ffmpeg",
-                         "-hide_banner",
-                         "-nostdin",
-                         "-loglevel",
-                         "error",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "testsrc2=size=720x480:rate=25:duration=10",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "sine=frequency=440:duration=10",
-                         "-c:v",
-                         "mjpeg",
-                         "-q:v",
-                         "4",
-                         "-c:a",
-                         "pcm_s16le",
-                         "-y",
-                         clip})) {
-    std::fprintf(stderr, "ffmpeg could not make the clip\n");
-    return 1;
-  }
+  if (!shot::MakeTestClip(clip, "720x480", 25, 10)) return 1;
   bool saved = false;
   {
     auto w = wndProject::NewProjectWindow();

@@ -53,30 +53,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string folder = pattern;
   const std::string clip = folder + "/clip.mov";
-  if (!shot::RunProgram({"ffmpeg",
-                         "-hide_banner",
-                         "-nostdin",
-                         "-loglevel",
-                         "error",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "testsrc2=size=640x360:rate=30:duration=4",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "sine=frequency=440:duration=4",
-                         "-c:v",
-                         "mjpeg",
-                         "-q:v",
-                         "4",
-                         "-c:a",
-                         "pcm_s16le",
-                         "-y",
-                         clip})) {
-    std::fprintf(stderr, "ffmpeg could not make the clip\n");
-    return 1;
-  }
+  if (!shot::MakeTestClip(clip, "640x360", 30, 4)) return 1;
   bool saved = false;
   {
     auto w = std::make_shared<PlayerWindow>();

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,36 @@ inline bool Grab(platform::Window& window, const std::string& path) {
     QThread::msleep(25);
   }
   return platform::NativeWindow(window)->grab().save(QString::fromStdString(path), "PNG");
+}
+
+// Makes a Motion JPEG movie of ffmpeg's moving test pattern with a 440 Hz tone; `size` is "WxH".
+// Says so on the error stream when ffmpeg fails.
+inline bool MakeTestClip(const std::string& path, const std::string& size, int rate, int seconds) {
+  const std::string length = std::to_string(seconds);
+  const bool made =
+      RunProgram({"ffmpeg",
+                  "-hide_banner",
+                  "-nostdin",
+                  "-loglevel",
+                  "error",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "testsrc2=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + length,
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=440:duration=" + length,
+                  "-c:v",
+                  "mjpeg",
+                  "-q:v",
+                  "4",
+                  "-c:a",
+                  "pcm_s16le",
+                  "-y",
+                  path});
+  if (!made) std::fprintf(stderr, "ffmpeg could not make the clip\n");
+  return made;
 }
 
 }  // namespace shot
