@@ -4,8 +4,6 @@
 #include "platform/ui/TextAlignment.h"
 #include "services/Language.h"
 
-namespace {}  // namespace
-
 wndCapturePrompt::wndCapturePrompt()
     : platform::Window(platform::WindowKind::Sheet),
       statTitle111(*this),
@@ -33,6 +31,7 @@ wndCapturePrompt::wndCapturePrompt()
   PushButton2.SetCaption(Language::LNG_SAVE());
   PushButton2.SetDefault(true);
   PushButton2.OnAction = [this] { PushButton2_Action(); };
+  SetFocusOrder({&efLabel1, &efchapmarker1, &efFilename1, &PushButton1, &PushButton2});
 }
 
 wndCapturePrompt::~wndCapturePrompt() = default;

@@ -602,6 +602,16 @@ Control* Window::Focus() const {
   return control && control->Window() == this ? control : nullptr;
 }
 
+void Window::SetFocusOrder(const std::vector<Control*>& order) {
+  QWidget* previous = nullptr;
+  for (Control* control : order) {
+    QWidget* widget = control && control->Window() == this ? NativeWidget(*control) : nullptr;
+    if (!widget) continue;
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
 const std::vector<Control*>& Window::Controls() const {
   return impl_->controls;
 }

@@ -129,6 +129,9 @@ class Window : public std::enable_shared_from_this<Window>, public MenuHandlers,
 
   // The control that has the keyboard, or nullptr.
   Control* Focus() const;
+  // Tab moves the keyboard through these controls in this order (Shift-Tab back); controls not
+  // named keep their places after the last one. Controls of other windows are passed over.
+  void SetFocusOrder(const std::vector<Control*>& order);
   // The controls placed directly on this window, in creation order.
   const std::vector<Control*>& Controls() const;
   // All controls of this window, also those inside containers, in creation order.

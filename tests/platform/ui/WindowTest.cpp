@@ -439,3 +439,32 @@ TEST(WindowMenus, HandlersBoundByItemName) {
 }
 
 }  // namespace
+
+TEST(WindowFocus, TabFollowsTheFocusOrder) {
+  auto w = std::make_shared<RecordingWindow>();
+  PushButton a(*w), b(*w), c(*w);
+  a.SetCaption("a");
+  b.SetCaption("b");
+  c.SetCaption("c");
+  RecordingWindow other;
+  PushButton foreign(other);
+  w->SetFocusOrder({&a, &foreign, &c, &b});  // made a, b, c
+  w->Show();
+  Settle();
+  // Tab goes forward through the order, Shift-Tab back; the other window's control is passed over.
+  const auto next = [&](bool back) {
+    QWidget* focus = NativeWidget(*w->Focus());
+    QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                  back ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(focus, &tab);
+    return w->Focus();
+  };
+  a.SetFocus();
+  ASSERT_EQ(w->Focus(), &a);
+  EXPECT_EQ(next(false), &c);
+  EXPECT_EQ(next(false), &b);
+  EXPECT_EQ(next(true), &c);
+  EXPECT_EQ(next(true), &a);
+  w->Close();
+  Settle();
+}
