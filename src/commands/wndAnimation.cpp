@@ -76,6 +76,8 @@ wndAnimation::wndAnimation()
   OKCancelButtonGroup1.SetBounds(58, 226, 179, 22);
   OKCancelButtonGroup1.OnOKButonPressed = [this] { OKCancelButtonGroup1_OKButonPressed(); };
   OKCancelButtonGroup1.OnCancelButtonPressed = [this] { OKCancelButtonGroup1_CancelButtonPressed(); };
+  // The check box comes before the two menus for the keyboard, though it stands below them.
+  SetFocusOrder({&efWidth, &efHeight, &chkReverse, &cmbStep, &cmbFPS});
 }
 
 wndAnimation::~wndAnimation() = default;

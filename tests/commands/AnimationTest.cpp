@@ -17,6 +17,7 @@
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 
@@ -225,3 +226,18 @@ TEST_F(Animation, SheetForMoviesAndWithoutAnOutputSize) {
 }
 
 }  // namespace
+
+TEST(AnimationSheetFocus, TabGoesThroughTheEntriesInTheirOrder) {
+  auto sheet = std::make_shared<wndAnimation>();
+  sheet->Show();
+  sheet->efWidth.SetFocus();
+  std::vector<platform::Control*> visited{sheet->Focus()};
+  for (int i = 0; i < 4; ++i) {
+    tessatest::PressKeys(*sheet, "Tab");
+    visited.push_back(sheet->Focus());
+  }
+  const std::vector<platform::Control*> expected{&sheet->efWidth, &sheet->efHeight, &sheet->chkReverse,
+                                                 &sheet->cmbStep, &sheet->cmbFPS};
+  EXPECT_EQ(visited, expected);
+  sheet->Close();
+}
