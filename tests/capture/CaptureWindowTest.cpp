@@ -823,12 +823,7 @@ TEST_F(CaptureWindowTest, FilesThatCannotBeHandedOver) {
 TEST(CapturePromptFocus, TabGoesFromTheLabelToTheChapterMarkerToTheName) {
   auto prompt = std::make_shared<wndCapturePrompt>();
   prompt->Show();
-  prompt->efLabel1.SetFocus();
-  std::vector<platform::Control*> visited{prompt->Focus()};
-  for (int i = 0; i < 3; ++i) {
-    tessatest::PressKeys(*prompt, "Tab");
-    visited.push_back(prompt->Focus());
-  }
+  const std::vector<platform::Control*> visited = tessatest::TabWalk(*prompt, prompt->efLabel1, 3);
   const std::vector<platform::Control*> expected{&prompt->efLabel1, &prompt->efchapmarker1,
                                                  &prompt->efFilename1, &prompt->PushButton1};
   EXPECT_EQ(visited, expected);

@@ -230,12 +230,7 @@ TEST_F(Animation, SheetForMoviesAndWithoutAnOutputSize) {
 TEST(AnimationSheetFocus, TabGoesThroughTheEntriesInTheirOrder) {
   auto sheet = std::make_shared<wndAnimation>();
   sheet->Show();
-  sheet->efWidth.SetFocus();
-  std::vector<platform::Control*> visited{sheet->Focus()};
-  for (int i = 0; i < 4; ++i) {
-    tessatest::PressKeys(*sheet, "Tab");
-    visited.push_back(sheet->Focus());
-  }
+  const std::vector<platform::Control*> visited = tessatest::TabWalk(*sheet, sheet->efWidth, 4);
   const std::vector<platform::Control*> expected{&sheet->efWidth, &sheet->efHeight, &sheet->chkReverse,
                                                  &sheet->cmbStep, &sheet->cmbFPS};
   EXPECT_EQ(visited, expected);

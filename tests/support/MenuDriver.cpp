@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/detail/MenuNative.h"
 #include "platform/ui/detail/Native.h"
 
@@ -96,6 +97,16 @@ void PressKeys(platform::Window& window, const std::string& keys) {
     QKeyEvent up(QEvent::KeyRelease, modifierKey, held);
     QApplication::sendEvent(target, &up);
   }
+}
+
+std::vector<platform::Control*> TabWalk(platform::Window& window, platform::Control& first, int32_t presses) {
+  first.SetFocus();
+  std::vector<platform::Control*> visited{window.Focus()};
+  for (int32_t i = 0; i < presses; ++i) {
+    PressKeys(window, "Tab");
+    visited.push_back(window.Focus());
+  }
+  return visited;
 }
 
 int32_t TopStripHeight(platform::Window& window) {

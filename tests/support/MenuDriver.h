@@ -31,6 +31,9 @@ bool ClickMenuItem(platform::Window& window, const platform::MenuItem& item);
 // Presses a key combination ("Cmd+Shift+S", "Shift+I", "Return") in the window, at its focused
 // control or the window itself, as the desktop delivers it.
 void PressKeys(platform::Window& window, const std::string& keys);
+// Puts the keyboard on `first` and presses Tab `presses` times; the controls that had the keyboard,
+// `first` included, in order (nullptr where none of the window's had it).
+std::vector<platform::Control*> TabWalk(platform::Window& window, platform::Control& first, int32_t presses);
 // Height of the strip above the content (menu bar and toolbar); 0 when nothing shows there.
 int32_t TopStripHeight(platform::Window& window);
 
