@@ -99,7 +99,9 @@ void BM_EditorOpensOn1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorOpensOn1080p)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_TrimStepsOn1080p(benchmark::State& state) {
+// Opens trim on the cut between the fixture's two clips, runs `steps` inside it, then cancels.
+template <typename Steps>
+void RunInTrim(const Steps& steps) {
   tessabench::StartOffscreenApplication();
   static Fixture fixture;
   platform::Interaction::BeginScript();
@@ -109,13 +111,7 @@ void BM_TrimStepsOn1080p(benchmark::State& state) {
   platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
     auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
     if (!trim) return;
-    int32_t step = 1;
-    for (auto _ : state) {
-      trim->M1Action(step);
-      trim->MoviePlayer1.Refresh(false);
-      trim->MoviePlayer2.Refresh(false);
-      step = -step;
-    }
+    steps(*trim);
     trim->OKCancelButtonGroup1.CancelButton.Push();
   });
   w->DoTrim(w->lbLibSpots.get());
@@ -123,31 +119,34 @@ void BM_TrimStepsOn1080p(benchmark::State& state) {
   w->Close();
   platform::Interaction::EndScript();
 }
+
+// Each step shows both frames, as the window does.
+void ShowBoth(wndTrim& trim) {
+  trim.MoviePlayer1.Refresh(false);
+  trim.MoviePlayer2.Refresh(false);
+}
+
+void BM_TrimStepsOn1080p(benchmark::State& state) {
+  RunInTrim([&state](wndTrim& trim) {
+    int32_t step = 1;
+    for (auto _ : state) {
+      trim.M1Action(step);
+      ShowBoth(trim);
+      step = -step;
+    }
+  });
+}
 BENCHMARK(BM_TrimStepsOn1080p)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // Trim steps back only, Link on: every step shows two frames not shown before (no goal; it tells
 // what stepping back through a group of pictures costs).
 void BM_TrimStepsBackOn1080p(benchmark::State& state) {
-  tessabench::StartOffscreenApplication();
-  static Fixture fixture;
-  platform::Interaction::BeginScript();
-  auto w = Project(fixture);
-  w->lbLibSpots->SetListIndex(0);
-  w->lbLibSpots->SetSelected(1, true);
-  platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
-    auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
-    if (!trim) return;
+  RunInTrim([&state](wndTrim& trim) {
     for (auto _ : state) {
-      trim->M1Action(-1);
-      trim->MoviePlayer1.Refresh(false);
-      trim->MoviePlayer2.Refresh(false);
+      trim.M1Action(-1);
+      ShowBoth(trim);
     }
-    trim->OKCancelButtonGroup1.CancelButton.Push();
   });
-  w->DoTrim(w->lbLibSpots.get());
-  w->SetProjectDirty(false);
-  w->Close();
-  platform::Interaction::EndScript();
 }
 // 60 steps: two seconds back from the cut in both clips, within their media.
 BENCHMARK(BM_TrimStepsBackOn1080p)->Unit(benchmark::kMillisecond)->Iterations(60);

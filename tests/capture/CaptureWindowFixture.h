@@ -2,16 +2,20 @@
 // A project window with the capture window's world around it: the test clock and the timers' clock
 // at 0, a fresh capture folder in preference 33, no stored grabber settings, and test devices that
 // the test names. Run() moves both clocks on so the devices deliver what came due.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "capture/wndCaptureLarge.h"
+#include "capture/wndCapturePrompt.h"
 #include "model/SpotClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FolderItem.h"
 #include "platform/media/CaptureEngine.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Timer.h"
 #include "project_window/ProjectWindowFixture.h"
@@ -62,6 +66,20 @@ class CaptureWindowFixture : public pwtest::ProjectWindowFixture {
       if (c && c->q) c->q->SettleForTesting();
       platform::TimerClockForTesting::Advance(step);
     }
+  }
+
+  // Scripts the prompt: "-" chooses "Don't Save", any other text is typed as the name and saved.
+  static void AnswerPrompt(const std::string& typed) {
+    platform::Interaction::AnswerWindow([typed](const platform::DialogRequest& r) {
+      auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
+      ASSERT_NE(p, nullptr);
+      if (typed == "-") {
+        p->PushButton1.Push();
+      } else {
+        p->efFilename1.SetText(typed);
+        p->PushButton2.Push();
+      }
+    });
   }
 
   SpotClassPtr LastClip() {

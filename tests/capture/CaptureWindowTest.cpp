@@ -262,18 +262,7 @@ TEST_F(CaptureWindowTest, ThePrompt) {
     c->btnCapture.Push();
     ASSERT_TRUE(c->Recording);
     Run(c, 500);
-    for (const std::string& typed : k.names) {
-      Interaction::AnswerWindow([typed](const platform::DialogRequest& r) {
-        auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
-        ASSERT_NE(p, nullptr);
-        if (typed == "-") {
-          p->PushButton1.Push();
-        } else {
-          p->efFilename1.SetText(typed);
-          p->PushButton2.Push();
-        }
-      });
-    }
+    for (const std::string& typed : k.names) AnswerPrompt(typed);
     const int32_t rows = list->ListCount();
     const int32_t beeps = platform::BeepCount();
     c->btnCapture.Push();
@@ -572,12 +561,7 @@ TEST_F(CaptureWindowTest, ThePromptsRenameFailsOrCountsTheNewNameUp) {
     c->btnCapture.Push();
     ASSERT_TRUE(c->Recording);
     Run(c, 500);
-    Interaction::AnswerWindow([typed = k.typed](const platform::DialogRequest& r) {
-      auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
-      ASSERT_NE(p, nullptr);
-      p->efFilename1.SetText(typed);
-      p->PushButton2.Push();
-    });
+    AnswerPrompt(k.typed);
     if (!k.message.empty()) Interaction::AnswerMessage(DialogButton::Action, k.message);
     const int32_t rows = list->ListCount();
     c->btnCapture.Push();

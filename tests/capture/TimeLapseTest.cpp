@@ -102,20 +102,6 @@ class TimeLapseTest : public capturetest::CaptureWindowFixture {
     c->btnAuto.Push();
   }
 
-  // Scripts the prompt: "-" chooses "Don't Save", any other text is typed as the name and saved.
-  static void AnswerPrompt(const std::string& typed) {
-    Interaction::AnswerWindow([typed](const platform::DialogRequest& r) {
-      auto* p = dynamic_cast<wndCapturePrompt*>(r.ModalWindow);
-      ASSERT_NE(p, nullptr);
-      if (typed == "-") {
-        p->PushButton1.Push();
-      } else {
-        p->efFilename1.SetText(typed);
-        p->PushButton2.Push();
-      }
-    });
-  }
-
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());

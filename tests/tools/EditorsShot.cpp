@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShotProject.h"
 #include "ShotSupport.h"
 #include "app/MenuBar1.h"
 #include "editors/wndEditor.h"
@@ -45,24 +46,7 @@ int main(int argc, char** argv) {
   if (!shot::MakeTestClip(clip, "720x480", 25, 10)) return 1;
   bool saved = false;
   {
-    auto w = wndProject::NewProjectWindow();
-    ReelClassPtr library = w->GetDefaultLib();
-    w->libs.push_back(library);
-    w->CurLibID = library->id;
-    for (const auto& [id, in] : {std::pair<const char*, double>{"1", 1.0}, {"2", 5.0}}) {
-      auto c = std::make_shared<SpotClass>();
-      c->ID = id;
-      c->path = clip;
-      c->filename = "beach.mov";
-      c->spottitle = std::string("Beach ") + id;
-      c->intime = in;
-      c->length = 3.0;
-      c->width = 720;
-      c->height = 480;
-      w->spots->SetValue(c->ID, c);
-      library->spotid.push_back(c->ID);
-    }
-    w->UpdateSpotLibraryListbox();
+    auto w = shot::ProjectOfBeachClips(clip, {1.0, 5.0}, 3.0).window;
     w->Show();
     // The modal windows are answered by the steps below, as tests answer them.
     platform::Interaction::BeginScript();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ShotProject.h"
 #include "ShotSupport.h"
 #include "app/MenuBar1.h"
 #include "editors/wndViewer.h"
@@ -50,24 +51,7 @@ int main(int argc, char** argv) {
   }
   bool saved = true;
   {
-    auto w = wndProject::NewProjectWindow();
-    ReelClassPtr library = w->GetDefaultLib();
-    w->libs.push_back(library);
-    w->CurLibID = library->id;
-    for (const auto& [id, in] : {std::pair<const char*, double>{"1", 0.0}, {"2", 2.0}}) {
-      auto c = std::make_shared<SpotClass>();
-      c->ID = id;
-      c->path = platform::FolderItem::FromPath(clip)->GetSaveInfo();
-      c->filename = "beach.mov";
-      c->spottitle = std::string("Beach ") + id;
-      c->intime = in;
-      c->length = 2.0;
-      c->width = 720;
-      c->height = 480;
-      w->spots->SetValue(c->ID, c);
-      library->spotid.push_back(c->ID);
-    }
-    w->UpdateSpotLibraryListbox();
+    auto [w, library] = shot::ProjectOfBeachClips(clip, {0.0, 2.0}, 2.0);
     w->Show();
     w->ShowPreview(0);
     if (wndViewerPtr viewer = ExistingViewer()) {
