@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -326,6 +327,82 @@ TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {
     EXPECT_EQ(tessatest::ReadFileBytes(source), mediaBytes) << c.what;
     EXPECT_FALSE(w->ProjectDirty) << c.what;
     tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  }
+}
+
+// The chapters ffprobe reads from a file, as "start-end title" with the times in milliseconds.
+std::vector<std::string> ProbedChapters(const std::string& path) {
+  const std::vector<std::string> args = {
+      "-v",           "error", "-show_entries", "chapter=start_time,end_time:chapter_tags=title", "-of",
+      "csv=p=0:nk=1", path};
+  std::string out;
+  tessatest::RunProgram("ffprobe", args, &out);
+  std::vector<std::string> chapters;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t eol = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, eol - at);
+    at = eol + 1;
+    if (line.empty()) continue;
+    const size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
+    const auto ms = [](const std::string& s) { return std::to_string(std::llround(std::stod(s) * 1000)); };
+    chapters.push_back(ms(line.substr(0, c1)) + "-" + ms(line.substr(c1 + 1, c2 - c1 - 1)) + " " +
+                       (c2 == std::string::npos ? "" : line.substr(c2 + 1)));
+  }
+  return chapters;
+}
+
+// The other chapter list of a MOV or MP4 file, which ffprobe merges into the chapter track's: the
+// starts and titles of its "chpl" atom (version, flags, 4 reserved bytes, a count, then per chapter
+// a 64-bit start in 100 ns and a title of one length byte), as "start title" in milliseconds.
+std::vector<std::string> ListedChapters(const std::string& path) {
+  const std::string d = tessatest::ReadFileBytes(path);
+  const size_t at = d.find("chpl");
+  if (at == std::string::npos || at + 13 > d.size()) return {};
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(d[i]); };
+  std::vector<std::string> chapters;
+  size_t i = at + 13;
+  for (int n = byte(at + 12); n > 0 && i + 9 <= d.size(); --n) {
+    uint64_t start = 0;
+    for (int k = 0; k < 8; ++k) start = start << 8 | byte(i + k);
+    const size_t length = byte(i + 8);
+    chapters.push_back(std::to_string(start / 10000) + " " + d.substr(i + 9, length));
+    i += 9 + length;
+  }
+  return chapters;
+}
+
+// A chapter marker on the second clip: every exported file starts its chapters where the chapter
+// text puts them, in the chapter track and in the file's other chapter list alike.
+TEST_F(PreviewExport, ChaptersStartWhereTheChapterTextPutsThem) {
+  blue->chapmarker = "Part Two";
+  const struct {
+    const char* what;
+    std::function<platform::RadioButton&(wndExport&)> mode;
+    int32_t format;  // converter format; -1 for none
+    std::string answer, file;
+    bool twoLists;  // MOV and MP4 keep a second list beside the chapter track
+  } cases[] = {
+      {"reference", Ref, -1, "ref.mov", "ref.mov", false},
+      {"self-contained", Full, -1, "full.mov", "full.mov", true},
+      {"converted to MP4", Conv, 0, "conv", "conv.mp4", true},
+      {"converted to QuickTime", Conv, 3, "convq", "convq.mov", true},
+      {"converted to WebM", Conv, 4, "convw", "convw.webm", false},
+  };
+  const std::vector<std::string> expected = {"0-1000 ", "1000-2500 Part Two"};
+  for (const auto& c : cases) {
+    tessatest::DialogScript script;
+    ChooseMode(c.mode);
+    if (c.format >= 0) ConverterSettings(c.format, true);
+    Interaction::AnswerSave((dir / c.answer).string());
+    w->ExportMovie();
+    EXPECT_TRUE(Messages().empty()) << c.what;
+    const std::string path = (dir / c.file).string();
+    ASSERT_TRUE(fs::exists(path)) << c.what;
+    EXPECT_EQ(ProbedChapters(path), expected) << c.what;
+    if (c.twoLists) {
+      EXPECT_EQ(ListedChapters(path), (std::vector<std::string>{"0 ", "1000 Part Two"})) << c.what;
+    }
   }
 }
 

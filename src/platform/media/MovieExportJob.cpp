@@ -140,17 +140,30 @@ std::vector<EncoderChapter> MovieExportJob::Chapters(const Movie& movie) {
     const double rate = segLength / s.mediaDuration;
     for (const Media::TextSample& sample : s.media->TextSamples()) {
       const double from = std::max(sample.start, s.mediaStart);
-      if (from >= s.mediaStart + s.mediaDuration || sample.start + sample.duration <= s.mediaStart) continue;
-      if (sample.text.empty()) continue;
-      chapters.push_back({segStart + (from - s.mediaStart) * rate, 0, sample.text});
+      const double to = std::min(sample.start + sample.duration, s.mediaStart + s.mediaDuration);
+      if (!(to > from)) continue;
+      // An untitled sample is a chapter too (the span before the first marker): a MOV or MP4
+      // chapter track keeps only durations, so without it every start would move up. `end` holds
+      // the sample's own end until the ends are settled below.
+      chapters.push_back(
+          {segStart + (from - s.mediaStart) * rate, segStart + (to - s.mediaStart) * rate, sample.text});
     }
   }
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const EncoderChapter& a, const EncoderChapter& b) { return a.start < b.start; });
+  // An empty span of the text track (before the first sample or between two) becomes an untitled
+  // chapter for the same reason.
+  std::vector<EncoderChapter> filled;
+  double at = 0;
+  for (const EncoderChapter& c : chapters) {
+    if (c.start > at + 1e-6) filled.push_back({at, 0, ""});
+    filled.push_back(c);
+    at = std::max(at, c.end);
+  }
   const double end = movie.Duration();
-  for (size_t i = 0; i < chapters.size(); ++i)
-    chapters[i].end = i + 1 < chapters.size() ? chapters[i + 1].start : std::max(end, chapters[i].start);
-  return chapters;
+  for (size_t i = 0; i < filled.size(); ++i)
+    filled[i].end = i + 1 < filled.size() ? filled[i + 1].start : std::max(end, filled[i].start);
+  return filled;
 }
 
 bool MovieExportJob::Run(const JobProgress& progress) {

@@ -56,7 +56,8 @@ class MovieExportJob {
   const MovieEncoderSettings& Settings() const { return settings_; }
 
   // The chapters a movie keeps: the texts of the text track that one of its tracks refers to as
-  // "chap", in program time; the last one ends with the movie.
+  // "chap", in program time, each ending where the next begins and the last with the movie. They
+  // cover the program from 0: an untitled sample, or a span without text, is an untitled chapter.
   static std::vector<EncoderChapter> Chapters(const Movie& movie);
   // The settings of the self-contained copy: H.264 (CRF 18) and, when there is sound, AAC 48 kHz
   // stereo, in a MOV file.

@@ -337,6 +337,21 @@ TEST(MovieExport, ChaptersFollowTheProgramTime) {
   EXPECT_NEAR(chapters[1].end, 2, 1e-3);
   // A movie without a chapter reference has none.
   EXPECT_TRUE(MovieExportJob::Chapters(*EditableMovie::New()).empty());
+
+  // Text that starts late, or leaves a span without a sample: the spans before and between are
+  // untitled chapters, so every start stays where the text puts it.
+  EditableMoviePtr late =
+      OpenEditableMovie(FolderItem::FromPath(MediaFixturePath(MediaFixture::RedGreenMov)));
+  ASSERT_TRUE(late);
+  QTTrackPtr text = late->NewTrack(TrackKind::Text, "text");
+  text->AppendMedia(Media::MakeTextSamples({{0.5, 0.5, "Late"}, {1.5, 0.5, "Later"}}), 0, 2);
+  int32_t index = 0;
+  AddTrackReference(late->Track(1), text, "chap", index);
+  std::vector<std::string> got;
+  for (const EncoderChapter& c : MovieExportJob::Chapters(*late))
+    got.push_back(std::to_string(std::lround(c.start * 1000)) + "-" +
+                  std::to_string(std::lround(c.end * 1000)) + " " + c.title);
+  EXPECT_EQ(got, (std::vector<std::string>{"0-500 ", "500-1000 Late", "1000-1500 ", "1500-2000 Later"}));
 }
 
 }  // namespace
