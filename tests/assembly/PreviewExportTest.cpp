@@ -11,13 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuBar1.h"
+#include "assembly/wndAspect.h"
 #include "assembly/wndExport.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/Picture.h"
+#include "platform/media/FrameDecoder.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MovieExportJob.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/MovieRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExportSettingsWindow.h"
@@ -59,15 +65,15 @@ class PreviewExport : public ::testing::Test {
     w->Close();
     fs::remove_all(dir);
   }
-  SpotClassPtr Movie(const std::string& path, double seconds) {
+  SpotClassPtr Movie(const std::string& path, double seconds, int32_t width = 160, int32_t height = 120) {
     auto clip = std::make_shared<SpotClass>();
     clip->ID = std::to_string(w->spots->Count() + 1);
     clip->mediatype = SpotClass::kMovie;
     clip->path = platform::FolderItem::FromPath(path)->GetSaveInfo();
     clip->filename = fs::path(path).filename().string();
     clip->length = seconds;
-    clip->width = 160;
-    clip->height = 120;
+    clip->width = width;
+    clip->height = height;
     w->spots->SetValue(clip->ID, clip);
     w->lbLibSpots->AddRow("");
     w->lbLibSpots->SetCellTag(w->lbLibSpots->LastIndex(), 0, clip->ID);
@@ -402,6 +408,116 @@ TEST_F(PreviewExport, ChaptersStartWhereTheChapterTextPutsThem) {
     EXPECT_EQ(ProbedChapters(path), expected) << c.what;
     if (c.twoLists) {
       EXPECT_EQ(ListedChapters(path), (std::vector<std::string>{"0 ", "1000 Part Two"})) << c.what;
+    }
+  }
+}
+
+// The picture of a written movie at a time: through the program's own reader and renderer for a
+// reference movie (as the viewer shows it), decoded by FFmpeg for a rendered one.
+platform::PicturePtr OutputFrame(const std::string& path, bool reference, double t) {
+  if (reference) {
+    platform::MoviePtr movie = platform::OpenAsMovie(platform::FolderItem::FromPath(path));
+    return movie ? platform::MovieRenderer(movie).FrameAt(t) : nullptr;
+  }
+  const auto info = platform::ProbeMedia(path);
+  if (!info) return nullptr;
+  for (const auto& s : info->streams)
+    if (s.kind == platform::MediaStreamInfo::Kind::Video) return platform::DecodeFrameAt(*info, s.index, t);
+  return nullptr;
+}
+
+// A 16:9 clip and a portrait clip in a 4:3 program of 160 x 120, under each fitting style chosen in
+// the movie settings: the preview, the reference movie, the self-contained movie and the converted
+// movie show the same picture, the one the style asks for.
+TEST_F(PreviewExport, FittingStylesShowTheSamePictureInEveryOutput) {
+  for (const SpotClassPtr& clip : {red, blue}) clip->show = false;
+  for (int32_t row = 0; row < 2; ++row) w->lbLibSpots->SetCellCheck(row, 0, false);
+  Movie(tessatest::ColourToneMovie("lime", 320, 180, 1.0, 440), 1.0, 320, 180);
+  Movie(tessatest::ColourToneMovie("yellow", 120, 160, 1.0, 880), 1.0, 120, 160);
+  const platform::Color kBlack = platform::RGB(0, 0, 0), G = platform::RGB(0, 255, 0),
+                        Y = platform::RGB(255, 255, 0);
+  struct Look {
+    double t;
+    platform::Color centre, top, left;  // at the middle, the middle of the top edge, of the left edge
+  };
+  const struct {
+    int32_t style;
+    int32_t width, height;  // of the frame
+    Look wide, tall;
+  } cases[] = {
+      // Natural sizes, centred: the movie box spans the wide clip; the tall one stands in its middle.
+      {0, 320, 180, {0.5, G, G, G}, {1.5, Y, kBlack, kBlack}},
+      // Matte: the wide clip between bars above and below, the tall one between bars at the sides.
+      {1, 160, 120, {0.5, G, kBlack, G}, {1.5, Y, Y, kBlack}},
+      // Crop and Stretch: every picture fills the frame.
+      {2, 160, 120, {0.5, G, G, G}, {1.5, Y, Y, Y}},
+      {3, 160, 120, {0.5, G, G, G}, {1.5, Y, Y, Y}},
+  };
+  const auto click = [this](const char* item) {
+    return tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem(item));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("fitting style " + std::to_string(c.style));
+    {
+      tessatest::DialogScript script;
+      Interaction::AnswerWindow([&](const DialogRequest& request) {
+        auto* d = dynamic_cast<wndAspect*>(request.ModalWindow);
+        ASSERT_NE(d, nullptr);
+        d->RadioButton1.SetValue(true);  // 4:3
+        d->ComboBox1.SetText("160");
+        d->PopupMenu1.SetListIndex(c.style);
+        d->OKCancelButtonGroup1.OKButton.Push();
+      });
+      ASSERT_TRUE(click("mnuMovieSettings"));
+    }
+    ASSERT_EQ(w->AspectFittingStyle, c.style);
+    const std::string style = std::to_string(c.style);
+    {
+      tessatest::DialogScript script;
+      ChooseMode(Ref);
+      Interaction::AnswerSave((dir / ("ref" + style + ".mov")).string());
+      ASSERT_TRUE(click("mnuFileExport"));
+      ChooseMode(Full);
+      Interaction::AnswerSave((dir / ("full" + style + ".mov")).string());
+      ASSERT_TRUE(click("mnuFileExport"));
+      ChooseMode(Conv);
+      ConverterSettings(0, true);  // MP4
+      Interaction::AnswerSave((dir / ("conv" + style)).string());
+      ASSERT_TRUE(click("mnuFileExport"));
+      ASSERT_TRUE(click("mnuPreview"));
+      EXPECT_TRUE(Messages().empty());
+    }
+    ASSERT_NE(w->PreviewMovie, nullptr);
+    for (const Look& look : {c.wide, c.tall}) {
+      const struct {
+        const char* name;
+        platform::PicturePtr frame;
+      } outputs[] = {
+          {"preview", platform::MovieRenderer(w->PreviewMovie).FrameAt(look.t)},
+          {"reference", OutputFrame((dir / ("ref" + style + ".mov")).string(), true, look.t)},
+          {"self-contained", OutputFrame((dir / ("full" + style + ".mov")).string(), false, look.t)},
+          {"converted", OutputFrame((dir / ("conv" + style + ".mp4")).string(), false, look.t)},
+      };
+      for (const auto& o : outputs) {
+        SCOPED_TRACE(std::string(o.name) + " at " + std::to_string(look.t));
+        ASSERT_NE(o.frame, nullptr);
+        ASSERT_EQ(o.frame->Width(), c.width);
+        ASSERT_EQ(o.frame->Height(), c.height);
+        const struct {
+          int32_t x, y;
+          platform::Color expected;
+        } probes[] = {{c.width / 2, c.height / 2, look.centre},
+                      {c.width / 2, 3, look.top},
+                      {3, c.height / 2, look.left}};
+        for (const auto& p : probes) {
+          const platform::Color got = o.frame->Pixel(p.x, p.y);
+          EXPECT_TRUE(std::abs(got.Red - p.expected.Red) <= 40 &&
+                      std::abs(got.Green - p.expected.Green) <= 40 &&
+                      std::abs(got.Blue - p.expected.Blue) <= 40)
+              << "(" << p.x << ", " << p.y << ") is " << int(got.Red) << "," << int(got.Green) << ","
+              << int(got.Blue);
+        }
+      }
     }
   }
 }

@@ -187,6 +187,9 @@ struct Source {
   QImage image;  // coded pixels, RGB32
   int32_t rotation = 0;
   int32_t shownWidth = 0, shownHeight = 0;  // displayed size (shape and rotation applied)
+  // The frame the picture stands in before the track scales it: a picture media's own size (its
+  // pictures may differ from it), or the shown size.
+  int32_t frameWidth = 0, frameHeight = 0;
 };
 
 // One axis of the mapping from output pixels to source pixels: two neighbouring source positions
@@ -308,16 +311,25 @@ void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, cons
   const bool quarter = src.rotation == 90 || src.rotation == 270;
   int32_t dw = src.shownWidth > 0 ? src.shownWidth : (quarter ? ch : cw);
   int32_t dh = src.shownHeight > 0 ? src.shownHeight : (quarter ? cw : ch);
-  const int32_t tw = t.width > 0 ? t.width : dw, th = t.height > 0 ? t.height : dh;
-  // The picture within the track: the whole track, or fitted in with its aspect kept on black.
-  double fx = 0, fy = 0, fw = tw, fh = th;
-  if (dw != tw || dh != th) {
-    const double scale = std::min(double(tw) / dw, double(th) / dh);
+  const int32_t frameW = src.frameWidth > 0 ? src.frameWidth : dw;
+  const int32_t frameH = src.frameHeight > 0 ? src.frameHeight : dh;
+  const int32_t tw = t.width > 0 ? t.width : frameW, th = t.height > 0 ? t.height : frameH;
+  // The picture within its frame: the whole frame, or fitted in with its aspect kept on black.
+  double fx = 0, fy = 0, fw = frameW, fh = frameH;
+  if (dw != frameW || dh != frameH) {
+    const double scale = std::min(double(frameW) / dw, double(frameH) / dh);
     fw = dw * scale;
     fh = dh * scale;
-    fx = (tw - fw) / 2;
-    fy = (th - fh) / 2;
+    fx = (frameW - fw) / 2;
+    fy = (frameH - fh) / 2;
   }
+  // The frame fills the track whatever their shapes: a track's size scales what it shows, so a
+  // track made the output's size shows its picture stretched to it.
+  const double sx = double(tw) / frameW, sy = double(th) / frameH;
+  fx *= sx;
+  fw *= sx;
+  fy *= sy;
+  fh *= sy;
   // Displayed size before the turn, and the coded size it stands for.
   const double pw = quarter ? dh : dw, ph = quarter ? dw : dh;
   const int64_t stride = src.image.bytesPerLine() / 4;
@@ -457,6 +469,8 @@ Source LoadSource(const Shown& shown) {
     }
   } else {
     picture = m.PictureAt(shown.mediaTime);
+    src.frameWidth = m.Width();
+    src.frameHeight = m.Height();
   }
   if (!picture) return src;
   src.image = detail::NativeImage(*picture);
@@ -466,6 +480,10 @@ Source LoadSource(const Shown& shown) {
     const bool quarter = src.rotation == 90 || src.rotation == 270;
     src.shownWidth = quarter ? src.image.height() : src.image.width();
     src.shownHeight = quarter ? src.image.width() : src.image.height();
+  }
+  if (src.frameWidth <= 0 || src.frameHeight <= 0) {
+    src.frameWidth = src.shownWidth;
+    src.frameHeight = src.shownHeight;
   }
   return src;
 }

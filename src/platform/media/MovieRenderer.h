@@ -24,9 +24,11 @@
 //
 // Pictures in detail. The movie box is the union of the enabled, visible video tracks' boxes, a
 // masked track counting only the part its mask shows (Movie::BaseMovieBox, so the frame size and
-// BaseMovieWidth/BaseMovieHeight always agree). A track's natural size is the size its pictures
-// are shown at (pixel shape and rotation applied); a picture of another size than its track is
-// fitted in with its aspect kept, on black, and the track is then scaled (bilinear) into its box.
+// BaseMovieWidth/BaseMovieHeight always agree). A movie's picture is shown at its displayed size
+// (pixel shape and rotation applied); a picture media's frame is the media's own size, and a
+// picture of another size is fitted into that frame with its aspect kept, on black. The frame
+// fills the track's natural size whatever the two shapes (SetTrackDimensions scales what the
+// track shows, as the fitting styles rely on), and the track is then scaled (bilinear) into its box.
 // The clip mask is in the track's pixels (it is stretched over the track when its size differs).
 // Blend 32 weights each channel by the operand colour (over x op + under x (255 - op)) / 255;
 // addPin 33 gives min(under + over, op) per channel. Decoded pictures come from DecodeFrameAt.

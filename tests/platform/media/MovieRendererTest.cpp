@@ -178,9 +178,17 @@ MoviePtr Letterbox() {
   return movie;
 }
 
-MoviePtr FittedIn() {
+MoviePtr Stretched() {
   auto movie = RedGreen();
   movie->Track(1)->SetTrackDimensions(160, 160);  // a square track showing a 4:3 picture
+  return movie;
+}
+
+// A square picture track whose second picture is 4:3, at the track's own size or made twice as wide.
+MoviePtr FittedIn(bool widened) {
+  auto movie = EditableMovie::New();
+  QTTrackPtr t = AddStills(movie, {Solid(160, 160, kBlue), Solid(160, 120, kRed)}, 1);
+  if (widened) t->SetTrackDimensions(320, 160);
   return movie;
 }
 
@@ -290,12 +298,24 @@ const std::vector<FrameCase>& FrameCases() {
       {"cross-fade, first step", CrossFade, 0.05, 16, 16, {{8, 8, kBlack}}},
       {"cross-fade, half way", CrossFade, 0.55, 16, 16, {{8, 8, kGrey}}},
       {"cross-fade, last step", CrossFade, 1.05, 16, 16, {{8, 8, kWhite}}},
-      {"a picture of another size is fitted in on black",
-       FittedIn,
+      {"a movie's picture fills a track of another shape",
+       Stretched,
        0.5,
        160,
        160,
-       {{80, 10, kBlack}, {80, 80, kRed}, {80, 150, kBlack}}},
+       {{80, 10, kRed}, {80, 80, kRed}, {80, 150, kRed}}},
+      {"a picture of another size than its picture track is fitted in on black",
+       [] { return FittedIn(false); },
+       1.5,
+       160,
+       160,
+       {{80, 10, kBlack}, {80, 80, kRed}, {80, 150, kBlack}, {5, 80, kRed}}},
+      {"and the fitted picture stretches with its track",
+       [] { return FittedIn(true); },
+       1.5,
+       320,
+       160,
+       {{160, 10, kBlack}, {160, 80, kRed}, {160, 150, kBlack}, {5, 80, kRed}, {315, 80, kRed}}},
   };
   return cases;
 }
