@@ -1,6 +1,10 @@
 // Saving and opening a project of 2,000 clips with posters (84 x 63, the clip list's size) in a real
 // project window, offscreen: the save writes the whole file through a temporary file; the open reads
-// it, binds every clip to its media file and fills the clip list. Target: each under 100 ms.
+// it, binds every clip to its media file and fills the clip list. Target: each under 50 ms.
+//
+// Anchors in the same run: reading the file into memory; reading it and decoding every atom
+// (posters included), which is what an open cannot do without; writing the same bytes to a
+// temporary file, syncing and renaming it over the target, which is what a save cannot do without.
 //
 // The open also reports its peak memory: the highest resident size while opening above what the
 // program held just before (with freed memory given back first), against the posters' pixels as
@@ -8,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 
 #include "bench/BenchSupport.h"
 #include "model/FileTypes.h"
+#include "model/ProjectFileReader.h"
 #include "model/ReelClass.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
@@ -196,5 +202,60 @@ void BM_OpenProjectPeakMemory(benchmark::State& state) {
   state.counters["peak_ratio"] = static_cast<double>(peak) / posters;
 }
 BENCHMARK(BM_OpenProjectPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+void BM_OpenAnchor_ReadFile(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  int64_t bytes = 0;
+  for (auto _ : state) bytes = static_cast<int64_t>(ReadWhole(path).size());
+  state.SetLabel(std::to_string(bytes / 1024) + " KB");
+}
+BENCHMARK(BM_OpenAnchor_ReadFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenAnchor_DecodeAtoms(benchmark::State& state) {
+  const std::string& path = OpenFile();
+  int64_t pictures = 0;
+  for (auto _ : state) {
+    const std::string bytes = ReadWhole(path);
+    std::vector<ProjectFileReader::AtomPlace> atoms;
+    if (ProjectFileReader::Scan(bytes, atoms) != ProjectFileReader::Result::Opened) {
+      state.SkipWithError("the file did not scan");
+      break;
+    }
+    pictures = 0;
+    for (const auto& place : atoms) {
+      const ProjectFileAtom atom = ProjectFileAtom::Decode(
+          std::string_view(bytes.data() + place.offset, static_cast<size_t>(place.length)));
+      pictures += atom.picture ? 1 : 0;
+      benchmark::DoNotOptimize(atom.number);
+    }
+  }
+  state.counters["pictures"] = static_cast<double>(pictures);
+}
+BENCHMARK(BM_OpenAnchor_DecodeAtoms)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveAnchor_WriteFile(benchmark::State& state) {
+  const std::string bytes = ReadWhole(OpenFile());
+  const std::string target = BenchFolder() + "/Anchor.tpj";
+  const std::string temporary = target + ".tmp";
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0 ||
+        ::fsync(fileno(f)) != 0 || std::fclose(f) != 0 ||
+        std::rename(temporary.c_str(), target.c_str()) != 0) {
+      state.SkipWithError("the anchor file could not be written");
+      break;
+    }
+  }
+  std::remove(target.c_str());
+}
+BENCHMARK(BM_SaveAnchor_WriteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

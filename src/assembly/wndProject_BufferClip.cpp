@@ -22,10 +22,10 @@ std::vector<SpotClassPtr> ClipsOf(const platform::DictionaryPtr& spots) {
 }  // namespace
 
 SpotClassPtr wndProject::GetBufferMovieSpot() {
-  for (const SpotClassPtr& clip : ClipsOf(spots)) {
+  // No yield: the running total asks this after every edit, and menus and builds ask it in the
+  // middle of their own work, where other commands must not run.
+  for (const SpotClassPtr& clip : ClipsOf(spots))
     if (clip->useasbufer && clip->show) return clip;
-    platform::YieldToEventLoop();
-  }
   return nullptr;
 }
 

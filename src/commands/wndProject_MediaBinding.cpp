@@ -39,22 +39,24 @@ void wndProject::AttachMedia(const SpotClassPtr& spot) {
     return;
   }
 
+  // One look at the file system per item: a project opens thousands of clips.
   platform::FolderItemPtr file = platform::GetFolderItem(spot->path);
-  if (file && file->Directory()) {
+  platform::FolderItem::Status status = file ? file->GetStatus() : platform::FolderItem::Status{};
+  if (status.directory) {
     // A folder stands for the file of the clip's name inside it.
     platform::FolderItemPtr child = file->Child(spot->filename);
-    if (child && child->Exists()) spot->path = child->GetSaveInfo();
+    status = child ? child->GetStatus() : platform::FolderItem::Status{};
+    if (status.exists) spot->path = child->GetSaveInfo();
     file = child;
   }
-  if (!file || !file->Exists() || file->Directory()) {
+  if (!file || !status.exists || status.directory) {
     spot->offline = true;
     return;
   }
 
   spot->offline = false;
-  const double created = platform::CreationDateMBS(file);
-  spot->ddate = created > 0 ? created : platform::ModificationDateMBS(file);
-  spot->filesize = file->Length();
+  spot->ddate = status.creationSeconds > 0 ? status.creationSeconds : status.modificationSeconds;
+  spot->filesize = status.length;
   if (spot->spottitle.empty()) spot->spottitle = file->DisplayName();
   if (spot->totallength != 0) return;
   if (spot->mediatype != SpotClass::kMovie && spot->mediatype != SpotClass::kSound) return;
@@ -76,10 +78,9 @@ void wndProject::AttachMedia(const SpotClassPtr& spot) {
 
 int32_t wndProject::OfflineSpotCount() {
   int32_t count = 0;
-  for (const SpotClassPtr& clip : ClipsOf(spots)) {
+  // No yield: menu enabling asks this, and a count of flags is quick for any project.
+  for (const SpotClassPtr& clip : ClipsOf(spots))
     if (clip->offline) ++count;
-    platform::YieldToEventLoop();
-  }
   return count;
 }
 

@@ -72,11 +72,9 @@ void SavePictureToStream(const std::shared_ptr<platform::Picture>& pic,
   stream->WriteLong(pic->Depth());
   stream->WriteLong(pic->Transparent());
   // One write for all pixels: posters are written by the thousand. The record holds them column by
-  // column, so row y's pixels lie 3 * height bytes apart, starting at pixel (0, y).
+  // column: pixel (x, y) at 3 * (x * height + y).
   std::string pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height), '\0');
-  auto* out = reinterpret_cast<uint8_t*>(pixels.data());
-  for (int32_t y = 0; y < height; ++y)
-    pic->ReadRow(y, out + 3 * static_cast<int64_t>(y), 3 * int64_t(height));
+  pic->ReadPixels(reinterpret_cast<uint8_t*>(pixels.data()), 3 * int64_t(height), 3);
   stream->Write(pixels);
 }
 

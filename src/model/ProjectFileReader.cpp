@@ -109,10 +109,9 @@ platform::PicturePtr ProjectFileAtom::DecodePicture(std::string_view record) {
   platform::PicturePtr pic = platform::NewPicture(width, height, depth);
   if (!pic) return nullptr;
   pic->SetTransparent(transparent);
-  // Stored column by column: row y's pixels lie 3 * height bytes apart, starting at pixel (0, y).
-  const auto* pixels = reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes);
-  for (int32_t y = 0; y < height; ++y)
-    pic->WriteRow(y, pixels + 3 * static_cast<int64_t>(y), 3 * int64_t(height));
+  // Stored column by column: pixel (x, y) at 3 * (x * height + y).
+  pic->WritePixels(reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes), 3 * int64_t(height),
+                   3);
   return pic;
 }
 

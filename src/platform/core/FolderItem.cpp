@@ -128,13 +128,21 @@ std::string ExistingAncestor(const std::string& path) {
   return current;
 }
 
-DatePtr DateFromUnix(int64_t seconds, int64_t nanoseconds) {
+// A file system time as Date::TotalSeconds counts it (local time, from 1904); false when the time
+// cannot be converted.
+bool LocalSecondsFromUnix(int64_t seconds, int64_t nanoseconds, double& out) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm local {};
-  if (!::localtime_r(&t, &local)) return nullptr;
+  if (!::localtime_r(&t, &local)) return false;
+  out = static_cast<double>(seconds + local.tm_gmtoff) + kUnixTo1904 + static_cast<double>(nanoseconds) / 1e9;
+  return true;
+}
+
+DatePtr DateFromUnix(int64_t seconds, int64_t nanoseconds) {
+  double total = 0;
+  if (!LocalSecondsFromUnix(seconds, nanoseconds, total)) return nullptr;
   auto date = std::make_shared<Date>();
-  date->SetTotalSeconds(static_cast<double>(seconds + local.tm_gmtoff) + kUnixTo1904 +
-                        static_cast<double>(nanoseconds) / 1e9);
+  date->SetTotalSeconds(total);
   return date;
 }
 
@@ -526,6 +534,20 @@ DatePtr FolderItem::ModificationDate() const {
   struct stat st {};
   if (!StatPath(path_, st)) return nullptr;
   return DateFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+FolderItem::Status FolderItem::GetStatus() const {
+  Status status;
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path_.c_str(), 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) != 0)
+    return status;
+  status.exists = true;
+  status.directory = S_ISDIR(sx.stx_mode);
+  status.length = status.directory ? 0 : static_cast<int64_t>(sx.stx_size);
+  const auto& born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+  LocalSecondsFromUnix(born.tv_sec, born.tv_nsec, status.creationSeconds);
+  LocalSecondsFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec, status.modificationSeconds);
+  return status;
 }
 
 void FolderItem::SetModificationDate(const Date& date) {

@@ -61,6 +61,17 @@ class FolderItem {
   DatePtr CreationDate() const;
   DatePtr ModificationDate() const;
   void SetModificationDate(const Date& date);
+  // Existence, kind, length and both dates from one look at the file system, for loops that ask all
+  // of them of many files; each field as the single queries above give it, the dates as their
+  // TotalSeconds (0 when missing).
+  struct Status {
+    bool exists = false;
+    bool directory = false;
+    int64_t length = 0;
+    double creationSeconds = 0;
+    double modificationSeconds = 0;
+  };
+  Status GetStatus() const;
   int64_t FreeSpace() const;  // bytes free for this user on the volume holding the item
 
   // File-kind labels. They are kept with this object only (the file system has no place for them);

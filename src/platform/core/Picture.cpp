@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -202,37 +203,64 @@ void Picture::SetPixel(int32_t x, int32_t y, const Color& c) {
   reinterpret_cast<QRgb*>(image.scanLine(y))[x] = p;
 }
 
-void Picture::ReadRow(int32_t y, uint8_t* rgb, int64_t pixelStride) const {
+void Picture::ReadPixels(uint8_t* rgb, int64_t xStride, int64_t yStride) const {
   const QImage& image = impl_->image;
-  if (!rgb || y < 0 || y >= image.height()) return;
-  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  if (!rgb || image.isNull()) return;
+  // The target is written in its own order (posters are stored column by column).
+  const uchar* bits = image.constBits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  const bool mono = impl_->depth == 1;
   const int width = image.width();
-  if (impl_->depth == 1) {
-    for (int x = 0; x < width; ++x, rgb += pixelStride) {
-      const QRgb p = detail::ToMonochrome(row[x]);
-      rgb[0] = static_cast<uint8_t>(qRed(p));
-      rgb[1] = static_cast<uint8_t>(qGreen(p));
-      rgb[2] = static_cast<uint8_t>(qBlue(p));
+  const int height = image.height();
+  const auto put = [mono](QRgb p, uint8_t* out) {
+    if (mono) p = detail::ToMonochrome(p);
+    out[0] = static_cast<uint8_t>(p >> 16);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p);
+  };
+  if (std::abs(yStride) < std::abs(xStride)) {
+    for (int x = 0; x < width; ++x) {
+      const uchar* in = bits + 4 * x;
+      uint8_t* out = rgb + x * xStride;
+      for (int y = 0; y < height; ++y, in += bytesPerLine, out += yStride)
+        put(*reinterpret_cast<const QRgb*>(in), out);
     }
-    return;
-  }
-  for (int x = 0; x < width; ++x, rgb += pixelStride) {
-    const uint32_t p = row[x];
-    rgb[0] = static_cast<uint8_t>(p >> 16);
-    rgb[1] = static_cast<uint8_t>(p >> 8);
-    rgb[2] = static_cast<uint8_t>(p);
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(bits + y * bytesPerLine);
+      uint8_t* out = rgb + y * yStride;
+      for (int x = 0; x < width; ++x, out += xStride) put(row[x], out);
+    }
   }
 }
 
-void Picture::WriteRow(int32_t y, const uint8_t* rgb, int64_t pixelStride) {
+void Picture::WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride) {
   QImage& image = impl_->image;
-  if (!rgb || y < 0 || y >= image.height()) return;
-  auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));  // parts from shared pixels once a row
+  if (!rgb || image.isNull()) return;
+  // One detach for the whole picture, and the source read in its own order (posters are stored
+  // column by column and read by the thousand when a project opens).
+  uchar* bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
   const int width = image.width();
-  for (int x = 0; x < width; ++x, rgb += pixelStride)
-    row[x] = 0xff000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | uint32_t(rgb[2]);
-  if (impl_->depth == 1)
-    for (int x = 0; x < width; ++x) row[x] = detail::ToMonochrome(row[x]);
+  const int height = image.height();
+  const auto pixel = [](const uint8_t* in) {
+    return 0xff000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | uint32_t(in[2]);
+  };
+  if (std::abs(yStride) < std::abs(xStride)) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* in = rgb + x * xStride;
+      uchar* out = bits + 4 * x;
+      for (int y = 0; y < height; ++y, in += yStride, out += bytesPerLine)
+        *reinterpret_cast<QRgb*>(out) = pixel(in);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+      const uint8_t* in = rgb + y * yStride;
+      for (int x = 0; x < width; ++x, in += xStride) row[x] = pixel(in);
+    }
+  }
+  if (impl_->depth == 1) detail::MakeMonochrome(image);
 }
 
 PicturePtr Picture::Clone() const {

@@ -54,12 +54,12 @@ class Picture : public Object {
   Color Pixel(int32_t x, int32_t y) const;
   void SetPixel(int32_t x, int32_t y, const Color& c);
 
-  // Bulk access a row at a time, for codecs that move whole pictures: the Width() pixels of row y
-  // as 3-byte red, green, blue triples, `pixelStride` bytes apart (3 when packed; 3 * Height() puts
-  // the rows of a picture side by side, column by column). A row outside the picture reads and
-  // writes nothing. Values read and written are the same as through Pixel and SetPixel.
-  void ReadRow(int32_t y, uint8_t* rgb, int64_t pixelStride = 3) const;
-  void WriteRow(int32_t y, const uint8_t* rgb, int64_t pixelStride = 3);
+  // Bulk access to every pixel at once, for codecs that move whole pictures: pixel (x, y) is the
+  // 3-byte red, green, blue triple at rgb + x * xStride + y * yStride (xStride 3 and yStride
+  // 3 * Width() when packed row by row; xStride 3 * Height() and yStride 3 column by column).
+  // Values read and written are the same as through Pixel and SetPixel.
+  void ReadPixels(uint8_t* rgb, int64_t xStride, int64_t yStride) const;
+  void WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride);
 
   // An independent copy (pixels, depth, transparency and mask) that shares memory until changed.
   PicturePtr Clone() const;

@@ -239,11 +239,11 @@ struct ListBox::ListImpl {
   }
   // A cell's rectangle in viewport coordinates (empty when the column is not shown).
   QRect CellRect(int32_t row, int32_t column) const {
-    std::vector<int32_t> lefts, widths;
-    ColumnGeometry(lefts, widths);
     const int32_t rh = RowH();
     const int32_t y = (row - Scroll()) * rh;
     if (column < 0 || column >= columnCount) return QRect(0, y, ViewportW(), rh);
+    std::vector<int32_t> lefts, widths;
+    ColumnGeometry(lefts, widths);
     return QRect(lefts[column], y, widths[column], rh);
   }
   // The row boundary nearest a viewport y: where dropped rows go.
@@ -348,7 +348,11 @@ struct ListBox::ListImpl {
   }
   void UpdateRow(int32_t row) {
     if (!view) return;
-    view->viewport()->update(CellRect(row, -1).adjusted(0, 0, 0, 1));
+    // A row out of sight is painted when it is scrolled to; filling a list asks this of every row.
+    const int32_t rh = RowH();
+    const int64_t y = static_cast<int64_t>(row - Scroll()) * rh;
+    if (y + rh < 0 || y > ViewportH()) return;
+    view->viewport()->update(QRect(0, static_cast<int32_t>(y), ViewportW(), rh + 1));
   }
   // The scroll bar follows the rows once the current burst of changes is over.
   void ScheduleScrollSync() {

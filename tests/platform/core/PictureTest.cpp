@@ -91,9 +91,9 @@ TEST(Picture, PixelsOutsideThePictureReadBlackAndIgnoreWrites) {
   EXPECT_EQ(pic->Pixel(0, 5), kBlack);
 }
 
-// Rows in and out in bulk give the same pixels as one at a time, packed or spread by a stride (a
-// picture's rows side by side, column by column), and change only the picture written to.
-TEST(Picture, RowsMoveTheSamePixelsAsPixelByPixel) {
+// Pixels in and out in bulk are the same as one at a time, packed row by row or column by column,
+// and change only the picture written to.
+TEST(Picture, BulkPixelsAreTheSameAsPixelByPixel) {
   struct Case {
     const char* name;
     int32_t depth;
@@ -105,10 +105,11 @@ TEST(Picture, RowsMoveTheSamePixelsAsPixelByPixel) {
     std::vector<uint8_t> rgb(3 * w * h);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
     auto at = [&](int32_t x, int32_t y) { return 3 * (c.columns ? x * h + y : y * w + x); };
-    const int64_t stride = c.columns ? 3 * h : 3;
+    const int64_t xStride = c.columns ? 3 * h : 3;
+    const int64_t yStride = c.columns ? 3 : 3 * w;
     PicturePtr pic = NewPicture(w, h, c.depth);
     PicturePtr original = pic->Clone();
-    for (int32_t y = 0; y < h; ++y) pic->WriteRow(y, rgb.data() + (c.columns ? 3 * y : 3 * w * y), stride);
+    pic->WritePixels(rgb.data(), xStride, yStride);
     PicturePtr bySetPixel = NewPicture(w, h, c.depth);
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) {
@@ -116,7 +117,7 @@ TEST(Picture, RowsMoveTheSamePixelsAsPixelByPixel) {
         bySetPixel->SetPixel(x, y, Color{p[0], p[1], p[2]});
       }
     std::vector<uint8_t> back(rgb.size(), 0);
-    for (int32_t y = 0; y < h; ++y) pic->ReadRow(y, back.data() + (c.columns ? 3 * y : 3 * w * y), stride);
+    pic->ReadPixels(back.data(), xStride, yStride);
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) {
         const Color expected = bySetPixel->Pixel(x, y);
@@ -125,14 +126,6 @@ TEST(Picture, RowsMoveTheSamePixelsAsPixelByPixel) {
         EXPECT_EQ((Color{p[0], p[1], p[2]}), expected) << c.name << " " << x << "," << y;
         EXPECT_EQ(original->Pixel(x, y), kWhite) << c.name;  // the copy made before is untouched
       }
-    // Rows outside the picture read and write nothing.
-    std::vector<uint8_t> untouched(3 * w, 7);
-    pic->ReadRow(h, untouched.data());
-    pic->ReadRow(-1, untouched.data());
-    EXPECT_EQ(untouched, std::vector<uint8_t>(3 * w, 7)) << c.name;
-    pic->WriteRow(h, untouched.data());
-    pic->WriteRow(-1, untouched.data());
-    EXPECT_EQ(pic->Pixel(0, 0), bySetPixel->Pixel(0, 0)) << c.name;
   }
 }
 
