@@ -331,13 +331,15 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
   }
   if (editmode == 0 && ov_ > 0) {
     // The video-over clips covered the start of this clip's picture and left a silence under
-    // themselves: both go. A picture is not covered: it lies on a track of its own from the row
-    // start, after them (and that track, counted from 0, is the longest one).
-    if (clip->mediatype != SpotClass::kPicture)
+    // themselves: both go. A picture has no sound for them to play over: it is laid on a track of
+    // its own from the row start, after them (that track, counted from 0, is the longest one), and
+    // nothing is cut.
+    if (clip->mediatype != SpotClass::kPicture) {
       if (platform::QTVideoTrackPtr longest = MyQT::MyQT_LastVideoTrack(output_))
         longest->DeleteTrackSegment(p_, ov_);
-    if (!Globals::firstsoundtrack(output_)) output_->NewSoundTrack();
-    MyQT::MyQT_deleteAllSountrackSegment(output_, p_ - ov_, ov_);
+      if (!Globals::firstsoundtrack(output_)) output_->NewSoundTrack();
+      MyQT::MyQT_deleteAllSountrackSegment(output_, p_ - ov_, ov_);
+    }
     ov_ = 0;
   }
   if (editmode == 1) {

@@ -286,6 +286,7 @@ TEST_F(ReelMovieBuildTest, PicturesKeepTheirLengthAfterVideoOverAndAsTheBuffer) 
   struct Probe {
     double t;
     int r, g, b;
+    int tone = -1;  // -1: not looked at
   };
   const struct {
     const char* what;
@@ -293,6 +294,7 @@ TEST_F(ReelMovieBuildTest, PicturesKeepTheirLengthAfterVideoOverAndAsTheBuffer) 
     double duration;
     std::vector<double> rowEnds;
     std::vector<Probe> probes;
+    bool totalAgrees = true;  // the window's total counts no buffer clip after a picture
   } cases[] = {
       {"a picture after a video-over clip",
        [&] {
@@ -303,6 +305,22 @@ TEST_F(ReelMovieBuildTest, PicturesKeepTheirLengthAfterVideoOverAndAsTheBuffer) 
        19,
        {10, 14, 19},
        {{5, 255, 0, 0}, {12, 0, 255, 0}, {14.5, 0, 0, 255}, {18.5, 0, 0, 255}}},
+      {"a picture after a video-over clip, with a buffer clip",
+       [&] {
+         Movie("red", 10, 440);
+         Movie("lime", 4, 660)->editmode = 1;
+         Picture("blue", 5);
+         SpotClassPtr buffer = Movie("yellow", 1, 1100);
+         w->SetBufferMovie(buffer->ID, true);
+       },
+       22,
+       {11, 16, 22, -1},
+       {{10.5, 255, 255, 0, 1100},
+        {13, 0, 255, 0, 0},
+        {15.5, 255, 255, 0, 1100},
+        {20.5, 0, 0, 255, 0},
+        {21.5, 255, 255, 0, 1100}},
+       false},
       {"a still as the buffer clip",
        [&] {
          Movie("red", 2, 440);
@@ -326,13 +344,16 @@ TEST_F(ReelMovieBuildTest, PicturesKeepTheirLengthAfterVideoOverAndAsTheBuffer) 
     for (size_t row = 0; row < c.rowEnds.size(); ++row)
       EXPECT_NEAR(w->proginpoints[row], c.rowEnds[row], 0.01) << "row " << row;
     for (const Probe& p : c.probes) {
-      const platform::Color shown = At(p.t).colour;
+      const Sample sample = At(p.t);
+      const platform::Color shown = sample.colour;
       EXPECT_TRUE(Near(shown, p.r, p.g, p.b))
           << "at " << p.t << ": " << int(shown.Red) << "," << int(shown.Green) << "," << int(shown.Blue);
+      if (p.tone >= 0) EXPECT_EQ(sample.tone, p.tone) << "at " << p.t;
     }
-    EXPECT_NE(w->ptdLibTotalTime->text().find(Globals::FormatTotalTime(c.duration, 3, false)),
-              std::string::npos)
-        << w->ptdLibTotalTime->text();
+    if (c.totalAgrees)
+      EXPECT_NE(w->ptdLibTotalTime->text().find(Globals::FormatTotalTime(c.duration, 3, false)),
+                std::string::npos)
+          << w->ptdLibTotalTime->text();
   }
 }
 
