@@ -151,6 +151,8 @@ bool ReelMovieBuild::SetUp() {
       const double speed = buffer_->speed;
       ScaleBySpeed(bufferMovie_, speed);
       bufferStart_ = buffer_->intime / speed;
+      if (buffer_->mediatype == SpotClass::kPicture)
+        HoldStill(bufferMovie_, bufferStart_ + buffer_->length / speed);
       bufferLength_ = SpanWithin(bufferStart_, buffer_->length / speed, bufferMovie_->Duration());
     }
   }
@@ -329,11 +331,15 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
   }
   if (editmode == 0 && ov_ > 0) {
     // The video-over clips covered the start of this clip's picture and left a silence under
-    // themselves: both go.
-    if (platform::QTVideoTrackPtr longest = MyQT::MyQT_LastVideoTrack(output_))
-      longest->DeleteTrackSegment(p_, ov_);
-    if (!Globals::firstsoundtrack(output_)) output_->NewSoundTrack();
-    MyQT::MyQT_deleteAllSountrackSegment(output_, p_ - ov_, ov_);
+    // themselves: both go. A picture has no sound for them to play over: it is laid on a track of
+    // its own from the row start, after them (that track, counted from 0, is the longest one), and
+    // nothing is cut.
+    if (clip->mediatype != SpotClass::kPicture) {
+      if (platform::QTVideoTrackPtr longest = MyQT::MyQT_LastVideoTrack(output_))
+        longest->DeleteTrackSegment(p_, ov_);
+      if (!Globals::firstsoundtrack(output_)) output_->NewSoundTrack();
+      MyQT::MyQT_deleteAllSountrackSegment(output_, p_ - ov_, ov_);
+    }
     ov_ = 0;
   }
   if (editmode == 1) {
@@ -341,13 +347,7 @@ void ReelMovieBuild::LayMainRun(const SpotPtr& clip, const MoviePtr& source, int
       output_->NewVideoTrack(project_.outwidth, project_.outheight, 600.0);
     ScaleBySpeed(source, speed);
     const double start = clip->intime / speed;
-    if (clip->mediatype == SpotClass::kPicture) {
-      // A still has no end of its own: its one frame is held for as long as the clip lasts.
-      const double have = source->Duration();
-      const double wanted = start + clip->length / speed;
-      if (have > 0 && std::isfinite(wanted) && wanted > have)
-        source->ScaleMovieSegment(0, have, wanted, false);
-    }
+    if (clip->mediatype == SpotClass::kPicture) HoldStill(source, start + clip->length / speed);
     platform::QTVideoTrackPtr from = MyQT::MyQT_FirstVideoTrack(source);
     const double length = SpanWithin(start, clip->length / speed, from->Duration());
     if (length > 0) {
@@ -388,6 +388,11 @@ void ReelMovieBuild::ScaleBySpeed(const MoviePtr& source, double speed) {
   if (speed == 1.0 || !(speed > 0)) return;
   const double duration = source->Duration();
   source->ScaleMovieSegment(0, duration, duration / speed, false);
+}
+
+void ReelMovieBuild::HoldStill(const MoviePtr& source, double until) {
+  const double have = source->Duration();
+  if (have > 0 && std::isfinite(until) && until > have) source->ScaleMovieSegment(0, have, until, false);
 }
 
 double ReelMovieBuild::SpanWithin(double start, double length, double duration) {

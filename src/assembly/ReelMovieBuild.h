@@ -87,6 +87,9 @@ class ReelMovieBuild {
   MoviePtr OpenSource(const platform::FolderItemPtr& file);
   // Scales the whole source by the clip's speed, once.
   static void ScaleBySpeed(const MoviePtr& source, double speed);
+  // A still opens as a movie of one short frame and has no end of its own: its frame is held until
+  // `until` seconds of the (scaled) source.
+  static void HoldStill(const MoviePtr& source, double until);
   // The seconds of program the span from `start` lasting `length` of a source of `duration`
   // really holds.
   static double SpanWithin(double start, double length, double duration);

@@ -200,6 +200,7 @@ bool wndTrim::init(wndProject& project, const std::shared_ptr<SpotClass>& spot1,
     }
     project.SetProjectDirty(true);
     project.SetViewerDirty(true);
+    project.GetLibTotalTime();
   }
   CarbonDeclares::SetWindowGrowTab(project, true);
   if (commit) project.Refresh(true);

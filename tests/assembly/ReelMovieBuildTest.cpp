@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "app/MenuBar1.h"
+#include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/FolderItem.h"
@@ -16,12 +19,16 @@
 #include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieRenderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
+#include "services/Globals.h"
+#include "services/PillTextDisplay.h"
 #include "support/ColourToneClips.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 
 namespace platform {
 void NoteUserCancel();
@@ -46,6 +53,7 @@ class ReelMovieBuildTest : public ::testing::Test {
     EXPECT_TRUE(Interaction::Errors().empty())
         << (Interaction::Errors().empty() ? "" : Interaction::Errors()[0]);
     Interaction::EndScript();
+    if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
     built = nullptr;
     w->SetProjectDirty(false);
     w->Close();
@@ -94,6 +102,17 @@ class ReelMovieBuildTest : public ::testing::Test {
   }
   std::shared_ptr<platform::EditableMovie> BuildMovie(bool preview = false, int32_t firstRow = 0) {
     built = w->MakeReelMovie(false, Destination(), preview, false, firstRow);
+    return built;
+  }
+
+  // The program as the user asks for it: File > Preview Movie by its key in the project window.
+  std::shared_ptr<platform::EditableMovie> PreviewByKey() {
+    platform::MenuBar* previous = platform::App().MenuBar();
+    platform::App().SetMenuBar(&MenuBar1::Instance());
+    w->Show();
+    tessatest::PressKeys(*w, "Cmd+P");
+    platform::App().SetMenuBar(previous);
+    built = w->PreviewMovie;
     return built;
   }
 
@@ -258,6 +277,84 @@ TEST_F(ReelMovieBuildTest, BufferFollowsEveryMainRunClip) {
   EXPECT_TRUE(Near(At(2.5).colour, 255, 255, 0));
   EXPECT_EQ(At(2.5).tone, 660);
   EXPECT_TRUE(Near(At(4).colour, 0, 0, 255));
+}
+
+// Pictures keep their length in the program: one laid after video-over clips is not trimmed by
+// their fix-up, and a still used as the buffer clip is held for the buffer's length. The movie,
+// the row ends and the window's total agree.
+TEST_F(ReelMovieBuildTest, PicturesKeepTheirLengthAfterVideoOverAndAsTheBuffer) {
+  struct Probe {
+    double t;
+    int r, g, b;
+    int tone = -1;  // -1: not looked at
+  };
+  const struct {
+    const char* what;
+    std::function<void()> lay;
+    double duration;
+    std::vector<double> rowEnds;
+    std::vector<Probe> probes;
+    bool totalAgrees = true;  // the window's total counts no buffer clip after a picture
+  } cases[] = {
+      {"a picture after a video-over clip",
+       [&] {
+         Movie("red", 10, 440);
+         Movie("lime", 4, 660)->editmode = 1;
+         Picture("blue", 5);
+       },
+       19,
+       {10, 14, 19},
+       {{5, 255, 0, 0}, {12, 0, 255, 0}, {14.5, 0, 0, 255}, {18.5, 0, 0, 255}}},
+      {"a picture after a video-over clip, with a buffer clip",
+       [&] {
+         Movie("red", 10, 440);
+         Movie("lime", 4, 660)->editmode = 1;
+         Picture("blue", 5);
+         SpotClassPtr buffer = Movie("yellow", 1, 1100);
+         w->SetBufferMovie(buffer->ID, true);
+       },
+       22,
+       {11, 16, 22, -1},
+       {{10.5, 255, 255, 0, 1100},
+        {13, 0, 255, 0, 0},
+        {15.5, 255, 255, 0, 1100},
+        {20.5, 0, 0, 255, 0},
+        {21.5, 255, 255, 0, 1100}},
+       false},
+      {"a still as the buffer clip",
+       [&] {
+         Movie("red", 2, 440);
+         Movie("blue", 3, 880);
+         SpotClassPtr buffer = Picture("yellow", 3);
+         w->SetBufferMovie(buffer->ID, true);
+       },
+       11,
+       {5, 11, -1},
+       {{1, 255, 0, 0}, {2.5, 255, 255, 0}, {4.5, 255, 255, 0}, {6, 0, 0, 255}, {10.5, 255, 255, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
+    w->spots->Clear();
+    w->lbLibSpots->DeleteAllRows();
+    c.lay();
+    ASSERT_NE(PreviewByKey(), nullptr);
+    EXPECT_NEAR(built->Duration(), c.duration, 0.01);
+    ASSERT_EQ(w->proginpoints.size(), c.rowEnds.size());
+    for (size_t row = 0; row < c.rowEnds.size(); ++row)
+      EXPECT_NEAR(w->proginpoints[row], c.rowEnds[row], 0.01) << "row " << row;
+    for (const Probe& p : c.probes) {
+      const Sample sample = At(p.t);
+      const platform::Color shown = sample.colour;
+      EXPECT_TRUE(Near(shown, p.r, p.g, p.b))
+          << "at " << p.t << ": " << int(shown.Red) << "," << int(shown.Green) << "," << int(shown.Blue);
+      if (p.tone >= 0) EXPECT_EQ(sample.tone, p.tone) << "at " << p.t;
+    }
+    if (c.totalAgrees)
+      EXPECT_NE(w->ptdLibTotalTime->text().find(Globals::FormatTotalTime(c.duration, 3, false)),
+                std::string::npos)
+          << w->ptdLibTotalTime->text();
+  }
 }
 
 TEST_F(ReelMovieBuildTest, FirstRowAndShiftSpanAndResetProgramTimes) {

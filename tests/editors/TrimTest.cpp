@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/MenuBar1.h"
 #include "editors/wndTrim.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
@@ -20,9 +21,11 @@
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Globals.h"
 #include "services/Language.h"
+#include "services/PillTextDisplay.h"
 #include "support/ColourToneClips.h"
 #include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
@@ -253,6 +256,35 @@ TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
   ASSERT_TRUE(w->undo->redoexecute());
   tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+}
+
+// Opened by its key in the project window and ended by OK, the trim shows at once in the window's
+// total, and Undo takes it back there too.
+TEST_F(TrimTest, OkRefreshesTheProjectTotal) {
+  Clips(2, 3, 4, 3);
+  const auto total = [&] { return w->ptdLibTotalTime->text(); };
+  EXPECT_EQ(total(), "2 clips, " + Globals::FormatTotalTime(6, 3, false));
+  platform::MenuBar* previous = platform::App().MenuBar();
+  platform::App().SetMenuBar(&MenuBar1::Instance());
+  w->Show();
+  list->SetListIndex(0);
+  list->SetSelected(1, true);
+  int32_t opened = 0;
+  platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+    auto* trim = dynamic_cast<wndTrim*>(request.ModalWindow);
+    ASSERT_NE(trim, nullptr);
+    ++opened;
+    trim->chkLink.SetValue(false);
+    tessatest::PressKeys(*trim, "Shift+Right");  // clip 1 ten frames longer: 0.4 s
+    trim->OKCancelButtonGroup1.OKButton.Push();
+  });
+  tessatest::PressKeys(*w, "Cmd+T");
+  platform::App().SetMenuBar(previous);
+  ASSERT_EQ(opened, 1);
+  EXPECT_NEAR(w->ID2Spot("a")->length, 3.4, 1e-9);
+  EXPECT_EQ(total(), "2 clips, " + Globals::FormatTotalTime(6.4, 3, false));
+  ASSERT_TRUE(w->undo->undoexecute());
+  EXPECT_EQ(total(), "2 clips, " + Globals::FormatTotalTime(6, 3, false));
 }
 
 TEST_F(TrimTest, CancelAndZeroOffsetsChangeNothing) {
