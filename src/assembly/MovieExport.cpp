@@ -28,6 +28,8 @@ bool MovieExport::RunToFile(const platform::FolderItemPtr& target) {
     Report(file.LastErrorCode() ? file.LastErrorCode() : platform::kJobIOError);
     return false;
   }
+  // The build's movie writers save through AtomicFile too and write this temporary in place, so one
+  // temporary stands beside the target, and a kill leaves nothing that the next export does not clear.
   platform::FolderItemPtr temporary = platform::FolderItem::FromPath(file.TemporaryPath());
   std::shared_ptr<platform::EditableMovie> movie =
       project_.MakeReelMovie(mode_ == Mode::SelfContained, temporary, false, false, 0);

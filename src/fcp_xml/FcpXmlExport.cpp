@@ -361,6 +361,8 @@ void FcpXmlExport::PlanVideo() {
           g.style = t.getFCPStyleName();
           g.id = g.style + platform::Str(row);
           g.out = Frames(t.geteffectiveduration() * fps);
+          // The generator's media run 3600 frames, or the whole title when it is longer, so that
+          // in (always 0) <= out <= duration holds; settling the track only moves out back.
           g.duration = std::max<int64_t>(3600, g.out);
           g.start = Frames(clip->EDL_start * fps);
           g.end = Frames(clip->EDL_end * fps);
@@ -550,36 +552,12 @@ void FcpXmlExport::PlanMarkers() {
 }
 
 void FcpXmlExport::FinishTracks() {
-  // Video: a later item starts where the earlier ends, its in point moved on alike.
-  const auto settleVideo = [&](auto& items) {
-    int64_t previousEnd = 0;
-    bool any = false;
+  // Every track alike: an earlier item ends where the later begins, its out point moved back, so
+  // the item that the build plays from that moment is whole and a clip's picture and sound items keep
+  // the same in and out. An item left without frames goes.
+  const auto settle = [&](auto& items) {
     std::remove_reference_t<decltype(items)> kept;
     for (auto& item : items) {
-      item.start = std::max<int64_t>(item.start, 0);
-      if (any && item.start < previousEnd) {
-        item.in += previousEnd - item.start;
-        item.start = previousEnd;
-      }
-      if (item.end > sequenceFrames) {
-        item.out -= item.end - sequenceFrames;
-        item.end = sequenceFrames;
-      }
-      if (item.end <= item.start || item.out <= item.in) continue;
-      previousEnd = item.end;
-      any = true;
-      kept.push_back(std::move(item));
-    }
-    items = std::move(kept);
-  };
-  settleVideo(video_[0]);
-  settleVideo(video_[1]);
-  settleVideo(titles_);
-
-  // Audio: an earlier item ends where the later begins, its out point moved back.
-  const auto settleAudio = [&](std::vector<Item>& items) {
-    std::vector<Item> kept;
-    for (Item& item : items) {
       item.start = std::max<int64_t>(item.start, 0);
       if (item.end > sequenceFrames) {
         item.out -= item.end - sequenceFrames;
@@ -587,7 +565,7 @@ void FcpXmlExport::FinishTracks() {
       }
       if (item.end <= item.start || item.out <= item.in) continue;
       while (!kept.empty() && kept.back().end > item.start) {
-        Item& before = kept.back();
+        auto& before = kept.back();
         before.out -= before.end - item.start;
         before.end = item.start;
         if (before.end > before.start && before.out > before.in) break;
@@ -597,8 +575,10 @@ void FcpXmlExport::FinishTracks() {
     }
     items = std::move(kept);
   };
-  for (auto& items : clipSound_) settleAudio(items);
-  for (auto& items : extra_) settleAudio(items);
+  for (auto& items : video_) settle(items);
+  settle(titles_);
+  for (auto& items : clipSound_) settle(items);
+  for (auto& items : extra_) settle(items);
 
   // Links name only items the document holds.
   std::unordered_set<std::string> ids;

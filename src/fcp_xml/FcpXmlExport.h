@@ -17,10 +17,12 @@
 //     with its values, ids and links. Only then is the document written; the write yields and
 //     redraws the progress at most every 10 ms and cannot be cancelled.
 //   - Plan rules that keep the document sound for the receiving application: no item overlaps
-//     another on its track (a later video item starts where the earlier ends, its in point moved on
-//     alike; an earlier audio item ends where the later begins, its out point moved back), nothing
-//     ends after the sequence, an item left without frames is not written, and links name only
-//     items the document holds.
+//     another on its track (on every track an earlier item ends where the later begins, its out
+//     point moved back, as the build plays the later clip from its start; so the picture and sound
+//     items of one clip keep the same in and out), nothing ends after the sequence, an item left
+//     without frames is not written, and links name only items the document holds.
+//   - A title's generator lasts 3600 frames, or its whole length when that is longer: its out
+//     point never passes its duration.
 //   - Buffer items stand where the build laid the buffer clip: after every row whose proginpoints
 //     entry is set and whose clip is no title card, lasting the buffer's length at its speed up to
 //     that entry, on video track 1 and the clip-sound tracks.

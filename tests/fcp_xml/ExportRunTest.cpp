@@ -363,4 +363,74 @@ TEST_F(ExportRun, DeliveryChoicesAreKeptPerWindowAndCancelKeepsThem) {
   second->Close();
 }
 
+// Where the build plays a later clip before an earlier one's length is over, the earlier item ends
+// there: the later clip's picture item is whole and matches its sound item, and every clip the build
+// placed has its item.
+TEST_F(ExportRun, AnEarlierItemEndsWhereTheBuildStartsTheNextClip) {
+  enum Kind { kMovie, kOver, kPicture, kTitle };
+  struct Clip {
+    Kind kind;
+    double seconds;
+  };
+  const struct {
+    const char* what;
+    std::vector<Clip> clips;
+  } cases[] = {
+      {"movie, video-over movie, picture, movie", {{kMovie, 4}, {kOver, 2}, {kPicture, 4}, {kMovie, 3}}},
+      {"video-over movie, picture, movie, movie", {{kOver, 1}, {kPicture, 2}, {kMovie, 2}, {kMovie, 1}}},
+      {"title longer than 120 s, movie", {{kTitle, 130}, {kMovie, 2}}},
+  };
+  const char* colours[] = {"red", "blue", "green", "yellow"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t row = w->lbLibSpots->ListCount() - 1; row >= 0; --row) w->lbLibSpots->RemoveRow(row);
+    std::vector<SpotClassPtr> clips;
+    for (const Clip& clip : c.clips) {
+      const char* colour = colours[clips.size() % 4];
+      SpotClassPtr made;
+      if (clip.kind == kPicture) {
+        made = Picture(colour, clip.seconds);
+      } else if (clip.kind == kTitle) {
+        made = Title("Long");
+        made->titles->titlelen = clip.seconds;
+      } else {
+        made = Movie(colour, clip.seconds);
+        if (clip.kind == kOver) made->editmode = 1;
+      }
+      clips.push_back(made);
+    }
+    const std::string path = SaveTo(std::string("doc") + std::to_string(++documents) + ".xml");
+    w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+    Check(path);
+    const auto value = [&](const std::string& id, const char* field) {
+      return std::atoll(X(path, "string(//*[@id='" + id + "']/" + field + ")").c_str());
+    };
+    for (size_t row = 0; row < clips.size(); ++row) {
+      const SpotClassPtr& clip = clips[row];
+      ASSERT_NE(clip->EDL_start, -1) << "row " << row;
+      const std::string number = std::to_string(row + 1);
+      const std::string id = clip->mediatype == SpotClass::kTitle
+                                 ? "Text" + std::to_string(row)
+                                 : "SeqM1ClipV" + std::to_string(clip->editmode + 1) + "_" + number;
+      // Present, from where the build starts it, and no longer than its length.
+      EXPECT_EQ(X(path, "count(//*[@id='" + id + "'])"), "1") << id;
+      EXPECT_EQ(value(id, "start"), static_cast<int64_t>(clip->EDL_start * 30)) << id;
+      EXPECT_EQ(value(id, "end") - value(id, "start"), value(id, "out") - value(id, "in")) << id;
+      // A title's generator lasts at least as long as the title.
+      if (clip->mediatype == SpotClass::kTitle) EXPECT_LE(value(id, "out"), value(id, "duration")) << id;
+      // The next clip on the same track starts where this item ends at the latest.
+      for (size_t next = row + 1; next < clips.size(); ++next)
+        if (clips[next]->editmode == clip->editmode && clips[next]->mediatype != SpotClass::kTitle &&
+            clip->mediatype != SpotClass::kTitle) {
+          EXPECT_LE(value(id, "end"), static_cast<int64_t>(clips[next]->EDL_start * 30)) << id;
+          break;
+        }
+      // A movie's picture and sound items keep the same in, out, start and end.
+      if (clip->mediatype == SpotClass::kMovie && clip->editmode == 0)
+        for (const char* field : {"in", "out", "start", "end"})
+          EXPECT_EQ(value(id, field), value("SeqM1ClipA1_" + number, field)) << id << " " << field;
+    }
+  }
+}
+
 }  // namespace

@@ -272,9 +272,13 @@ TEST_F(Sections, NoOverlapNoItemPastTheEndAndLinksOnlyToWrittenItems) {
   Place(b, 3, 7.5);  // starts before a ends
   w->proginpoints = {4, 6, 7.5};
   const std::string doc = Write(7);
-  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/start)"), "120");
-  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/in)"), "30");
+  // The earlier item ends where the later starts; the later is whole up to the sequence end.
+  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_1']/end)"), "90");
+  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_1']/out)"), "90");
+  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/start)"), "90");
+  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/in)"), "0");
   EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/end)"), "210");
+  EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipV1_3']/out)"), "105");
   EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipA1_1']/end)"), "90");
   EXPECT_EQ(X(doc, "string(//clipitem[@id='SeqM1ClipA1_1']/out)"), "90");
 

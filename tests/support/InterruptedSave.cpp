@@ -195,6 +195,7 @@ void RunInterruptedSaves(const InterruptedSaves& run) {
     EXPECT_EQ(beside(), 0u) << "left beside the target after a completed save";
     ASSERT_EQ(run.versionOf(run.target), version);
     saved = version;
+    if (run.afterCompletedSave) run.afterCompletedSave();
   };
 
   waitReady(*writer);

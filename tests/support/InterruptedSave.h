@@ -28,6 +28,9 @@ struct InterruptedSaves {
   // The whole version the file holds, or -1 when it holds none (a torn or mixed file).
   std::function<int32_t(const std::string& path)> versionOf;
   int32_t kills = 20;  // saves killed in their middle
+  // Called after every save that ran to its end (the writer then waits for the next request); may
+  // check what else the writers leave behind.
+  std::function<void()> afterCompletedSave;
 };
 
 void RunInterruptedSaves(const InterruptedSaves& run);

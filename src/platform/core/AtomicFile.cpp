@@ -117,20 +117,27 @@ bool TakeNumber(std::string_view& text, size_t maxDigits, T& value) {
   return true;
 }
 
-// The writer of a temporary whose name, after "." <key> ".tp-", is `tail`; nullopt unless the tail is
-// exactly "<pid>-<start>-<host>-<random>.tmp".
-std::optional<Writer> ParseTemporaryTail(std::string_view tail) {
+// The writer of a temporary from the front of `tail`, which must begin "<pid>-<start>-<host>-<random>";
+// `tail` keeps what follows. nullopt when the front is not exactly that.
+std::optional<Writer> TakeWriter(std::string_view& tail) {
   Writer w;
   if (!TakeNumber(tail, 10, w.pid) || w.pid <= 0 || w.pid > INT_MAX) return std::nullopt;
   if (!TakeNumber(tail, 20, w.start)) return std::nullopt;
-  constexpr std::string_view kEnd = ".tmp";
-  if (tail.size() != 8 + 1 + 6 + kEnd.size() || tail[8] != '-' || tail.substr(15) != kEnd)
-    return std::nullopt;
+  if (tail.size() < 8 + 1 + 6 || tail[8] != '-') return std::nullopt;
   for (const char c : tail.substr(0, 8))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
   for (const char c : tail.substr(9, 6))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
   w.host = tail.substr(0, 8);
+  tail.remove_prefix(8 + 1 + 6);
+  return w;
+}
+
+// The writer of a temporary whose name, after "." <key> ".tp-", is `tail`; nullopt unless the tail is
+// exactly "<pid>-<start>-<host>-<random>.tmp".
+std::optional<Writer> ParseTemporaryTail(std::string_view tail) {
+  std::optional<Writer> w = TakeWriter(tail);
+  if (!w || tail != ".tmp") return std::nullopt;
   return w;
 }
 
@@ -146,8 +153,10 @@ bool WriterIsGone(const Writer& w, const std::string& host) {
   return start && *start != w.start;
 }
 
-// Removes the files of `folder` named `prefix` and a writer's tail whose writer is gone.
-void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+// Removes the regular files of `folder` named `prefix` and a tail that `parse` takes for a writer's,
+// whose writer is gone.
+template <class Parse>
+void RemoveAbandoned(const std::string& folder, const std::string& prefix, Parse parse) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const int fd = ::dirfd(dir);
@@ -155,7 +164,7 @@ void RemoveAbandonedTemporaries(const std::string& folder, const std::string& pr
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::optional<Writer> writer = ParseTemporaryTail(name.substr(prefix.size()));
+    const std::optional<Writer> writer = parse(name.substr(prefix.size()));
     if (!writer) continue;
     struct stat st {};
     if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -164,7 +173,31 @@ void RemoveAbandonedTemporaries(const std::string& folder, const std::string& pr
   ::closedir(dir);
 }
 
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+  RemoveAbandoned(folder, prefix, ParseTemporaryTail);
+}
+
+// Whether `name` is that of a temporary an AtomicFile of this process made (and so holds open, or
+// left to its owner): "." <key> ".tp-" and this process's tag.
+bool IsOwnTemporary(const std::string& name) {
+  const size_t at = name.rfind(".tp-");
+  if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2) return false;
+  std::string_view tail(name);
+  tail.remove_prefix(at + 4);
+  const std::string own = AtomicFile::WriterTag(::getpid()) + "-";
+  if (own.size() < 2 || tail.compare(0, own.size(), own) != 0) return false;
+  return ParseTemporaryTail(tail).has_value();
+}
+
 }  // namespace
+
+void AtomicFile::RemoveAbandonedFiles(const std::string& folder, const std::string& prefix) {
+  RemoveAbandoned(folder, prefix, [](std::string_view tail) -> std::optional<Writer> {
+    std::optional<Writer> w = TakeWriter(tail);
+    if (!w || !(tail.empty() || tail[0] == '.')) return std::nullopt;
+    return w;
+  });
+}
 
 std::string AtomicFile::WriterTag(int64_t pid) {
   if (pid <= 0 || pid > INT_MAX) return {};
@@ -214,6 +247,13 @@ bool AtomicFile::Open() {
     Fail(FileError::DestDoesNotExist);
     return false;
   }
+  // A temporary of this process handed on to a writer is written in place (see the header).
+  struct stat st {};
+  if (IsOwnTemporary(target->Name()) && ::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    inPlace_ = true;
+    temporary_ = target_;
+    return true;
+  }
   // Hidden, next to the target (so the rename stays on one volume), named as the header says.
   const std::string prefix = "." + TargetKey(target->Name()) + ".tp-";
   RemoveAbandonedTemporaries(folder->AbsolutePath(), prefix);
@@ -235,7 +275,9 @@ BinaryStreamPtr AtomicFile::Stream() {
   if (stream_ || finished_) return stream_;
   if (!Open()) return nullptr;
   int32_t code = 0;
-  stream_ = BinaryStream::Open(temporary_, BinaryStream::Access::ReadWrite, &code);
+  // Written in place, the file starts afresh as a new temporary would.
+  stream_ = BinaryStream::Open(
+      temporary_, inPlace_ ? BinaryStream::Access::Create : BinaryStream::Access::ReadWrite, &code);
   if (!stream_) Fail(code);
   return stream_;
 }
@@ -264,6 +306,13 @@ bool AtomicFile::Commit() {
     Discard();
     return false;
   }
+  if (inPlace_) {
+    // Its owner renames it over the target, or removes it.
+    temporary_.clear();
+    finished_ = true;
+    committed_ = true;
+    return true;
+  }
   // The new file gets the old file's permissions, or those of a freshly made file.
   struct stat st {};
   const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
@@ -283,7 +332,7 @@ bool AtomicFile::Commit() {
 
 void AtomicFile::Discard() {
   if (stream_) stream_->Close();
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty() && !inPlace_) ::unlink(temporary_.c_str());
   temporary_.clear();
   finished_ = true;
 }

@@ -28,6 +28,15 @@
 // does not match the pattern exactly (a link, a folder, another target's temporary) is left alone.
 // Copies in separate pid namespaces (containers) that share a machine name and a folder count as one
 // machine, so there one copy may take another's live temporary for abandoned (that save then fails).
+//
+// One temporary per target: a target that is itself a temporary of this process (an AtomicFile's
+// TemporaryPath handed to a writer that saves through AtomicFile too, as a movie export hands it to
+// the movie writers) is written in place. Commit then only makes the data safe and Discard leaves the
+// file: the AtomicFile that made it renames it over its target or removes it. A second temporary
+// beside it would have no target of its own, so nothing would clear it after a kill.
+//
+// Private temporary files outside the user's folders (the temporary folder's) carry the same writer
+// tag; RemoveAbandonedFiles clears those whose writer is gone by the same rule.
 #include <cstdint>
 #include <string>
 
@@ -63,6 +72,9 @@ class AtomicFile {
   // "<pid>-<start>-<host>" of a running process of this machine, as its temporaries carry it; empty
   // when there is no such process.
   static std::string WriterTag(int64_t pid);
+  // Removes the regular files of `folder` named `prefix`, "<pid>-<start>-<host>-<random>" (as above,
+  // the random part six letters or digits) and then nothing or "." and anything, whose writer is gone.
+  static void RemoveAbandonedFiles(const std::string& folder, const std::string& prefix);
 
  private:
   void Fail(int32_t code);
@@ -73,6 +85,7 @@ class AtomicFile {
   bool opened_ = false;
   bool committed_ = false;
   bool finished_ = false;
+  bool inPlace_ = false;
   int32_t lastError_ = 0;
 };
 

@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/AtomicFile.h"
+
 namespace platform {
 
 namespace {
 
 const char kApplicationName[] = "Tessaplay";
+// Temporary files: "tessaplay-<pid>-<start>-<host>-<random>", and the hidden temporaries of saves
+// into them.
+const char kTemporaryPrefix[] = "tessaplay-";
+const char kHiddenTemporaryPrefix[] = ".tessaplay-";
 
 std::string FromQt(const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
@@ -76,7 +82,13 @@ FolderItemPtr SpecialFolder::ApplicationFolder() {
 FolderItemPtr GetTemporaryFolderItem() {
   FolderItemPtr folder = SpecialFolder::Temporary();
   if (!folder) return nullptr;
-  std::string pattern = folder->AbsolutePath() + "/tessaplay-XXXXXX";
+  // The name says whose file it is, as an AtomicFile's temporary does, so that the files of a program
+  // killed in its work (and the temporaries of saves into them) are cleared here, and never those of
+  // a copy that is still running.
+  const std::string path = folder->AbsolutePath();
+  for (const char* prefix : {kTemporaryPrefix, kHiddenTemporaryPrefix})
+    AtomicFile::RemoveAbandonedFiles(path, prefix);
+  std::string pattern = path + "/" + kTemporaryPrefix + AtomicFile::WriterTag(::getpid()) + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);  // mode 0600, a name nobody else holds

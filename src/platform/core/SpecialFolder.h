@@ -31,7 +31,8 @@ inline FolderItemPtr TemporaryFolder() {
 }
 
 // A new, empty file with a unique name in the temporary folder, readable and writable by this user
-// only. nullptr when none can be made.
+// only. nullptr when none can be made. Its name carries this process's writer tag (see AtomicFile);
+// the files that processes now gone left there (a kill, a crash) are removed first.
 FolderItemPtr GetTemporaryFolderItem();
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileError.h"
+#include "platform/core/SpecialFolder.h"
 #include "support/FileTestHelpers.h"
 #include "support/TestEnvironment.h"
 
@@ -308,4 +310,87 @@ TEST(AtomicFile, WritersByPathCommitTheTemporaryFile) {
   ASSERT_TRUE(save.Commit());
   EXPECT_EQ(tessatest::ReadFileBytes(folder + "/movie.mov"), "rendered");
   EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A writer that saves through an AtomicFile of its own, handed the temporary of another (a movie
+// export hands its temporary to the movie writers), writes that temporary in place: one temporary
+// beside the target at any moment, and the first AtomicFile decides what becomes of it.
+TEST(AtomicFile, ATemporaryOfThisProcessHandedOnIsWrittenInPlace) {
+  const std::string folder = tessatest::MakeTempFolder("atomic");
+  tessatest::WriteFileBytes(folder + "/movie.mov", "old");
+  AtomicFile outer(folder + "/movie.mov");
+  const std::string temporary = outer.TemporaryPath();
+  ASSERT_FALSE(temporary.empty());
+  const std::string name = fs::path(temporary).filename().string();
+  const std::vector<std::string> during = {name, "movie.mov"};
+  {
+    AtomicFile probe(temporary);  // opened and given up: the temporary stays for its owner
+    ASSERT_TRUE(probe.Open());
+    EXPECT_EQ(probe.TemporaryPath(), temporary);
+    probe.Discard();
+  }
+  EXPECT_EQ(Entries(folder), during);
+  for (const std::string& bytes : {std::string("a first, longer save"), std::string("new")}) {
+    AtomicFile inner(temporary);
+    ASSERT_TRUE(inner.Stream());
+    inner.Stream()->Write(bytes);
+    EXPECT_EQ(Entries(folder), during);
+    ASSERT_TRUE(inner.Commit());
+    EXPECT_EQ(tessatest::ReadFileBytes(temporary), bytes);  // a later save starts afresh
+  }
+  EXPECT_EQ(tessatest::ReadFileBytes(folder + "/movie.mov"), "old");
+  ASSERT_TRUE(outer.Commit());
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"movie.mov"});
+  EXPECT_EQ(tessatest::ReadFileBytes(folder + "/movie.mov"), "new");
+
+  // A temporary of another process is a target like any other.
+  Sleeper live;
+  const std::string other = folder + "/.movie.mov.tp-" + AtomicFile::WriterTag(live.pid()) + "-AbC123.tmp";
+  tessatest::WriteFileBytes(other, "theirs");
+  AtomicFile save(other);
+  ASSERT_NE(save.TemporaryPath(), other);
+  save.Discard();
+  EXPECT_EQ(tessatest::ReadFileBytes(other), "theirs");
+}
+
+// The temporary folder's files carry their writer's tag; a new one clears those whose writer is gone,
+// and the hidden temporaries of saves into them, and nothing else.
+TEST(AtomicFile, TemporaryFilesOfWritersThatAreGoneAreCleared) {
+  const std::string folder = tessatest::MakeTempFolder("tmpdir");
+  const std::string oldTmp = std::getenv("TMPDIR");
+  setenv("TMPDIR", folder.c_str(), 1);
+  Sleeper live;
+  Sleeper gone;
+  const std::string liveTag = AtomicFile::WriterTag(live.pid());
+  const std::string goneTag = AtomicFile::WriterTag(gone.pid());
+  const std::string ownTag = AtomicFile::WriterTag(::getpid());
+  gone.Stop();
+  const std::vector<std::string> removed = {
+      "tessaplay-" + goneTag + "-AbC123",
+      "tessaplay-" + goneTag + "-AbC123.xml",
+      ".tessaplay-" + goneTag + "-AbC123.tp-" + goneTag + "-xyz789.tmp",
+  };
+  const std::vector<std::string> kept = {
+      "tessaplay-" + liveTag + "-AbC123",
+      "tessaplay-" + ownTag + "-AbC123",
+      "tessaplay-" + WithPart(goneTag, 2, "0badcafe") + "-AbC123",  // another machine's
+      "tessaplay-" + goneTag + "-AbC1234",
+      "tessaplay-" + goneTag + "-AbC123x",
+      "tessaplay-AbC123",  // made by an earlier version of the program: not recognisably ours
+      "other-" + goneTag + "-AbC123",
+  };
+  for (const auto& n : removed) tessatest::WriteFileBytes(folder + "/" + n, "stale");
+  for (const auto& n : kept) tessatest::WriteFileBytes(folder + "/" + n, "kept");
+  fs::create_directory(folder + "/tessaplay-" + goneTag + "-Folder");
+
+  platform::FolderItemPtr made = platform::GetTemporaryFolderItem();
+  setenv("TMPDIR", oldTmp.c_str(), 1);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(std::regex_match(made->Name(), std::regex("tessaplay-" + std::to_string(::getpid()) +
+                                                        R"(-[0-9]+-[0-9a-f]{8}-[A-Za-z0-9]{6})")))
+      << made->Name();
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({made->Name(), "tessaplay-" + goneTag + "-Folder"});
+  const std::vector<std::string> entries = Entries(folder);
+  EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
 }
