@@ -12,11 +12,13 @@
 // calls blocks except StopRecording, which waits a bounded time (below).
 //
 // Time: every frame and every block of sound gets a time on the platform clock (Microseconds):
-// real devices the time they arrived (a block of sound: the time of its first sample), test devices
-// the time their timestamp says. A test device's worker waits for the platform clock before it
-// delivers: a picture once the clock reaches its time, a block of sound once the clock has passed
-// its last sample. So a test clock decides when frames and samples arrive.
-// A recording runs from StartRecording's clock time t0 to StopRecording's t1 on that one clock:
+// a real camera's frame the time it arrived; a real sound input's samples the arrival time of its
+// first block plus their count at the device's rate (counted afresh from a block that arrives more
+// than a quarter second off that count, as after sound the server dropped); test devices the time
+// their timestamp says. A sound server is asked for blocks of 20 ms. A test device's worker waits for the
+// platform clock before it delivers: a picture once the clock reaches its time, a block of sound once the
+// clock has passed its last sample. So a test clock decides when frames and samples arrive. A recording runs
+// from StartRecording's clock time t0 to StopRecording's t1 on that one clock:
 //   - picture: frame k of the file is the newest source frame at t0 + k / rate; a source frame is
 //     written once, a gap is filled by repeating the previous frame, and the file has
 //     round((t1 - t0) * rate) frames. The rate is the camera's frame rate (30 when it has none).

@@ -132,6 +132,13 @@ double Now() {
   return Microseconds();
 }
 
+// The length of the blocks a sound server is asked to deliver.
+constexpr double kSoundFragmentSeconds = 0.02;
+// A real input's sound is timed by its sample count from its first block; when the clock and that
+// count part by more than this (the server dropped or held back sound), the count starts again from
+// the block's arrival.
+constexpr double kSoundResyncMicroseconds = 250000;
+
 // One open device and its worker.
 struct Device {
   DeviceAddress Address;
@@ -142,10 +149,14 @@ struct Device {
   std::thread Worker;
   std::atomic<bool> Quit{false};
   std::atomic<bool> Ended{false};
+  std::atomic<bool> Done{true};    // the worker has returned (or never ran)
   std::atomic<double> Covered{0};  // clock time up to which everything due was delivered
   // The due time of the item the worker waits for; -infinity while it reads or delivers.
   std::atomic<double> WaitingUntil{-std::numeric_limits<double>::infinity()};
   double Origin = 0;
+  // Real sound inputs: the clock time of the sample counted from, and that sample's number.
+  double SoundOrigin = -1;
+  int64_t SoundOriginSample = 0;
 
   ~Device() { Join(); }
   void Join() {
@@ -164,12 +175,21 @@ int32_t OpenDevice(Device& d, int32_t width, int32_t height, double rate) {
       av_dict_set(&options, "video_size", (std::to_string(width) + "x" + std::to_string(height)).c_str(), 0);
     if (rate > 0) av_dict_set(&options, "framerate", std::to_string(rate).c_str(), 0);
   }
+  if (!d.Address.Test && d.Address.Format == "pulse") {
+    // Left to itself the server hands a recording over in blocks of about two seconds: the level
+    // meter lags, and Stop waits for the block that holds its time. Blocks of kSoundFragmentSeconds
+    // of the demuxer's 48 kHz 16-bit stereo.
+    av_dict_set(&options, "fragment_size", std::to_string(int(48000 * 2 * 2 * kSoundFragmentSeconds)).c_str(),
+                0);
+  }
   const AVInputFormat* format = av_find_input_format(d.Address.Format.c_str());
   int r = format ? avformat_open_input(&ic, d.Address.Url.c_str(), format, &options) : -1;
   av_dict_free(&options);
   if (r < 0) return kCaptureOpenFailed;  // avformat_open_input frees the context on failure
   d.Input.reset(ic);
-  if (avformat_find_stream_info(ic, nullptr) < 0) return kCaptureOpenFailed;
+  // A sound server's input says its format in its header; analysing packets would wait for the
+  // source's first block, which some sources make seconds long.
+  if (d.Address.Format != "pulse" && avformat_find_stream_info(ic, nullptr) < 0) return kCaptureOpenFailed;
   d.Stream = av_find_best_stream(ic, d.Address.Info.Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1,
                                  nullptr, 0);
   if (d.Stream < 0) return kCaptureOpenFailed;
@@ -422,6 +442,19 @@ struct CaptureEngine::Impl {
     d.Covered = t + count * 1e6 / d.Rate;
   }
 
+  // The clock time of the first of `count` samples that arrived just now, `first` samples after
+  // the device began. Arrival times jitter by the server's block size; the sample count does not.
+  static double SoundTime(Device& d, int64_t first, int32_t count) {
+    const double arrived = Now() - count * 1e6 / d.Rate;
+    double t = d.SoundOrigin + double(first - d.SoundOriginSample) * 1e6 / d.Rate;
+    if (d.SoundOrigin < 0 || std::fabs(arrived - t) > kSoundResyncMicroseconds) {
+      d.SoundOrigin = arrived;
+      d.SoundOriginSample = first;
+      t = arrived;
+    }
+    return t;
+  }
+
   void Run(Device& d) {
     Packet packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
@@ -470,8 +503,10 @@ struct CaptureEngine::Impl {
           const bool go = WaitFor(d, due);
           d.WaitingUntil = -std::numeric_limits<double>::infinity();
           if (!go) return;
+        } else if (video) {
+          t = Now();
         } else {
-          t = Now() - (video ? 0.0 : frame->nb_samples * 1e6 / d.Rate);
+          t = SoundTime(d, counted - frame->nb_samples, frame->nb_samples);
         }
         if (video) {
           DeliverVideo(d, frame.get(), rgb, scaler, t);
@@ -500,12 +535,53 @@ struct CaptureEngine::Impl {
   }
 
   void StartDevice(Device* d) {
-    if (!d) return;
+    if (!d || !d->Input) return;  // a device that did not open again stays ended
     d->Quit = false;
     d->Ended = false;
     d->Origin = Now();
     d->Covered = d->Origin;
-    d->Worker = std::thread([this, d] { Run(*d); });
+    d->SoundOrigin = -1;
+    d->Done = false;
+    d->Worker = std::thread([this, d] {
+      Run(*d);
+      d->Done = true;
+    });
+  }
+
+  // Devices whose worker was still inside a read when they were stopped. A sound server may hold a
+  // read for as long as its source's block (seconds for some); Stop does not wait for it, and the
+  // device is closed once its read has come back.
+  std::vector<std::unique_ptr<Device>> retired;
+
+  void ReapRetired() {
+    std::erase_if(retired, [](const std::unique_ptr<Device>& d) { return d->Done.load(); });
+  }
+
+  // Stops a device's worker. One that does not return within a moment is left to finish on its own
+  // and the slot gets the same device opened anew (nullptr when it no longer opens).
+  void StopDevice(std::unique_ptr<Device>& d) {
+    if (!d) return;
+    d->Quit = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!d->Done && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (d->Done) {
+      d->Join();
+      d->Ended = true;  // so that the next Start opens it anew
+      return;
+    }
+    auto fresh = std::make_unique<Device>();
+    fresh->Address = d->Address;
+    fresh->Rate = d->Rate;
+    const bool video = d->Address.Info.Video;
+    retired.push_back(std::move(d));
+    if (video) {
+      // The picture's size is asked of an open camera at any time.
+      if (OpenDevice(*fresh, 0, 0, 0) == 0) d = std::move(fresh);
+    } else {
+      fresh->Ended = true;  // opened by the next Start
+      d = std::move(fresh);
+    }
   }
 
   // Reopens a device that was stopped (its input may have ended), so that a new start reads anew.
@@ -603,13 +679,11 @@ void CaptureEngine::Start() {
 }
 
 void CaptureEngine::Stop() {
+  impl_->ReapRetired();
   if (!impl_->running) return;
-  if (impl_->video) impl_->video->Join();
-  if (impl_->sound) impl_->sound->Join();
+  impl_->StopDevice(impl_->video);
+  impl_->StopDevice(impl_->sound);
   impl_->running = false;
-  // A stopped device counts as ended, so the next Start opens it anew.
-  if (impl_->video) impl_->video->Ended = true;
-  if (impl_->sound) impl_->sound->Ended = true;
 }
 
 bool CaptureEngine::Running() const {
