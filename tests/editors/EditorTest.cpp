@@ -1184,6 +1184,56 @@ TEST_F(EditorTest, KeysFromTheDesktop) {
   });
 }
 
+// A popup, the loop box or a slider that the user has just used with the mouse leaves the keys to
+// the key table: Up and Down jump between the marks, Space plays, and the control keeps its value.
+TEST_F(EditorTest, KeysAfterClickingAControlReachTheKeyTable) {
+  struct Case {
+    std::string what;
+    int32_t kind;
+    std::function<void(wndEditor&)> use;  // the mouse
+    std::function<std::string(wndEditor&)> value;
+  };
+  const std::string sound = tessatest::ToneSound(440, 10.0);
+  auto row = [](platform::PopupMenu& popup) {
+    return std::to_string(popup.ListIndex()) + " " + popup.Text();
+  };
+  const std::vector<Case> cases = {
+      {"edit mode V", SpotClass::kMovie, [](wndEditor& e) { tessatest::ChoosePopupRow(e.popEditMode, 1); },
+       [&](wndEditor& e) { return row(e.popEditMode); }},
+      {"track Effects 1", SpotClass::kSound, [](wndEditor& e) { tessatest::ChoosePopupRow(e.popTrack, 2); },
+       [&](wndEditor& e) { return row(e.popTrack); }},
+      {"loop box", SpotClass::kSound, [](wndEditor& e) { tessatest::ClickControl(e.chkLoop); },
+       [](wndEditor& e) { return std::string(e.chkLoop.Value() ? "on" : "off"); }},
+      {"speed slider", SpotClass::kMovie, [](wndEditor& e) { tessatest::ClickControl(e.sldSpeed); },
+       [](wndEditor& e) { return std::to_string(e.sldSpeed.Value()); }},
+      {"volume slider", SpotClass::kSound, [](wndEditor& e) { tessatest::ClickControl(e.sldVolume); },
+       [](wndEditor& e) { return std::to_string(e.sldVolume.Value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    Clip("c", c.kind, c.kind == SpotClass::kSound ? sound : movie10);
+    Edit(0, [&](wndEditor& e) {
+      platform::MoviePlayer& p = e.MoviePlayer1;
+      p.SetPosition(1.0);
+      c.use(e);
+      const std::string used = c.value(e);
+      tessatest::PressKeys(e, "Up");
+      EXPECT_NEAR(p.Position(), 2.0, 0.002) << "Up jumps to the in mark";
+      tessatest::PressKeys(e, "Up");
+      EXPECT_NEAR(p.Position(), 5.0, 0.002) << "and on to the out mark";
+      tessatest::PressKeys(e, "Down");
+      EXPECT_NEAR(p.Position(), 2.0, 0.002) << "Down jumps back";
+      tessatest::PressKeys(e, "Space");
+      EXPECT_TRUE(e.IsPlaying) << "Space plays";
+      tessatest::PressKeys(e, "k");
+      EXPECT_FALSE(e.IsPlaying);
+      EXPECT_EQ(c.value(e), used) << "the control keeps what the mouse chose";
+    });
+  }
+}
+
 // Leaving the player with the mouse gives the selection back to the marks.
 TEST_F(EditorTest, MouseExitRestoresTheMarks) {
   Clip("m", SpotClass::kMovie, movie10);

@@ -112,7 +112,20 @@ void Control::Impl::ApplyAll() {
   widget->setEnabled(enabled);
   widget->setToolTip(QString::fromStdString(helpTag));
   if (!font.empty() || textSize > 0 || bold || italic || underline) ApplyFont();
+  if (!clickFocus) ApplyClickFocus();
   widget->setVisible(visible);
+}
+
+void Control::Impl::ApplyClickFocus() {
+  if (!widget) return;
+  // A composite control takes the focus in its proxy: the rule is the proxy's.
+  QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget.data();
+  if (designedFocusPolicy < 0) designedFocusPolicy = target->focusPolicy();
+  const auto designed = static_cast<Qt::FocusPolicy>(designedFocusPolicy);
+  if (clickFocus)
+    target->setFocusPolicy(designed);
+  else
+    target->setFocusPolicy((designed & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void Control::Impl::ParentResized(int32_t dx, int32_t dy) {
@@ -337,6 +350,15 @@ void Control::SetFocus() {
   if (!impl_->widget) return;
   if (impl_->window && impl_->window->Visible()) impl_->window->Activate();
   impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::ClickFocus() const {
+  return impl_->clickFocus;
+}
+
+void Control::SetClickFocus(bool value) {
+  impl_->clickFocus = value;
+  impl_->ApplyClickFocus();
 }
 
 bool Control::HasFocus() const {
