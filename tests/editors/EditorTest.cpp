@@ -857,6 +857,7 @@ TEST_F(EditorTest, OkAloneKeepsTheTrackAndTheEditMode) {
         EXPECT_EQ(e->popTrack.Text(), c.shownTrack);
       }
       EXPECT_EQ(e->popEditMode.ListIndex(), c.editmode);
+      EXPECT_EQ(e->Focus(), &e->MoviePlayer1) << "the player has the keyboard";
       e->btnOK.Push();
     });
     if (c.fromViewer) {
