@@ -235,7 +235,7 @@ wndEditor::wndEditor()
   chkhideinmenus.SetCaption("Hide In Menus");
 
   // The arrows and Space belong to the key table, which a popup, the loop box or a slider would keep
-  // for itself once clicked: a click on them leaves the keyboard where it was.
+  // for itself once clicked: a click on them gives the keys to the window, whose KeyDown is the table.
   for (platform::Control* c :
        std::initializer_list<platform::Control*>{&popEditMode, &popTrack, &chkLoop, &sldSpeed, &sldVolume})
     c->SetClickFocus(false);

@@ -415,6 +415,7 @@ void AttachNativeWidget(Control& control, QWidget* widget) {
   if (impl.widget == widget) return;
   if (impl.widget) delete impl.widget.data();
   impl.widget = widget;
+  impl.designedFocusPolicy = -1;
   if (!widget) return;
   widget->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&control)));
   if (!impl.name.empty()) widget->setObjectName(QString::fromStdString(impl.name));
