@@ -46,6 +46,9 @@ void wndProject::EditAtProgramPosition(double t) {
       position = std::min(std::max(position, clip->intime), clip->intime + clip->length);
       Editing = true;
       auto editor = platform::NewWindow<wndEditor>();
+      // Opened before init: its open event fills the track popup, which init then sets to the clip's
+      // track.
+      platform::OpenWindow(editor);
       editor->SetTitle(clip->filename);
       editor->init(*this, clip, row, position);
       if (row < lbLibSpots->ListCount()) lbLibSpots->SetCellCheck(row, 0, clip->show);

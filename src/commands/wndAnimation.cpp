@@ -1,6 +1,8 @@
 #include "commands/wndAnimation.h"
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
@@ -108,32 +110,33 @@ void wndAnimation::OKCancelButtonGroup1_OKButonPressed() {
   const double step = platform::Val(cmbStep.Text());
   const bool reverse = chkReverse.Value();
   const double frameDuration = fps > 0 ? 1.0 / fps : 0.0;
-  const int32_t pictureStep = m_mediatype == 1 ? static_cast<int32_t>(step) : 1;
-  const int32_t frameStep = m_mediatype == 1 ? 0 : static_cast<int32_t>(step);
 
+  // A side below 1 is answered with "> 0", one beyond the largest frame with the range a side takes.
+  const std::string positive = Language::LNG_VALIDRANGE() + ": > 0";
   const std::string sizeRange = Language::LNG_VALIDRANGE() + ": 1 - 4096";
-  if (!(width >= 1.0 && width <= kMaxSide)) {
-    platform::Beep();
-    platform::MsgBox(sizeRange);
-    efWidth.SetFocus();
-    return;
-  }
-  if (!(height >= 1.0 && height <= kMaxSide)) {
-    platform::Beep();
-    platform::MsgBox(sizeRange);
-    efHeight.SetFocus();
-    return;
+  for (auto [value, field] : {std::pair{width, &efWidth}, std::pair{height, &efHeight}}) {
+    if (!(value >= 1.0 && value <= kMaxSide)) {
+      platform::Beep();
+      platform::MsgBox(value >= 1.0 ? sizeRange : positive);
+      field->SetFocus();
+      return;
+    }
   }
   if (!(frameDuration >= 0.03333 && frameDuration <= 30.0)) {
     platform::Beep();
     platform::MsgBox(Language::LNG_VALIDRANGE() + ": 30 - .03");
     return;
   }
-  if (!(step >= 1.0)) {
+  // The step becomes a whole number only once it is known to fit one.
+  constexpr int32_t kMaxStep = std::numeric_limits<int32_t>::max();
+  if (!(step >= 1.0 && step <= kMaxStep)) {
     platform::Beep();
-    platform::MsgBox(Language::LNG_VALIDRANGE() + ": > 0");
+    platform::MsgBox(step >= 1.0 ? Language::LNG_VALIDRANGE() + ": 1 - " + std::to_string(kMaxStep)
+                                 : positive);
     return;
   }
+  const int32_t pictureStep = m_mediatype == 1 ? platform::ToInt32(step) : 1;
+  const int32_t frameStep = m_mediatype == 1 ? 0 : platform::ToInt32(step);
   Hide();
   if (src && !src->CreateAnimationSequence(static_cast<int32_t>(width), static_cast<int32_t>(height), reverse,
                                            pictureStep, frameStep, frameDuration))

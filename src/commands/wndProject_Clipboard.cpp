@@ -153,7 +153,9 @@ void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) 
       if (deleteMedia) {
         if (spot->mediatype <= SpotClass::kSound) {
           platform::FolderItemPtr file = id2file(id);
-          if (commands::IsRegularFile(file)) file->MoveToTrash();
+          // The undo step keeps the clip as it now is: its file gone to the Trash, so it comes back
+          // offline and Reconnect can find it again.
+          if (commands::IsRegularFile(file) && file->MoveToTrash()) spot->offline = true;
         }
       } else {
         removed.push_back(spot->clone());

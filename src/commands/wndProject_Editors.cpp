@@ -34,6 +34,9 @@ void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double positio
   platform::App().SetMouseCursor(platform::MouseCursor::Wait);
   Editing = true;
   auto editor = platform::NewWindow<wndEditor>();
+  // Opened before init: its open event fills the track popup, which init then sets to the clip's
+  // track.
+  platform::OpenWindow(editor);
   editor->SetTitle(clip->filename);
   editor->init(*this, clip, row, position);
 }

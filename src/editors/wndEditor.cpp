@@ -233,6 +233,12 @@ wndEditor::wndEditor()
   chkUseAsBuffer.SetVisible(false);
   Place(chkhideinmenus, "chkhideinmenus", 409, 371, 253, 20);
   chkhideinmenus.SetCaption("Hide In Menus");
+
+  // The arrows and Space belong to the key table, which a popup, the loop box or a slider would keep
+  // for itself once clicked: a click on them gives the keys to the window, whose KeyDown is the table.
+  for (platform::Control* c :
+       std::initializer_list<platform::Control*>{&popEditMode, &popTrack, &chkLoop, &sldSpeed, &sldVolume})
+    c->SetClickFocus(false);
 }
 
 wndEditor::~wndEditor() {

@@ -92,6 +92,8 @@ void wndProject::lbLibSpots_CellAction(int32_t row, int32_t /*column*/) {
     if (undo) undo->appendevent(step);
     clip->show = list.CellCheck(row, 0);
   } else {
+    // The click has already switched the box: the step records the list as it was before it.
+    list.SetCellCheck(row, 0, !list.CellCheck(row, 0));
     UndoSaveList(Language::LNG_EDIT());
     const int32_t count = list.ListCount();
     for (int32_t i = 0; i < count && i < list.ListCount(); ++i) {

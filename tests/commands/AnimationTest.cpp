@@ -161,7 +161,7 @@ TEST_F(Animation, SheetShowsTheOutputSizeAndChecksItsEntries) {
   w->aspectratio = 1.5;
   const int32_t suffix = Globals::AnimSeqFileSuffix;
   struct Bad {
-    std::string width, fps, step, range;
+    std::string width, height, fps, step, range;
   };
   Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
     auto* sheet = dynamic_cast<wndAnimation*>(request.ModalWindow);
@@ -169,22 +169,31 @@ TEST_F(Animation, SheetShowsTheOutputSizeAndChecksItsEntries) {
     EXPECT_EQ(sheet->efWidth.Text(), "720");
     EXPECT_EQ(sheet->efHeight.Text(), "480");
     EXPECT_EQ(sheet->statStep.Text(), Language::LNG_PICTURESTEP());
-    for (const Bad& bad : {Bad{"720", "0", "1", ": 30 - .03"}, Bad{"720", "abc", "1", ": 30 - .03"},
-                           Bad{"720", "31", "1", ": 30 - .03"}, Bad{"720", "30", "0", ": > 0"},
-                           Bad{"0", "30", "1", ": 1 - 4096"}, Bad{"5000", "30", "1", ": 1 - 4096"}}) {
+    // A step beyond what a whole number holds is refused before it is converted.
+    for (const Bad& bad :
+         {Bad{"720", "480", "0", "1", ": 30 - .03"}, Bad{"720", "480", "abc", "1", ": 30 - .03"},
+          Bad{"720", "480", "31", "1", ": 30 - .03"}, Bad{"720", "480", "30", "0", ": > 0"},
+          Bad{"720", "480", "30", "0.5", ": > 0"}, Bad{"720", "480", "30", "-3e9", ": > 0"},
+          Bad{"720", "480", "30", "3e9", ": 1 - 2147483647"},
+          Bad{"720", "480", "30", "1e300", ": 1 - 2147483647"}, Bad{"0", "480", "30", "1", ": > 0"},
+          Bad{"720", "0.5", "30", "1", ": > 0"}, Bad{"5000", "480", "30", "1", ": 1 - 4096"},
+          Bad{"720", "1e10", "30", "1", ": 1 - 4096"}}) {
+      SCOPED_TRACE(bad.width + " x " + bad.height + ", " + bad.fps + " fps, step " + bad.step);
       sheet->efWidth.SetText(bad.width);
+      sheet->efHeight.SetText(bad.height);
       sheet->cmbFPS.SetText(bad.fps);
       sheet->cmbStep.SetText(bad.step);
       const int32_t beeps = platform::BeepCount();
       Interaction::AnswerMessage(DialogButton::Action, Language::LNG_VALIDRANGE() + bad.range);
-      sheet->OKCancelButtonGroup1_OKButonPressed();
-      EXPECT_EQ(platform::BeepCount(), beeps + 1) << bad.fps;
+      sheet->OKCancelButtonGroup1.OKButton.Push();
+      EXPECT_EQ(platform::BeepCount(), beeps + 1);
       EXPECT_TRUE(sheet->Visible()) << "the sheet stays open";
     }
     sheet->efWidth.SetText("64");
+    sheet->efHeight.SetText("48");
     sheet->cmbFPS.SetText("12");
     sheet->cmbStep.SetText("1");
-    sheet->OKCancelButtonGroup1_OKButonPressed();
+    sheet->OKCancelButtonGroup1.OKButton.Push();
   });
   EXPECT_TRUE(w->_mnuCreateAnimationSequence_Action());
   EXPECT_EQ(Globals::AnimSeqFileSuffix, suffix + 1) << "the movie was built and named";

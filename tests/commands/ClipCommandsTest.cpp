@@ -18,6 +18,7 @@
 #include "platform/core/Keyboard.h"
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/MenuBar.h"
@@ -29,6 +30,7 @@
 #include "services/wndInput.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 #include "support/app/ProjectSnapshot.h"
@@ -187,6 +189,44 @@ TEST_F(ClipCommands, DeleteWithMediaAsksNamesTheFilesAndIsUndoable) {
   EXPECT_FALSE(fs::exists(path)) << "the regular file went to the Trash";
   EXPECT_TRUE(fs::exists(folder)) << "a folder is never moved";
   ExpectUndoRedo(before, Language::LNG_DELETE());
+}
+
+// Option-Delete in the clip list moves the media to the Trash; Undo brings the clips back offline,
+// so Reconnect offers itself. A clip whose file stays (a folder, a title) comes back as it was.
+TEST_F(ClipCommands, DeleteWithMediaThenUndoBringsTheClipsBackOffline) {
+  const std::string folder = tessatest::MakeTempFolder("trash-undo");
+  const std::string path = folder + "/take.mov";
+  tessatest::WriteFileBytes(path, "not really a movie");
+  Rows({"a", "b", "c"});
+  w->ID2Spot("a")->path = platform::FolderItem::FromPath(path)->GetSaveInfo();
+  w->ID2Spot("b")->path = platform::FolderItem::FromPath(folder)->GetSaveInfo();  // a folder: not moved
+  w->ID2Spot("c")->mediatype = SpotClass::kTitle;
+  platform::App().SetMenuBar(&MenuBar1::Instance());
+  auto reconnect = [&] {
+    MenuBar1::Instance().UpdateEnabling(w.get());
+    return MenuBar1::Instance().FindItem("mnuFileReconnect")->Enabled();
+  };
+  EXPECT_FALSE(reconnect());
+  Select({0, 1, 2});
+  list->SetFocus();
+  Interaction::AnswerMessage(DialogButton::Action, Language::LNG_DELETEMEDIA());
+  tessatest::PressKeys(*w, "Alt+Backspace");
+  ASSERT_EQ(list->ListCount(), 0);
+  EXPECT_FALSE(fs::exists(path)) << "the file went to the Trash";
+
+  tessatest::PressKeys(*w, "Cmd+Z");
+  ASSERT_EQ(list->ListCount(), 3);
+  EXPECT_TRUE(w->ID2Spot("a")->offline) << "its file is in the Trash";
+  EXPECT_FALSE(w->ID2Spot("b")->offline);
+  EXPECT_FALSE(w->ID2Spot("c")->offline);
+  EXPECT_TRUE(reconnect());
+  // Redone and undone again, the clip still comes back offline.
+  tessatest::PressKeys(*w, "Cmd+Shift+Z");
+  EXPECT_EQ(list->ListCount(), 0);
+  tessatest::PressKeys(*w, "Cmd+Z");
+  ASSERT_EQ(list->ListCount(), 3);
+  EXPECT_TRUE(w->ID2Spot("a")->offline);
+  platform::App().SetMenuBar(nullptr);
 }
 
 TEST_F(ClipCommands, DuplicateCopiesOnlyTheFirstSelectedRowAboveIt) {

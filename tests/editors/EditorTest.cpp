@@ -816,6 +816,65 @@ TEST_F(EditorTest, OkPerKindOfClip) {
   }
 }
 
+// Opened and closed with OK, untouched, a clip keeps its track and its edit mode: the popups show
+// them from the clip list and from the viewer alike.
+TEST_F(EditorTest, OkAloneKeepsTheTrackAndTheEditMode) {
+  struct Case {
+    std::string what;
+    int32_t kind;
+    std::string file;
+    int32_t tracknum, editmode;
+    bool fromViewer;
+    std::string shownTrack;  // what a shown track popup reads
+  };
+  // As the application names the tracks when it starts.
+  const std::vector<std::string> names = Globals::TrackNames;
+  Globals::TrackNames = {Language::LNG_TRACK_MUSIC(), Language::LNG_TRACK_NARRATION(),
+                         Language::LNG_TRACK_SFX1(), Language::LNG_TRACK_SFX2()};
+  const std::string sound = tessatest::ToneSound(440, 10.0);
+  const std::vector<Case> cases = {
+      {"sound on Effects 1", SpotClass::kSound, sound, 2, 0, false, "Effects 1"},
+      {"sound on Effects 2, from the viewer", SpotClass::kSound, sound, 3, 0, true, "Effects 2"},
+      {"movie on track 3, video over", SpotClass::kMovie, movie10, 3, 1, false, ""},
+      {"movie on track 3, from the viewer", SpotClass::kMovie, movie10, 3, 1, true, ""},
+      {"picture on track 1", SpotClass::kPicture, tessatest::ColourPicture("green", 64, 48), 1, 1, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    SpotClassPtr clip = Clip("c", c.kind, c.file);
+    clip->tracknum = c.tracknum;
+    clip->editmode = c.editmode;
+    clip->EDL_start = 0;
+    int32_t opened = 0;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* e = dynamic_cast<wndEditor*>(request.ModalWindow);
+      ASSERT_NE(e, nullptr);
+      ++opened;
+      EXPECT_EQ(e->popTrack.ListIndex(), c.tracknum);
+      if (e->popTrack.Visible()) {
+        EXPECT_EQ(e->popTrack.Text(), c.shownTrack);
+      }
+      EXPECT_EQ(e->popEditMode.ListIndex(), c.editmode);
+      EXPECT_EQ(e->Focus(), &e->MoviePlayer1) << "the player has the keyboard";
+      e->btnOK.Push();
+    });
+    if (c.fromViewer) {
+      w->proginpoints = {3.0};
+      w->EditAtProgramPosition(1.0);
+    } else {
+      w->EditMovie(nullptr, 0, 0.0);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(w->Editing);
+    EXPECT_EQ(clip->tracknum, c.tracknum);
+    EXPECT_EQ(clip->editmode, c.editmode);
+    w->undo->reset();
+  }
+  Globals::TrackNames = names;
+}
+
 // Texts with carriage returns and characters beyond ASCII, in the visible and the hidden fields,
 // come back from an OK exactly as the clip held them, and the date is not rewritten.
 TEST_F(EditorTest, TextsWithCarriageReturnsAndAccentsComeBackUnchanged) {
@@ -1124,6 +1183,56 @@ TEST_F(EditorTest, KeysFromTheDesktop) {
     EXPECT_FALSE(e.IsPlaying);
     EXPECT_EQ(p.Position(), 1.0);
   });
+}
+
+// A popup, the loop box or a slider that the user has just used with the mouse leaves the keys to
+// the key table: Up and Down jump between the marks, Space plays, and the control keeps its value.
+TEST_F(EditorTest, KeysAfterClickingAControlReachTheKeyTable) {
+  struct Case {
+    std::string what;
+    int32_t kind;
+    std::function<void(wndEditor&)> use;  // the mouse
+    std::function<std::string(wndEditor&)> value;
+  };
+  const std::string sound = tessatest::ToneSound(440, 10.0);
+  auto row = [](platform::PopupMenu& popup) {
+    return std::to_string(popup.ListIndex()) + " " + popup.Text();
+  };
+  const std::vector<Case> cases = {
+      {"edit mode V", SpotClass::kMovie, [](wndEditor& e) { tessatest::ChoosePopupRow(e.popEditMode, 1); },
+       [&](wndEditor& e) { return row(e.popEditMode); }},
+      {"track Effects 1", SpotClass::kSound, [](wndEditor& e) { tessatest::ChoosePopupRow(e.popTrack, 2); },
+       [&](wndEditor& e) { return row(e.popTrack); }},
+      {"loop box", SpotClass::kSound, [](wndEditor& e) { tessatest::ClickControl(e.chkLoop); },
+       [](wndEditor& e) { return std::string(e.chkLoop.Value() ? "on" : "off"); }},
+      {"speed slider", SpotClass::kMovie, [](wndEditor& e) { tessatest::ClickControl(e.sldSpeed); },
+       [](wndEditor& e) { return std::to_string(e.sldSpeed.Value()); }},
+      {"volume slider", SpotClass::kSound, [](wndEditor& e) { tessatest::ClickControl(e.sldVolume); },
+       [](wndEditor& e) { return std::to_string(e.sldVolume.Value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    Clip("c", c.kind, c.kind == SpotClass::kSound ? sound : movie10);
+    Edit(0, [&](wndEditor& e) {
+      platform::MoviePlayer& p = e.MoviePlayer1;
+      p.SetPosition(1.0);
+      c.use(e);
+      const std::string used = c.value(e);
+      tessatest::PressKeys(e, "Up");
+      EXPECT_NEAR(p.Position(), 2.0, 0.002) << "Up jumps to the in mark";
+      tessatest::PressKeys(e, "Up");
+      EXPECT_NEAR(p.Position(), 5.0, 0.002) << "and on to the out mark";
+      tessatest::PressKeys(e, "Down");
+      EXPECT_NEAR(p.Position(), 2.0, 0.002) << "Down jumps back";
+      tessatest::PressKeys(e, "Space");
+      EXPECT_TRUE(e.IsPlaying) << "Space plays";
+      tessatest::PressKeys(e, "k");
+      EXPECT_FALSE(e.IsPlaying);
+      EXPECT_EQ(c.value(e), used) << "the control keeps what the mouse chose";
+    });
+  }
 }
 
 // Leaving the player with the mouse gives the selection back to the marks.

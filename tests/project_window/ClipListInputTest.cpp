@@ -313,40 +313,50 @@ TEST_F(ClipListInputTest, OptionArrowSwapUndoneAndRedoneWithTheListsOwnMove) {
   ExpectUndoRedo(before, after);
 }
 
-TEST_F(ClipListInputTest, CheckBoxChangeAndSoloUndoneAndRedone) {
-  FourClips();
-  const std::string before = tessatest::DescribeProject(*w);
-  // The user unchecks row 0: the box shows it before the handler runs.
-  list->SetCellCheck(0, 0, false);
-  w->lbLibSpots_CellAction(0, 0);
-  EXPECT_FALSE(w->ID2Spot("m")->show);
-  EXPECT_TRUE(w->ProjectDirty);
-  ASSERT_EQ(w->undo->undocount(), 1);
-  EXPECT_EQ(w->undo->getevent(0)->type, UndoableEventClass::kClipEdit);
-  EXPECT_EQ(w->undo->getevent(0)->tag, Language::LNG_EDIT());
-  const std::string unchecked = tessatest::DescribeProject(*w);
-  ExpectUndoRedo(before, unchecked);
-
-  // Option-click on the already checked row 2: the click unchecks it, the solo checks it again and
-  // makes it the only checked and selected row.
-  list->SetSelected(0, true);
-  list->SetSelected(3, true);
-  list->SetCellCheck(2, 0, false);
-  Keyboard::SetModifierState(false, true, false);
-  w->lbLibSpots_CellAction(2, 0);
-  Keyboard::ReleaseAll();
-  EXPECT_EQ(RowChecks(), (std::vector<bool>{false, false, true, false}));
-  EXPECT_EQ(list->SelCount(), 1);
-  EXPECT_TRUE(list->Selected(2));
-  for (const char* id : {"m", "t", "a"}) EXPECT_FALSE(w->ID2Spot(id)->show) << id;
-  EXPECT_TRUE(w->ID2Spot("s")->show);
-  EXPECT_EQ(w->undo->getevent(w->undo->pos)->type, UndoableEventClass::kList);
-  const std::string solo = tessatest::DescribeProject(*w);
-  ASSERT_TRUE(w->undo->undoexecute());
-  // The list step holds the clicked box's new state: undoing restores every other row's box.
-  EXPECT_EQ(RowChecks(), (std::vector<bool>{false, false, false, true}));
-  ASSERT_TRUE(w->undo->redoexecute());
-  tessatest::ExpectSameProject(solo, tessatest::DescribeProject(*w));
+// Clicks on the check boxes as the user makes them, plain and with Option held: undo gives back the
+// whole project as it was before the click (every box, the selection), redo the state after it.
+TEST_F(ClipListInputTest, CheckBoxClicksUndoneAndRedone) {
+  struct Case {
+    std::string what;
+    int32_t row;
+    bool option;
+    std::vector<bool> checks;  // after the click
+    int32_t undoType;
+  };
+  const std::vector<Case> cases = {
+      {"plain click unchecks row 0", 0, false, {false, false, true, true}, UndoableEventClass::kClipEdit},
+      {"plain click checks row 1", 1, false, {true, true, true, true}, UndoableEventClass::kClipEdit},
+      {"Option-click on the checked row 2", 2, true, {false, false, true, false}, UndoableEventClass::kList},
+      {"Option-click on the unchecked row 1",
+       1,
+       true,
+       {false, true, false, false},
+       UndoableEventClass::kList},
+  };
+  const Ids ids = {"m", "t", "s", "a"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpCase(-1, "");
+    list->SetSelected(0, true);
+    list->SetSelected(3, true);
+    const std::string before = tessatest::DescribeProject(*w);
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(*list, c.row, 0, x, y);
+    if (c.option) Keyboard::SetModifierState(false, true, false);
+    tessatest::ListClick(*list, x, y, c.option ? tessatest::kOption : tessatest::kNoModifier);
+    Keyboard::ReleaseAll();
+    EXPECT_EQ(RowChecks(), c.checks);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(w->ID2Spot(ids[i])->show, c.checks[i]) << ids[i];
+    if (c.option) {
+      EXPECT_EQ(list->SelCount(), 1);
+      EXPECT_TRUE(list->Selected(c.row));
+    }
+    EXPECT_TRUE(w->ProjectDirty);
+    ASSERT_EQ(w->undo->undocount(), 1);
+    EXPECT_EQ(w->undo->getevent(0)->type, c.undoType);
+    EXPECT_EQ(w->undo->getevent(0)->tag, Language::LNG_EDIT());
+    ExpectUndoRedo(before, tessatest::DescribeProject(*w));
+  }
 }
 
 }  // namespace

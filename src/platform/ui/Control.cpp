@@ -112,7 +112,20 @@ void Control::Impl::ApplyAll() {
   widget->setEnabled(enabled);
   widget->setToolTip(QString::fromStdString(helpTag));
   if (!font.empty() || textSize > 0 || bold || italic || underline) ApplyFont();
+  if (!clickFocus) ApplyClickFocus();
   widget->setVisible(visible);
+}
+
+void Control::Impl::ApplyClickFocus() {
+  if (!widget) return;
+  // A composite control takes the focus in its proxy: the rule is the proxy's.
+  QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget.data();
+  if (designedFocusPolicy < 0) designedFocusPolicy = target->focusPolicy();
+  const auto designed = static_cast<Qt::FocusPolicy>(designedFocusPolicy);
+  if (clickFocus)
+    target->setFocusPolicy(designed);
+  else
+    target->setFocusPolicy((designed & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void Control::Impl::ParentResized(int32_t dx, int32_t dy) {
@@ -339,6 +352,15 @@ void Control::SetFocus() {
   impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
+bool Control::ClickFocus() const {
+  return impl_->clickFocus;
+}
+
+void Control::SetClickFocus(bool value) {
+  impl_->clickFocus = value;
+  impl_->ApplyClickFocus();
+}
+
 bool Control::HasFocus() const {
   if (!impl_->widget) return false;
   QWidget* focus = QApplication::focusWidget();
@@ -393,6 +415,7 @@ void AttachNativeWidget(Control& control, QWidget* widget) {
   if (impl.widget == widget) return;
   if (impl.widget) delete impl.widget.data();
   impl.widget = widget;
+  impl.designedFocusPolicy = -1;
   if (!widget) return;
   widget->setProperty(kControlProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&control)));
   if (!impl.name.empty()) widget->setObjectName(QString::fromStdString(impl.name));

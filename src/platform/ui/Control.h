@@ -86,6 +86,11 @@ class Control : public Object {
 
   void SetFocus();
   bool HasFocus() const;
+  // Whether a click with the mouse gives the control the keyboard focus, where its kind takes the
+  // focus at all (on by default). Off, the click gives the keyboard to the window, as a click on its
+  // background does, and the window's KeyDown sees the keys; Tab still reaches the control.
+  bool ClickFocus() const;
+  void SetClickFocus(bool value);
   void Refresh();
 
   // The window the control is on (through any containers).

@@ -13,6 +13,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
+#include "support/MenuDriver.h"
+#include "support/WindowDriver.h"
 
 using namespace platform;
 
@@ -160,6 +162,35 @@ TEST(ControlBase, FocusEventsAndTheWindowsFocusControl) {
   EXPECT_TRUE(window->last.HasFocus());
   EXPECT_FALSE(window->first.HasFocus());
   EXPECT_EQ(window->Focus(), &window->last);
+  window->Close();
+}
+
+// A click gives a control the keyboard unless the control is told otherwise: then the click is the
+// window's, as on its background, and the window takes the keys. Tab reaches the control either way.
+TEST(ControlBase, AClickGivesTheKeyboardWhereTheControlLetsIt) {
+  auto window = NewWindow<FormWindow>();
+  window->Show();
+  QApplication::setActiveWindow(NativeWindow(*window));
+  QApplication::processEvents();
+  for (bool clickFocus : {true, false, true}) {
+    SCOPED_TRACE(clickFocus ? "click focus on" : "click focus off");
+    window->last.SetClickFocus(clickFocus);
+    EXPECT_EQ(window->last.ClickFocus(), clickFocus);
+    window->first.SetFocus();
+    tessatest::ClickControl(window->last);
+    EXPECT_EQ(window->Focus(), clickFocus ? &window->last : nullptr);
+    std::string key;
+    window->OnKeyDown = [&](const std::string& k) {
+      key = k;
+      return true;
+    };
+    tessatest::PressKeys(*window, "x");
+    EXPECT_EQ(key, clickFocus ? "" : "x");
+    window->OnKeyDown = nullptr;
+    window->panel.inner.SetFocus();
+    tessatest::PressKeys(*window, "Tab");
+    EXPECT_EQ(window->Focus(), &window->last);
+  }
   window->Close();
 }
 

@@ -82,12 +82,15 @@ struct Control::Impl {
   bool bold = false, italic = false, underline = false;
   bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
   bool opened = false;
+  bool clickFocus = true;
+  int designedFocusPolicy = -1;  // the widget's own policy, kept while clicks give no focus
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   uint64_t sequence = 0;
 
   QWidget* ParentContent() const;
   void ApplyFont();
   void ApplyAll();
+  void ApplyClickFocus();
   // Follows a resize of the parent's content by (dx, dy).
   void ParentResized(int32_t dx, int32_t dy);
 };
