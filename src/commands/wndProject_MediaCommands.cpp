@@ -98,7 +98,9 @@ bool wndProject::ExtractAudioAvailable() {
   platform::ListBox& list = *lbLibSpots;
   if (list.SelCount() != 1) return false;
   SpotClassPtr spot = lb2spot(&list, list.ListIndex());
-  if (!spot || (spot->mediatype != SpotClass::kMovie && spot->mediatype != SpotClass::kSound)) return false;
+  // Only pictures and muxed movies are refused here; a silence, a title card or a clip whose file
+  // is gone reaches the command, which says it cannot make the file.
+  if (!spot || spot->mediatype == SpotClass::kPicture) return false;
   return !platform::Contains(spot->moviespecs, "Muxed");
 }
 

@@ -23,12 +23,14 @@
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
 #include "project_window/ProjectWindowFixture.h"
+#include "project_window/ccSearch.h"
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "services/Prefs.h"
 #include "services/wndInput.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 #include "support/app/ProjectSnapshot.h"
@@ -680,21 +682,64 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommand) {
   EXPECT_TRUE(bar.toolExport->Enabled());
 }
 
+// The Preview button follows the rows the list shows; the menu item stays enabled throughout.
+TEST_F(MenuEnabling, PreviewButtonNeedsARowShown) {
+  Toolbar1& bar = *w->Toolbar11;
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_FALSE(bar.toolPreview->Enabled()) << "an empty project";
+  Rows({"a", "b"});
+  w->ID2Spot("a")->keywords = "beach";
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  w->ccSearch1->EditField1->SetText("mountain");
+  ASSERT_EQ(list->ListCount(), 0);
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_FALSE(bar.toolPreview->Enabled()) << "a search that shows no clip";
+  w->ccSearch1->EditField1->SetText("beach");
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  w->ccSearch1->EditField1->SetText("");
+}
+
+// Extract Audio chosen from the menu on a clip without a sound file to read says so and changes
+// nothing.
+TEST_F(MenuEnabling, ExtractAudioWithoutASoundFileSaysItCannot) {
+  Rows({"silence", "title", "gone"});
+  w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
+  w->ID2Spot("title")->mediatype = SpotClass::kTitle;
+  const std::string moved = tessatest::MakeTempFolder("moved") + "/moved.mov";
+  w->ID2Spot("gone")->path = platform::FolderItem::FromPath(moved)->GetSaveInfo();
+  const std::string before = tessatest::DescribeProject(*w);
+  for (int32_t row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    Select({row});
+    Interaction::AnswerMessage(DialogButton::Action, Language::LNG_UNABLETOCOMPLETETASK());
+    ASSERT_TRUE(tessatest::ClickMenuItem(*w, *Item("mnuExtractAudio")));
+    script.Verify();
+    EXPECT_FALSE(w->undo->undoavailable());
+  }
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+}
+
 TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
-  Rows({"movie", "muxed", "pic1", "pic2", "sound"});
+  Rows({"movie", "muxed", "pic1", "pic2", "sound", "silence", "title"});
   w->ID2Spot("muxed")->moviespecs = "352X240 MPEG1 Muxed";
   w->ID2Spot("pic1")->mediatype = SpotClass::kPicture;
   w->ID2Spot("pic2")->mediatype = SpotClass::kPicture;
   w->ID2Spot("sound")->mediatype = SpotClass::kSound;
+  w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
+  w->ID2Spot("title")->mediatype = SpotClass::kTitle;
   struct Case {
     std::vector<int32_t> rows;
     bool extractAudio, rotate, bufferSet, speed, invert;
   };
+  // Extract Audio refuses only pictures and muxed movies, and wants exactly one clip.
   for (const Case& c :
        {Case{{}, false, false, false, false, false}, Case{{0}, true, false, true, true, true},
         Case{{1}, false, false, true, true, true}, Case{{2}, false, true, false, true, true},
         Case{{2, 3}, false, true, false, true, true}, Case{{0, 2}, false, false, false, true, true},
-        Case{{4}, true, false, false, true, true}}) {
+        Case{{4}, true, false, false, true, true}, Case{{5}, true, false, false, true, true},
+        Case{{6}, true, false, false, true, true}, Case{{5, 6}, false, false, false, true, true}}) {
     SCOPED_TRACE(c.rows.empty() ? -1 : c.rows[0]);
     Select(c.rows);
     EXPECT_EQ(w->ExtractAudioAvailable(), c.extractAudio);
