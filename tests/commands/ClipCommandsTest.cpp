@@ -68,6 +68,12 @@ class ClipCommands : public pwtest::ProjectWindowFixture {
     list->SetListIndex(-1);
     for (int32_t row : rows) list->SetSelected(row, true);
   }
+  // Chooses a menu item of the project window as the user does: after the enabling pass, and only
+  // when it is enabled.
+  bool ClickMenuItem(const std::string& name) {
+    platform::MenuItemPtr item = MenuBar1::Instance().FindItem(name);
+    return item && tessatest::ClickMenuItem(*w, *item);
+  }
   // After the command: the project as it was before comes back on Undo, and as it was after on Redo.
   void ExpectUndoRedo(const std::string& before, const std::string& tag) {
     const std::string after = tessatest::DescribeProject(*w);
@@ -361,11 +367,13 @@ TEST_F(ClipCommands, RejoinMatchesPiecesOfOneFile) {
     const std::string before = Snapshot();
     if (c.rowsLeft == 0) {
       Interaction::AnswerMessage(DialogButton::Action, "These clips do not appear to match.");
-      w->_mnuToolsRejoin_Action();
-      EXPECT_FALSE(w->undo->undoavailable()) << "nothing merged, nothing recorded";
+      ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
+      tessatest::ExpectSameProject(before, Snapshot());
+      // Nothing merged, yet the step is there; its replay gives back the same project.
+      ExpectUndoRedo(before, Language::LNG_REJOINCLIPS());
     } else {
       Interaction::AnswerMessage(DialogButton::Action, "Do you want to rejoin these clips?");
-      w->_mnuToolsRejoin_Action();
+      ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
       EXPECT_EQ(list->ListCount(), c.rowsLeft);
       EXPECT_NEAR(w->lb2spot(list, 0)->length, c.mergedLength, 1e-9);
       EXPECT_FALSE(w->spots->HasKey(ids[1]));
@@ -385,12 +393,17 @@ TEST_F(ClipCommands, RejoinDeclinedOrOutOfRangeChangesNothing) {
   w->ID2Spot("a")->length = 1;
   w->ID2Spot("b")->path = file;
   w->ID2Spot("b")->intime = 1;
+  Select({0, 1});
+  const std::string before = Snapshot();
   Interaction::AnswerMessage(DialogButton::Alternate, "Do you want to rejoin these clips?");
-  w->RejoinClips(list, 0, 1, true, true);
-  EXPECT_EQ(list->ListCount(), 2);
-  EXPECT_FALSE(w->undo->undoavailable());
+  ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
+  tessatest::ExpectSameProject(before, Snapshot());
+  // Declined, the rejoin still leaves its step, which changes nothing either way.
+  ExpectUndoRedo(before, Language::LNG_REJOINCLIPS());
+  const int32_t steps = w->undo->undocount();
   w->RejoinClips(list, 0, 2, false, false);  // past the last row
   EXPECT_EQ(list->ListCount(), 2);
+  EXPECT_EQ(w->undo->undocount(), steps) << "a range outside the list records nothing";
 }
 
 TEST_F(ClipCommands, FitToAudioSharesTheSoundsProgramLength) {
@@ -714,7 +727,7 @@ TEST_F(MenuEnabling, ExtractAudioWithoutASoundFileSaysItCannot) {
     SCOPED_TRACE(row);
     Select({row});
     Interaction::AnswerMessage(DialogButton::Action, Language::LNG_UNABLETOCOMPLETETASK());
-    ASSERT_TRUE(tessatest::ClickMenuItem(*w, *Item("mnuExtractAudio")));
+    ASSERT_TRUE(ClickMenuItem("mnuExtractAudio"));
     script.Verify();
     EXPECT_FALSE(w->undo->undoavailable());
   }
