@@ -82,7 +82,9 @@ void wndProject::ReplaceSelectedMedia(platform::ListBox* list) {
     spot->path = parent ? parent->GetSaveInfo() : file->GetSaveInfo();
     spot->filename = file->Name();
     spot->spottitle = file->DisplayName();
-    if (read) TakeFileDetails(*spot, *read);
+    // A title card or a silence keeps its kind and times: the file is only referred to.
+    const bool hasMedia = spot->mediatype != SpotClass::kSilence && spot->mediatype != SpotClass::kTitle;
+    if (read && hasMedia) TakeFileDetails(*spot, *read);
     AttachMedia(spot);
     list->InvalidateCell(row, -1);
     handled = true;

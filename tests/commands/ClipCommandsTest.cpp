@@ -29,6 +29,7 @@
 #include "services/Prefs.h"
 #include "services/wndInput.h"
 #include "support/FileTestHelpers.h"
+#include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
@@ -573,6 +574,43 @@ TEST_F(ClipCommands, ReplaceMediaRereadsTheFileAndClampsTheTimes) {
   const std::string after = Snapshot();
   w->ReplaceSelectedMedia(list);
   tessatest::ExpectSameProject(after, Snapshot());
+}
+
+// A title card or a silence given a file through the clip list's contextual menu stays what it
+// is: only its file reference and label change.
+TEST_F(ClipCommands, ReplaceMediaKeepsATitleCardOrASilence) {
+  const std::string movie = tessatest::MediaFixturePath(tessatest::MediaFixture::SilentMov);
+  for (const int32_t kind : {SpotClass::kTitle, SpotClass::kSilence}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Rows({"m", "k"});
+    SpotClassPtr clip = w->ID2Spot("k");
+    clip->mediatype = kind;
+    clip->width = clip->height = 0;
+    clip->intime = 0;
+    clip->length = 7.5;
+    clip->moviespecs.clear();
+    w->UpdateSpotLibraryListbox();
+    Select({1});
+    const std::string before = Snapshot();
+    Interaction::AnswerMenu(Language::LNG_REPLACEMEDIA());
+    Interaction::AnswerOpen({movie});
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(*list, 1, 0, x, y);
+    tessatest::ListContextClick(*list, x + 40, y);
+    EXPECT_EQ(clip->mediatype, kind);
+    EXPECT_DOUBLE_EQ(clip->intime, 0);
+    EXPECT_DOUBLE_EQ(clip->length, 7.5);
+    EXPECT_EQ(clip->width, 0);
+    EXPECT_EQ(clip->moviespecs, "");
+    EXPECT_EQ(clip->filename, platform::FolderItem::FromPath(movie)->Name());
+    EXPECT_EQ(clip->spottitle, platform::FolderItem::FromPath(movie)->DisplayName());
+    EXPECT_FALSE(clip->offline);
+    EXPECT_EQ(w->ID2Spot("m")->filename, "") << "only the selected row";
+    ExpectUndoRedo(before, Language::LNG_REPLACEMEDIA());
+    script.Verify();
+    TearDown();
+  }
 }
 
 TEST_F(ClipCommands, MenuCommandsUnderASearchTermKeepHiddenClipsInPlace) {
