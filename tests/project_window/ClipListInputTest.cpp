@@ -153,6 +153,27 @@ TEST_F(ClipListInputTest, ReturnAndEditCornerOpenTheClipEditorOnATitleCard) {
     EXPECT_EQ(list->ListIndex(), c.row);
   }
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+
+  // OK writes what was edited into the card, which stays a title card of its length.
+  SpotClassPtr card = w->ID2Spot("t");
+  const SpotClassPtr was = card->clone();
+  list->SetListIndex(1);
+  platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+    auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+    ASSERT_NE(editor, nullptr);
+    editor->efchapmarker.SetText("Intro");
+    editor->btnOK.Push();
+  });
+  tessatest::ListType(*list, tessatest::ListKey::Return);
+  EXPECT_FALSE(w->Editing);
+  EXPECT_EQ(card->chapmarker, "Intro");
+  EXPECT_EQ(card->mediatype, SpotClass::kTitle);
+  EXPECT_DOUBLE_EQ(card->intime, was->intime);
+  EXPECT_DOUBLE_EQ(card->length, was->length);
+  EXPECT_DOUBLE_EQ(card->speed, was->speed);
+  EXPECT_EQ(card->editmode, was->editmode);
+  EXPECT_EQ(card->tracknum, was->tracknum);
+  EXPECT_TRUE(w->ProjectDirty);
 }
 
 TEST_F(ClipListInputTest, CursorBandsAtTheTopOfEveryRow) {
