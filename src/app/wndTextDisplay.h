@@ -4,6 +4,8 @@
 // line markup: a line that begins with "<" loses its first three characters; "<h>" makes the line
 // a 12-point bold heading, "<b>" makes it bold, every other line is 10-point plain. Each use takes a
 // fresh window from wndTextDisplay(); a closed window is not reused.
+// Every line end counts once, CR LF as well as LF CR, CR or LF alone: a text saved on Windows shows
+// its lines as written, not with an empty line after each one.
 #include <memory>
 #include <string>
 

@@ -399,7 +399,9 @@ void wndVO::ccNarrationWindow1_ProcessSoundFile(const platform::FolderItemPtr& f
     spot->ddate = date;
     spot->filesize = size;
     project->spots->SetValue(spot->ID, spot);
-    if (chkAdjustClipLen->Visible() && chkAdjustClipLen->Value()) {
+    // The box holds the project's last choice also while live logging hides it; that choice
+    // still fits the selected picture to the recording.
+    if (chkAdjustClipLen->Value()) {
       SpotClassPtr selected = project->lb2spot(&list, -1);
       if (selected && selected->mediatype == SpotClass::kPicture) selected->length = seconds + 0.5;
     }

@@ -103,7 +103,9 @@ void wndProject::Event_EnableMenuItems() {
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.
-    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(true);
+    // The button follows the rows shown, so a search that hides every clip disables it; the menu
+    // item stays enabled and its preview reports that no clip is checked.
+    if (Toolbar11->toolPreview) Toolbar11->toolPreview->SetEnabled(list.ListCount() > 0);
     if (Toolbar11->toolExport) Toolbar11->toolExport->SetEnabled(true);
     if (Toolbar11->toolCapture) Toolbar11->toolCapture->SetEnabled(true);
     if (Toolbar11->toolVO) Toolbar11->toolVO->SetEnabled(true);

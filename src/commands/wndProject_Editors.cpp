@@ -29,8 +29,9 @@ void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double positio
     platform::Beep();
     return;
   }
+  // Every other kind opens the editor, a title card too: its labels, chapter marker and edit mode
+  // are edited there, while its text has the title editor.
   if (clip->offline) return;
-  if (clip->mediatype > SpotClass::kSound) return;
   platform::App().SetMouseCursor(platform::MouseCursor::Wait);
   Editing = true;
   auto editor = platform::NewWindow<wndEditor>();

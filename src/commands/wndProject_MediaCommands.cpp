@@ -82,7 +82,9 @@ void wndProject::ReplaceSelectedMedia(platform::ListBox* list) {
     spot->path = parent ? parent->GetSaveInfo() : file->GetSaveInfo();
     spot->filename = file->Name();
     spot->spottitle = file->DisplayName();
-    if (read) TakeFileDetails(*spot, *read);
+    // A title card or a silence keeps its kind and times: the file is only referred to.
+    const bool hasMedia = spot->mediatype != SpotClass::kSilence && spot->mediatype != SpotClass::kTitle;
+    if (read && hasMedia) TakeFileDetails(*spot, *read);
     AttachMedia(spot);
     list->InvalidateCell(row, -1);
     handled = true;
@@ -98,7 +100,9 @@ bool wndProject::ExtractAudioAvailable() {
   platform::ListBox& list = *lbLibSpots;
   if (list.SelCount() != 1) return false;
   SpotClassPtr spot = lb2spot(&list, list.ListIndex());
-  if (!spot || (spot->mediatype != SpotClass::kMovie && spot->mediatype != SpotClass::kSound)) return false;
+  // Only pictures and muxed movies are refused here; a silence, a title card or a clip whose file
+  // is gone reaches the command, which says it cannot make the file.
+  if (!spot || spot->mediatype == SpotClass::kPicture) return false;
   return !platform::Contains(spot->moviespecs, "Muxed");
 }
 

@@ -2,6 +2,7 @@
 // clip and the extraction of a clip's sound.
 #include "model/SpotClass.h"
 #include "platform/core/System.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Language.h"
@@ -31,7 +32,13 @@ bool wndProject::_mnuMovieSettings_Action() {
 bool wndProject::_mnuExtractAudio_Action() {
   const int32_t row = lbLibSpots->ListIndex();
   platform::FolderItemPtr file = lb2file(lbLibSpots.get(), row);
-  if (!file) return true;
+  if (!file) {
+    // A silence or a title card has no sound to extract, and a moved file none to read.
+    SpotClassPtr spot = lb2spot(lbLibSpots.get(), row);
+    if (row >= 0 && spot && spot->mediatype != SpotClass::kPicture)
+      platform::MsgBox(Language::LNG_UNABLETOCOMPLETETASK());
+    return true;
+  }
   UndoSaveFull(Language::LNG_EXTRACTAUDIO(), true);
   // Nothing written (a cancelled save, a failure already reported) imports nothing.
   if (platform::FolderItemPtr sound = ExportSoundToAIFF(file, true)) ImportSpot(sound, row, nullptr, {});

@@ -49,6 +49,9 @@ void wndProject::RejoinClips(platform::ListBox* list, int32_t rowA, int32_t rowB
   const int32_t n = list->ListCount();
   if (n == 0 || lo == hi || lo < 0 || hi >= n) return;
 
+  // The step is recorded before the pieces are compared, so a rejoin that finds nothing to merge or
+  // that the user declines still shows under Edit > Undo; replaying it restores the same project.
+  UndoSaveFull(Language::LNG_REJOINCLIPS(), true);
   int32_t lastMatched = lo;
   for (int32_t i = lo; i < hi; ++i) {
     if (!Continues(lb2spot(list, i), lb2spot(list, i + 1))) break;
@@ -62,7 +65,6 @@ void wndProject::RejoinClips(platform::ListBox* list, int32_t rowA, int32_t rowB
                                  Language::LNG_YES(), Language::LNG_NO(), false, nullptr) != 1)
     return;
 
-  UndoSaveFull(Language::LNG_REJOINCLIPS(), true);
   SpotClassPtr first = lb2spot(list, lo);
   SpotClassPtr last = lb2spot(list, lastMatched);
   // The merged clip runs from the first piece's in point to the last piece's end.

@@ -23,6 +23,8 @@
 //   edit mode and is never a buffer clip; only a movie clip gets a new poster. Before the first
 //   split the editor takes a full snapshot; OK records that snapshot instead of ue, Cancel takes
 //   the splits back and restores the project's changed mark.
+// - The split marks the preview out of date at once: the program already holds the new clip, so a
+//   preview shown while the editor is still open must not pass for the current program.
 // - A movie clip stored without a size is fitted by the opened movie's natural size. Pictures open
 //   read-only; one that does not open leaves the player empty, its controls disabled. A poster is
 //   committed only while the player holds a movie.

@@ -512,7 +512,7 @@ class wndProject : public platform::Window {
   void lbRevealInFinder(platform::ListBox* list);
   // The clip whose media file is `file`, looked up by folder and name; nullptr when none.
   SpotClassPtr FindSpotByFolderItem(const platform::FolderItemPtr& file);
-  // Extract Audio can run: one selected, not muxed movie or sound clip.
+  // Extract Audio is offered: one selected clip that is neither a picture nor a muxed movie.
   bool ExtractAudioAvailable();
 
   // Sort, rotation, edit mode and speed (commands/wndProject_SortRotate.cpp).

@@ -1,6 +1,5 @@
 #include "titles/wndMenuText.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -247,8 +246,9 @@ void wndMenuText::RefreshListbox() {
         listed = spot->show;
         break;
       case 2:
-        // A clip hidden in menus has no chapter in the built movie.
-        listed = spot->show && !spot->chapmarker.empty() && !spot->hideinmenus;
+        // The menu is the user's own text: a clip hidden in the movie's menus is listed too, and
+        // the user leaves out what they want.
+        listed = spot->show && !spot->chapmarker.empty();
         break;
       default:
         break;
@@ -269,12 +269,10 @@ void wndMenuText::RefreshListbox() {
         case kLabel:
           cell = spot->spottitle;
           break;
-        case kDuration: {
-          // The time the clip takes in the program, as the project window shows it.
-          const double speed = std::isfinite(spot->speed) && spot->speed > 0 ? spot->speed : 1.0;
-          cell = Globals::FormatTotalTime(spot->length / speed, 4, false);
+        case kDuration:
+          // The clip's length as stored, whatever its speed (the clip list shows it at its speed).
+          cell = Globals::FormatTotalTime(spot->length, 4, false);
           break;
-        }
         case kKeywords:
           cell = spot->keywords;
           break;

@@ -392,7 +392,7 @@ TEST_F(VoiceOverSave, RowPlacementAndUndoRedo) {
 }
 
 // The adjust box: shown for a selected picture or title card without live logging, with the
-// project's last choice; only a shown and checked box fits a selected picture to the narration.
+// project's last choice; a checked box, shown or not, fits a selected picture to the narration.
 TEST_F(VoiceOverSave, TheAdjustBox) {
   struct Case {
     std::string name;
@@ -404,7 +404,8 @@ TEST_F(VoiceOverSave, TheAdjustBox) {
   const std::vector<Case> cases{
       {"picture", SpotClass::kPicture, false, true, true, 2.5},
       {"picture, box unchecked", SpotClass::kPicture, false, false, true, 5},
-      {"picture with live logging", SpotClass::kPicture, true, true, false, 5},
+      {"picture with live logging", SpotClass::kPicture, true, true, false, 2.5},
+      {"picture with live logging, box unchecked", SpotClass::kPicture, true, false, false, 5},
       {"title card", SpotClass::kTitle, false, true, true, 5},
       {"movie", SpotClass::kMovie, false, true, false, 5},
   };
@@ -505,6 +506,39 @@ TEST_F(VoiceOverSave, RecordNarrationWithAndWithoutLiveLogging) {
     EXPECT_FALSE(temp.empty());
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_FALSE(w->OpenNarWIndow);
+  }
+  Prefs::SaveAppPref(32, false);
+}
+
+// Record Narration with live logging hides the adjust box, yet the project's last choice still
+// decides whether the selected picture is fitted to the recording.
+TEST_F(VoiceOverSave, LiveLoggingFitsThePictureByTheLastChoice) {
+  Prefs::SaveAppPref(32, true);
+  for (const bool lastChoice : {true, false}) {
+    SCOPED_TRACE(lastChoice ? "last choice: fit" : "last choice: keep");
+    const std::string id = lastChoice ? "fit" : "keep";
+    NewClip(id, SpotClass::kPicture, 5.0);
+    w->UpdateSpotLibraryListbox();
+    list->SetListIndex(list->ListCount() - 1);
+    w->LastNarrAdjustClipLen = lastChoice;
+    bool shown = true;
+    {
+      tessatest::DialogScript script;
+      Interaction::AnswerWindow([&](const DialogRequest&) {
+        ASSERT_TRUE(w->OpenNarWIndow);
+        vo = w->OpenNarWIndow;
+        shown = vo->chkAdjustClipLen->Visible();
+        Interaction::AnswerSave(folder + "/Live-" + id);
+        vo->ccNarrationWindow1->RecButtonAction();
+        Advance(30);
+        vo->ccNarrationWindow1->RecButtonAction();  // stops: the save dialog, one clip
+      });
+      w->RecordNarration();
+    }
+    EXPECT_FALSE(shown);
+    // Half a second recorded: a fitted picture lasts the recording + 0.5 s.
+    EXPECT_NEAR(w->spots->Value(id).ObjectValue<SpotClass>()->length, lastChoice ? 1.0 : 5.0, 0.01);
+    vo.reset();
   }
   Prefs::SaveAppPref(32, false);
 }

@@ -24,11 +24,13 @@
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
 #include "project_window/ProjectWindowFixture.h"
+#include "project_window/ccSearch.h"
 #include "services/Globals.h"
 #include "services/Language.h"
 #include "services/Prefs.h"
 #include "services/wndInput.h"
 #include "support/FileTestHelpers.h"
+#include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
@@ -67,6 +69,12 @@ class ClipCommands : public pwtest::ProjectWindowFixture {
   void Select(const std::vector<int32_t>& rows) {
     list->SetListIndex(-1);
     for (int32_t row : rows) list->SetSelected(row, true);
+  }
+  // Chooses a menu item of the project window as the user does: after the enabling pass, and only
+  // when it is enabled.
+  bool ClickMenuItem(const std::string& name) {
+    platform::MenuItemPtr item = MenuBar1::Instance().FindItem(name);
+    return item && tessatest::ClickMenuItem(*w, *item);
   }
   // After the command: the project as it was before comes back on Undo, and as it was after on Redo.
   void ExpectUndoRedo(const std::string& before, const std::string& tag) {
@@ -399,11 +407,13 @@ TEST_F(ClipCommands, RejoinMatchesPiecesOfOneFile) {
     const std::string before = Snapshot();
     if (c.rowsLeft == 0) {
       Interaction::AnswerMessage(DialogButton::Action, "These clips do not appear to match.");
-      w->_mnuToolsRejoin_Action();
-      EXPECT_FALSE(w->undo->undoavailable()) << "nothing merged, nothing recorded";
+      ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
+      tessatest::ExpectSameProject(before, Snapshot());
+      // Nothing merged, yet the step is there; its replay gives back the same project.
+      ExpectUndoRedo(before, Language::LNG_REJOINCLIPS());
     } else {
       Interaction::AnswerMessage(DialogButton::Action, "Do you want to rejoin these clips?");
-      w->_mnuToolsRejoin_Action();
+      ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
       EXPECT_EQ(list->ListCount(), c.rowsLeft);
       EXPECT_NEAR(w->lb2spot(list, 0)->length, c.mergedLength, 1e-9);
       EXPECT_FALSE(w->spots->HasKey(ids[1]));
@@ -423,12 +433,17 @@ TEST_F(ClipCommands, RejoinDeclinedOrOutOfRangeChangesNothing) {
   w->ID2Spot("a")->length = 1;
   w->ID2Spot("b")->path = file;
   w->ID2Spot("b")->intime = 1;
+  Select({0, 1});
+  const std::string before = Snapshot();
   Interaction::AnswerMessage(DialogButton::Alternate, "Do you want to rejoin these clips?");
-  w->RejoinClips(list, 0, 1, true, true);
-  EXPECT_EQ(list->ListCount(), 2);
-  EXPECT_FALSE(w->undo->undoavailable());
+  ASSERT_TRUE(ClickMenuItem("mnuToolsRejoin"));
+  tessatest::ExpectSameProject(before, Snapshot());
+  // Declined, the rejoin still leaves its step, which changes nothing either way.
+  ExpectUndoRedo(before, Language::LNG_REJOINCLIPS());
+  const int32_t steps = w->undo->undocount();
   w->RejoinClips(list, 0, 2, false, false);  // past the last row
   EXPECT_EQ(list->ListCount(), 2);
+  EXPECT_EQ(w->undo->undocount(), steps) << "a range outside the list records nothing";
 }
 
 TEST_F(ClipCommands, FitToAudioSharesTheSoundsProgramLength) {
@@ -600,6 +615,43 @@ TEST_F(ClipCommands, ReplaceMediaRereadsTheFileAndClampsTheTimes) {
   tessatest::ExpectSameProject(after, Snapshot());
 }
 
+// A title card or a silence given a file through the clip list's contextual menu stays what it
+// is: only its file reference and label change.
+TEST_F(ClipCommands, ReplaceMediaKeepsATitleCardOrASilence) {
+  const std::string movie = tessatest::MediaFixturePath(tessatest::MediaFixture::SilentMov);
+  for (const int32_t kind : {SpotClass::kTitle, SpotClass::kSilence}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Rows({"m", "k"});
+    SpotClassPtr clip = w->ID2Spot("k");
+    clip->mediatype = kind;
+    clip->width = clip->height = 0;
+    clip->intime = 0;
+    clip->length = 7.5;
+    clip->moviespecs.clear();
+    w->UpdateSpotLibraryListbox();
+    Select({1});
+    const std::string before = Snapshot();
+    Interaction::AnswerMenu(Language::LNG_REPLACEMEDIA());
+    Interaction::AnswerOpen({movie});
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(*list, 1, 0, x, y);
+    tessatest::ListContextClick(*list, x + 40, y);
+    EXPECT_EQ(clip->mediatype, kind);
+    EXPECT_DOUBLE_EQ(clip->intime, 0);
+    EXPECT_DOUBLE_EQ(clip->length, 7.5);
+    EXPECT_EQ(clip->width, 0);
+    EXPECT_EQ(clip->moviespecs, "");
+    EXPECT_EQ(clip->filename, platform::FolderItem::FromPath(movie)->Name());
+    EXPECT_EQ(clip->spottitle, platform::FolderItem::FromPath(movie)->DisplayName());
+    EXPECT_FALSE(clip->offline);
+    EXPECT_EQ(w->ID2Spot("m")->filename, "") << "only the selected row";
+    ExpectUndoRedo(before, Language::LNG_REPLACEMEDIA());
+    script.Verify();
+    TearDown();
+  }
+}
+
 TEST_F(ClipCommands, MenuCommandsUnderASearchTermKeepHiddenClipsInPlace) {
   Rows({"a", "b", "c", "d", "e"});
   for (const char* id : {"b", "d", "e"}) w->ID2Spot(id)->keywords = "beach";
@@ -720,21 +772,64 @@ TEST_F(MenuEnabling, EachBoundItemHasItsCommand) {
   EXPECT_TRUE(bar.toolExport->Enabled());
 }
 
+// The Preview button follows the rows the list shows; the menu item stays enabled throughout.
+TEST_F(MenuEnabling, PreviewButtonNeedsARowShown) {
+  Toolbar1& bar = *w->Toolbar11;
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_FALSE(bar.toolPreview->Enabled()) << "an empty project";
+  Rows({"a", "b"});
+  w->ID2Spot("a")->keywords = "beach";
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  w->ccSearch1->EditField1->SetText("mountain");
+  ASSERT_EQ(list->ListCount(), 0);
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_FALSE(bar.toolPreview->Enabled()) << "a search that shows no clip";
+  w->ccSearch1->EditField1->SetText("beach");
+  EXPECT_TRUE(Item("mnuPreview")->Enabled());
+  EXPECT_TRUE(bar.toolPreview->Enabled());
+  w->ccSearch1->EditField1->SetText("");
+}
+
+// Extract Audio chosen from the menu on a clip without a sound file to read says so and changes
+// nothing.
+TEST_F(MenuEnabling, ExtractAudioWithoutASoundFileSaysItCannot) {
+  Rows({"silence", "title", "gone"});
+  w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
+  w->ID2Spot("title")->mediatype = SpotClass::kTitle;
+  const std::string moved = tessatest::MakeTempFolder("moved") + "/moved.mov";
+  w->ID2Spot("gone")->path = platform::FolderItem::FromPath(moved)->GetSaveInfo();
+  const std::string before = tessatest::DescribeProject(*w);
+  for (int32_t row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    Select({row});
+    Interaction::AnswerMessage(DialogButton::Action, Language::LNG_UNABLETOCOMPLETETASK());
+    ASSERT_TRUE(ClickMenuItem("mnuExtractAudio"));
+    script.Verify();
+    EXPECT_FALSE(w->undo->undoavailable());
+  }
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+}
+
 TEST_F(MenuEnabling, SelectionDecidesTheClipItems) {
-  Rows({"movie", "muxed", "pic1", "pic2", "sound"});
+  Rows({"movie", "muxed", "pic1", "pic2", "sound", "silence", "title"});
   w->ID2Spot("muxed")->moviespecs = "352X240 MPEG1 Muxed";
   w->ID2Spot("pic1")->mediatype = SpotClass::kPicture;
   w->ID2Spot("pic2")->mediatype = SpotClass::kPicture;
   w->ID2Spot("sound")->mediatype = SpotClass::kSound;
+  w->ID2Spot("silence")->mediatype = SpotClass::kSilence;
+  w->ID2Spot("title")->mediatype = SpotClass::kTitle;
   struct Case {
     std::vector<int32_t> rows;
     bool extractAudio, rotate, bufferSet, speed, invert;
   };
+  // Extract Audio refuses only pictures and muxed movies, and wants exactly one clip.
   for (const Case& c :
        {Case{{}, false, false, false, false, false}, Case{{0}, true, false, true, true, true},
         Case{{1}, false, false, true, true, true}, Case{{2}, false, true, false, true, true},
         Case{{2, 3}, false, true, false, true, true}, Case{{0, 2}, false, false, false, true, true},
-        Case{{4}, true, false, false, true, true}}) {
+        Case{{4}, true, false, false, true, true}, Case{{5}, true, false, false, true, true},
+        Case{{6}, true, false, false, true, true}, Case{{5, 6}, false, false, false, true, true}}) {
     SCOPED_TRACE(c.rows.empty() ? -1 : c.rows[0]);
     Select(c.rows);
     EXPECT_EQ(w->ExtractAudioAvailable(), c.extractAudio);

@@ -115,6 +115,67 @@ TEST_F(ClipListInputTest, EditCornerOfTheCurrentRow) {
   EXPECT_EQ(list->ListIndex(), 0);
 }
 
+// Return and the edit corner open the clip editor on a title card too (the double click has the
+// title editor); pressed and clicked through the list as the user does.
+TEST_F(ClipListInputTest, ReturnAndEditCornerOpenTheClipEditorOnATitleCard) {
+  FourClips();
+  const std::string before = tessatest::DescribeProject(*w);
+  struct Case {
+    std::string what;
+    int32_t row;
+    bool corner;  // else Return
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"Return on a title card", 1, false, true},
+      {"edit corner of a title card", 1, true, true},
+      {"Return on a movie", 0, false, true},
+      {"Return on a silence beeps", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keyboard::ReleaseAll();
+    list->SetListIndex(c.row);
+    list->SetFocus();
+    const int32_t beeps = platform::BeepCount();
+    int32_t opened = 0;
+    if (c.opens) CancelNextEditor(opened);
+    if (c.corner) {
+      int32_t x = 0, y = 0;
+      tessatest::ListCellPoint(*list, c.row, 0, x, y);
+      tessatest::ListClick(*list, x - 3 + list->Width() - 10, y - list->RowHeight() / 2 + 10);
+    } else {
+      tessatest::ListType(*list, tessatest::ListKey::Return);
+    }
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+    EXPECT_EQ(platform::BeepCount(), beeps + (c.opens ? 0 : 1));
+    EXPECT_FALSE(w->Editing);
+    EXPECT_EQ(list->ListIndex(), c.row);
+  }
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+
+  // OK writes what was edited into the card, which stays a title card of its length.
+  SpotClassPtr card = w->ID2Spot("t");
+  const SpotClassPtr was = card->clone();
+  list->SetListIndex(1);
+  platform::Interaction::AnswerWindow([](const platform::DialogRequest& request) {
+    auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+    ASSERT_NE(editor, nullptr);
+    editor->efchapmarker.SetText("Intro");
+    editor->btnOK.Push();
+  });
+  tessatest::ListType(*list, tessatest::ListKey::Return);
+  EXPECT_FALSE(w->Editing);
+  EXPECT_EQ(card->chapmarker, "Intro");
+  EXPECT_EQ(card->mediatype, SpotClass::kTitle);
+  EXPECT_DOUBLE_EQ(card->intime, was->intime);
+  EXPECT_DOUBLE_EQ(card->length, was->length);
+  EXPECT_DOUBLE_EQ(card->speed, was->speed);
+  EXPECT_EQ(card->editmode, was->editmode);
+  EXPECT_EQ(card->tracknum, was->tracknum);
+  EXPECT_TRUE(w->ProjectDirty);
+}
+
 TEST_F(ClipListInputTest, CursorBandsAtTheTopOfEveryRow) {
   for (const auto& [y, splitter] : std::vector<std::pair<int32_t, bool>>{
            {0, true}, {3, true}, {4, false}, {59, false}, {60, true}, {63, true}, {64, false}, {121, true}}) {

@@ -403,16 +403,18 @@ TEST(ProjectWindowLayout, MixerButtonShowsAndHidesTheMixer) {
   w->Close();
 }
 
-// Every tool button has its command, so the enabling pass leaves all of them but Save and Mixer on.
+// Every tool button has its command, so on a new project the enabling pass leaves all of them on
+// but Save (nothing to save) and Preview (no clip to show).
 TEST(ProjectWindowLayout, EveryToolButtonHasItsCommand) {
   auto w = wndProject::NewProjectWindow();
   Toolbar1& bar = *w->Toolbar11;
   platform::EnableMenuItems(nullptr, w.get());
   w->Event_EnableMenuItems();
   for (const platform::ToolButtonPtr& button :
-       {bar.toolCapture, bar.toolVO, bar.toolTitles, bar.toolPreview, bar.toolExport, bar.toolMixer})
+       {bar.toolCapture, bar.toolVO, bar.toolTitles, bar.toolExport, bar.toolMixer})
     EXPECT_TRUE(button->Enabled()) << button->Name();
   EXPECT_FALSE(bar.toolSave->Enabled()) << "nothing to save";
+  EXPECT_FALSE(bar.toolPreview->Enabled()) << "nothing to preview";
   EXPECT_FALSE(w->ProjectDirty);
   w->Close();
 }

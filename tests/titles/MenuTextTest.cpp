@@ -93,9 +93,9 @@ TEST_F(MenuTextTest, FiltersNumbersAndCells) {
       int32_t filter;
       std::vector<std::string> labels;
     };
-    for (const Case& c :
-         {Case{0, {"Alpha", "Beta", "Gamma", "Delta", "Tab here  line"}},
-          Case{1, {"Alpha", "Gamma", "Delta", "Tab here  line"}}, Case{2, {"Alpha", "Tab here  line"}}}) {
+    for (const Case& c : {Case{0, {"Alpha", "Beta", "Gamma", "Delta", "Tab here  line"}},
+                          Case{1, {"Alpha", "Gamma", "Delta", "Tab here  line"}},
+                          Case{2, {"Alpha", "Delta", "Tab here  line"}}}) {
       m.popFilter.SetListIndex(c.filter);
       std::vector<std::string> labels, numbers;
       for (const auto& row : Rows(m)) labels.push_back(row[1]), numbers.push_back(row[0]);
@@ -175,18 +175,32 @@ TEST_F(MenuTextTest, ChoicesAreStoredAndDamagedOnesReadAsFirstUse) {
   }
 }
 
-TEST_F(MenuTextTest, DurationIsTheProgramTimeInSecondsOrFrames) {
-  SpotClassPtr fast = Clip("a", SpotClass::kMovie, true, "Fast", "", 75.5 * 2);
-  fast->speed = 2.0;
-  SpotClassPtr odd = Clip("b", SpotClass::kMovie, true, "Odd", "", 5.0);
-  odd->speed = 0.0;
-  Run([](wndMenuText& m) {
-    EXPECT_EQ(m.lb.Cell(0, 3), "1m 15.5s");
-    EXPECT_EQ(m.lb.Cell(1, 3), "05.0s") << "a speed of 0 counts as 1";
-  });
-  Globals::DisplayTimeInFrames = true;
+// The Duration column gives the clip's length as stored, not divided by its speed.
+TEST_F(MenuTextTest, DurationIsTheStoredLengthInSecondsOrFrames) {
+  struct Case {
+    double length, speed;
+    std::string seconds, frames;
+  };
+  const std::vector<Case> cases = {
+      {75.5, 1.0, "1m 15.5s", "01:15:15 "},
+      {75.5, 2.0, "1m 15.5s", "01:15:15 "},
+      {5.0, 0.5, "05.0s", "05:00 "},
+      {5.0, 0.0, "05.0s", "05:00 "},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SpotClassPtr clip = Clip("c" + std::to_string(i), SpotClass::kMovie, true, "", "", cases[i].length);
+    clip->speed = cases[i].speed;
+  }
   Globals::outFPS = 30;
-  Run([](wndMenuText& m) { EXPECT_EQ(m.lb.Cell(0, 3), "01:15:15 "); });
+  for (const bool frames : {false, true}) {
+    Globals::DisplayTimeInFrames = frames;
+    Run([&](wndMenuText& m) {
+      ASSERT_EQ(m.lb.ListCount(), static_cast<int32_t>(cases.size()));
+      for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(m.lb.Cell(static_cast<int32_t>(i), 3), frames ? cases[i].frames : cases[i].seconds)
+            << "speed " << cases[i].speed;
+    });
+  }
 }
 
 TEST_F(MenuTextTest, OddRowsAreStriped) {
