@@ -92,6 +92,7 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
     platform::MsgBox(Language::LNG_SEARCHTERMCLEAR());
     return;
   }
+  platform::CancelScope cancelScope;
   int32_t dropRow = -1;
   if (platform::Keyboard::AsyncOptionKey()) dropRow = list.RowFromXY(obj.DropLeft(), obj.DropTop());
   ListboxExtensions::clearselection(list);
