@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
 #include "platform/core/Dictionary.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
@@ -96,7 +98,9 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
   int32_t dropRow = -1;
   if (platform::Keyboard::AsyncOptionKey()) dropRow = list.RowFromXY(obj.DropLeft(), obj.DropTop());
   ListboxExtensions::clearselection(list);
-  UndoSaveFull(Language::LNG_IMPORTING(), true);
+  // The undo step is kept only when the drop added a clip.
+  const std::shared_ptr<UndoableEventClass> step = UndoSaveFull(Language::LNG_IMPORTING(), false);
+  const int32_t clipsBefore = spots->Count();
 
   std::shared_ptr<class wndProgress> progress;
   if (obj.RawDataAvailable(kFlavour)) {
@@ -126,7 +130,6 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
       copied = true;
       platform::YieldToEventLoop();
     } while (!platform::UserCancelled() && obj.NextItem());
-    SetProjectDirty(true);
     // The program now holds clips the preview has not seen.
     if (copied) SetViewerDirty(true);
   } else if (obj.FolderItemAvailable()) {
@@ -138,6 +141,9 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
       platform::YieldToEventLoop();
     } while (!platform::UserCancelled() && obj.NextItem());
     ImportFolderitemArray(ExpandFolderItemArray(files, Prefs::GetAppPrefInt(24, 2)), dropRow, progress);
+  }
+  if (spots->Count() > clipsBefore) {
+    if (undo) undo->appendevent(step);
     SetProjectDirty(true);
   }
 

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/MenuBar1.h"
 #include "commands/PicOrientationClass.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
@@ -23,6 +25,7 @@
 #include "services/Prefs.h"
 #include "services/wndProgress.h"
 #include "support/FileTestHelpers.h"
+#include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
@@ -494,6 +497,41 @@ TEST_F(Import, FileImportAsksImportsAndCanBeUndone) {
   w->_EditUndo_Action();
   EXPECT_EQ(RowIDs(), (Ids{"0", "1"}));
   EXPECT_EQ(w->spots->Count(), 2);
+}
+
+TEST_F(Import, AnImportThatAddsNoClipLeavesNoUndoStep) {
+  const std::string text = folder + "/notes.txt";
+  tessatest::WriteFileBytes(text, "not a medium");
+  const std::string a = Copy(RedMov(false), "a.mov");
+  NewClip("0", SpotClass::kMovie, 5.0);
+  w->UpdateSpotLibraryListbox();
+  w->SetProjectDirty(false);
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    bool cancel;  // Esc pressed as the import starts, before the first file
+    bool drop;    // dropped on the list instead of File > Import
+  } cases[] = {
+      {"no file gives a clip", {text}, false, false},
+      {"cancelled before the first file", {a, a}, true, false},
+      {"a dropped file that gives no clip", {text}, false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string before = w->undo->undomenutext();
+    std::unique_ptr<tessatest::RunInJob> esc;
+    if (c.cancel) esc = std::make_unique<tessatest::RunInJob>([this] { tessatest::PressKeys(*w, "Esc"); });
+    if (c.drop) {
+      EXPECT_TRUE(tessatest::FileManagerDrop(*list, c.files, 20, 5)) << c.what;
+    } else {
+      platform::Interaction::AnswerOpen(c.files);
+      ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport"))) << c.what;
+    }
+    if (esc) EXPECT_TRUE(esc->Ran()) << c.what;
+    EXPECT_EQ(RowIDs(), (Ids{"0"})) << c.what;
+    EXPECT_EQ(w->undo->undomenutext(), before) << c.what;
+    EXPECT_FALSE(w->undo->undoavailable()) << c.what;
+    EXPECT_FALSE(w->ProjectDirty) << c.what;
+  }
 }
 
 // ---- The picture test -----------------------------------------------------------------------------

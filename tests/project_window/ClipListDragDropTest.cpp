@@ -258,9 +258,9 @@ TEST_F(ClipListDragDropTest, ItemsNamingNoOpenWindowOrClipAreSkipped) {
   const std::string before = tessatest::DescribeProject(*other);
   EXPECT_TRUE(other->lbLibSpots->SimulateDrop(item, 20, 20));
   EXPECT_EQ(OtherRows(), (Ids{"1", "2"}));
-  EXPECT_TRUE(other->ProjectDirty);
-  ASSERT_EQ(other->undo->undocount(), 1);
-  ASSERT_TRUE(other->undo->undoexecute());
+  // Nothing was added: no undo step, no mark.
+  EXPECT_FALSE(other->ProjectDirty);
+  EXPECT_EQ(other->undo->undocount(), 0);
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*other));
 }
 
