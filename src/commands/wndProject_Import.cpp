@@ -43,6 +43,7 @@ bool wndProject::_FileImport_Action() {
 
   // Only Esc or Ctrl+. pressed from here on stops the import (not the one that closed the dialog).
   platform::CancelScope cancelScope;
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
   // One undo step takes the whole import back; it is kept only when a clip was added, so an import
   // that gave nothing leaves no step whose undo would mark the unchanged project modified.
   const std::shared_ptr<UndoableEventClass> step = UndoSaveFull(Language::LNG_IMPORTING(), false);

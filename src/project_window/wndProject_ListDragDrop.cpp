@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandSupport.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Keyboard.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/ListBox.h"
@@ -94,6 +96,8 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
     platform::MsgBox(Language::LNG_SEARCHTERMCLEAR());
     return;
   }
+  if (commands::RefusedWhileChanging(*this)) return;
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
   platform::CancelScope cancelScope;
   int32_t dropRow = -1;
   if (platform::Keyboard::AsyncOptionKey()) dropRow = list.RowFromXY(obj.DropLeft(), obj.DropTop());
@@ -161,6 +165,7 @@ bool wndProject::lbLibSpots_DragReorderRows(int32_t /*newPosition*/, int32_t /*p
     platform::MsgBox("Please clear search term");
     return true;
   }
+  if (commands::RefusedWhileChanging(*this)) return true;
   UndoSaveList(Language::LNG_REORDER());
   SetProjectDirty(true);
   SetViewerDirty(true);

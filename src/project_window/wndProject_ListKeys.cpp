@@ -4,6 +4,7 @@
 // it the only checked clip.
 #include <string>
 
+#include "commands/CommandSupport.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
@@ -28,6 +29,9 @@ bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
   const int code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
   const bool option = platform::Keyboard::OptionKey();
   const bool command = platform::Keyboard::CommandKey();
+  // Every key here but Space (play) and Cmd+R (reveal) changes the project or opens its editor.
+  const bool keepsProject = code == 32 || ((key == "r") && command);
+  if (!keepsProject && commands::RefusedWhileChanging(*this)) return true;
 
   if (code == 8 || code == 127) {
     DeleteSelectedSpots(&list, option);
@@ -76,6 +80,11 @@ void wndProject::SwapRows(int32_t row, int32_t neighbour) {
 void wndProject::lbLibSpots_CellAction(int32_t row, int32_t /*column*/) {
   platform::ListBox& list = *lbLibSpots;
   if (row < 0 || row >= list.ListCount()) return;
+  if (commands::RefusedWhileChanging(*this)) {
+    // The box goes back to what it showed: the project is not changed meanwhile.
+    list.SetCellCheck(row, 0, !list.CellCheck(row, 0));
+    return;
+  }
   if (!platform::Keyboard::OptionKey()) {
     SpotClassPtr clip = ID2Spot(list.CellTag(row, 0).StringValue());
     // A row without a clip has nothing to switch: its box goes back to what it showed.

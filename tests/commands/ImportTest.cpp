@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/MenuBar1.h"
 #include "commands/PicOrientationClass.h"
+#include "editors/wndViewer.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
@@ -30,6 +32,7 @@
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
 
 namespace {
 
@@ -532,6 +535,71 @@ TEST_F(Import, AnImportThatAddsNoClipLeavesNoUndoStep) {
     EXPECT_FALSE(w->undo->undoavailable()) << c.what;
     EXPECT_FALSE(w->ProjectDirty) << c.what;
   }
+}
+
+// ---- Commands tried while an import or a build yields ----------------------------------------------
+
+TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
+  const std::string a = Copy(RedMov(false), "a.mov"), b = Copy(RedMov(false), "b.mov");
+  w->AskedAspect = true;  // the movie settings question is not what this checks
+  // A project with a history: one import of two clips, one check box switched off.
+  platform::Interaction::AnswerOpen({a, b});
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
+  ASSERT_EQ(list->ListCount(), 2);
+  int32_t x = 0, y = 0;
+  tessatest::ListCellPoint(*list, 1, 0, x, y);
+  list->SetListIndex(0);
+  list->SetFocus();
+  auto menu = [this](const char* name) {
+    return tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem(name));
+  };
+  ASSERT_TRUE(menu("mnuPreview"));  // the first build settles the output size; that is not a command's
+  const struct {
+    const char* what;
+    std::function<void()> tryIt;
+  } commands[] = {
+      {"Ctrl+Z", [this] { tessatest::PressKeys(*w, "Cmd+Z"); }},
+      {"Edit > Undo", [&] { EXPECT_FALSE(menu("EditUndo")) << "shown disabled"; }},
+      {"Edit > Cut", [&] { EXPECT_FALSE(menu("mnuEditCut")) << "shown disabled"; }},
+      {"File > Import", [&] { EXPECT_FALSE(menu("FileImport")) << "shown disabled"; }},
+      {"the Delete key in the list", [this] { tessatest::PressKeys(*w, "Backspace"); }},
+      {"a click on a check box", [&] { tessatest::ListClick(*list, 6, y); }},
+      {"files dropped on the list", [&] { tessatest::FileManagerDrop(*list, {a}, 20, 5); }},
+  };
+  for (const bool build : {false, true}) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(build ? "during a build: " : "during an import: ") + c.what);
+      list->SetListIndex(0);
+      list->SetScrollPosition(0);
+      w->SetProjectDirty(false);
+      const int32_t steps = w->undo->undocount();
+      const std::string before = tessatest::DescribeProject(*w);
+      tessatest::RunInJob during(c.tryIt);
+      if (build) {
+        ASSERT_TRUE(menu("mnuPreview"));
+        EXPECT_NE(w->PreviewMovie, nullptr);
+      } else {
+        platform::Interaction::AnswerOpen({a, b, a});
+        ASSERT_TRUE(menu("FileImport"));
+      }
+      EXPECT_TRUE(during.Ran());
+      const std::string after = tessatest::DescribeProject(*w);
+      if (build) {
+        tessatest::ExpectSameProject(before, after);
+        EXPECT_EQ(w->undo->undocount(), steps);
+        continue;
+      }
+      // The import ran whole, as one step, and nothing else ran inside it.
+      EXPECT_EQ(list->ListCount(), 2 + 3);
+      ASSERT_EQ(w->undo->undocount(), steps + 1);
+      ASSERT_TRUE(menu("EditUndo"));
+      tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+      ASSERT_TRUE(menu("EditRedo"));
+      tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+      ASSERT_TRUE(menu("EditUndo"));
+    }
+  }
+  if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
 }
 
 // ---- The picture test -----------------------------------------------------------------------------
