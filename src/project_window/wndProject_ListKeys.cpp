@@ -29,9 +29,13 @@ bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
   const int code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
   const bool option = platform::Keyboard::OptionKey();
   const bool command = platform::Keyboard::CommandKey();
-  // Every key here but Space (play) and Cmd+R (reveal) changes the project or opens its editor.
-  const bool keepsProject = code == 32 || ((key == "r") && command);
-  if (!keepsProject && commands::RefusedWhileChanging(*this)) return true;
+  // Keys that change the project or open its editor wait while another command changes it. A
+  // Command key that reaches the list then is a menu shortcut that was refused (its item is
+  // disabled meanwhile); Cmd+R (reveal), Cmd+A and Cmd+C change nothing.
+  const bool changes = code == 8 || code == 127 || code == 13 || code == 29 ||
+                       ((code == 30 || code == 31) && option) || ((key == "S" || key == "s") && !command) ||
+                       (command && key != "r" && key != "a" && key != "A" && key != "c");
+  if (changes && commands::RefusedWhileChanging(*this)) return true;
 
   if (code == 8 || code == 127) {
     DeleteSelectedSpots(&list, option);

@@ -18,6 +18,7 @@
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
+#include "platform/core/System.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
@@ -557,14 +558,15 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
   const struct {
     const char* what;
     std::function<void()> tryIt;
+    bool beeps;  // keys, clicks and drops are refused with a beep; menu items are shown disabled
   } commands[] = {
-      {"Ctrl+Z", [this] { tessatest::PressKeys(*w, "Cmd+Z"); }},
-      {"Edit > Undo", [&] { EXPECT_FALSE(menu("EditUndo")) << "shown disabled"; }},
-      {"Edit > Cut", [&] { EXPECT_FALSE(menu("mnuEditCut")) << "shown disabled"; }},
-      {"File > Import", [&] { EXPECT_FALSE(menu("FileImport")) << "shown disabled"; }},
-      {"the Delete key in the list", [this] { tessatest::PressKeys(*w, "Backspace"); }},
-      {"a click on a check box", [&] { tessatest::ListClick(*list, 6, y); }},
-      {"files dropped on the list", [&] { tessatest::FileManagerDrop(*list, {a}, 20, 5); }},
+      {"Ctrl+Z", [this] { tessatest::PressKeys(*w, "Cmd+Z"); }, true},
+      {"Edit > Undo", [&] { EXPECT_FALSE(menu("EditUndo")) << "shown disabled"; }, false},
+      {"Edit > Cut", [&] { EXPECT_FALSE(menu("mnuEditCut")) << "shown disabled"; }, false},
+      {"File > Import", [&] { EXPECT_FALSE(menu("FileImport")) << "shown disabled"; }, false},
+      {"the Delete key in the list", [this] { tessatest::PressKeys(*w, "Backspace"); }, true},
+      {"a click on a check box", [&] { tessatest::ListClick(*list, 6, y); }, true},
+      {"files dropped on the list", [&] { tessatest::FileManagerDrop(*list, {a}, 20, 5); }, true},
   };
   for (const bool build : {false, true}) {
     for (const auto& c : commands) {
@@ -574,7 +576,12 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
       w->SetProjectDirty(false);
       const int32_t steps = w->undo->undocount();
       const std::string before = tessatest::DescribeProject(*w);
-      tessatest::RunInJob during(c.tryIt);
+      int32_t beeps = -1;
+      tessatest::RunInJob during([&] {
+        beeps = platform::BeepCount();
+        c.tryIt();
+        beeps = platform::BeepCount() - beeps;
+      });
       if (build) {
         ASSERT_TRUE(menu("mnuPreview"));
         EXPECT_NE(w->PreviewMovie, nullptr);
@@ -583,6 +590,7 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
         ASSERT_TRUE(menu("FileImport"));
       }
       EXPECT_TRUE(during.Ran());
+      EXPECT_EQ(beeps, c.beeps ? 1 : 0);
       const std::string after = tessatest::DescribeProject(*w);
       if (build) {
         tessatest::ExpectSameProject(before, after);
