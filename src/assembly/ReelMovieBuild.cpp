@@ -62,6 +62,7 @@ ReelMovieBuild::~ReelMovieBuild() {
 }
 
 std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Run() {
+  platform::CancelScope cancelScope;
   MoviePtr result = Build();
   if (!result) Discard();
   // Sources are never written back; the auxiliary sound movie is written to its own file.
@@ -98,20 +99,26 @@ void ReelMovieBuild::CloseProgress() {
   }
 }
 
+bool ReelMovieBuild::CancelRequested() {
+  // The cancel key is also read between the frames of a title card (cancelled_).
+  if (!cancelled_ && !platform::UserCancelled()) return false;
+  cancelled_ = true;
+  CloseProgress();
+  project_.PreviewMovie = nullptr;
+  return true;
+}
+
 std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Build() {
   if (!SetUp()) return nullptr;
   for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-    // The cancel key is also read between the frames of a title card (cancelled_).
-    if (cancelled_ || platform::UserCancelled()) {
-      CloseProgress();
-      project_.PreviewMovie = nullptr;
-      return nullptr;
-    }
+    if (CancelRequested()) return nullptr;
     // Edits made while the build yields may take rows away: a row that is gone ends the walk.
     if (!project_.lbLibSpots || row >= project_.lbLibSpots->ListCount()) break;
     if (WalkRow(row) == Outcome::Stop) return nullptr;
     platform::YieldToEventLoop();
   }
+  // A cancel pressed while the last row (or its title card) was made counts as well.
+  if (CancelRequested()) return nullptr;
   CloseProgress();
   if (offline_) {
     if (project_.lbLibSpots) project_.lbLibSpots->Refresh();
@@ -591,7 +598,7 @@ std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Finish() {
     for (const QueuedTitle& title : queued_) {
       MyQT::MyQT_AddTitleCard(output_, -1, title.settings, title.time, project_.outwidth, project_.outheight,
                               &cancelled_);
-      if (cancelled_) return nullptr;
+      if (CancelRequested()) return nullptr;
       platform::YieldToEventLoop();
     }
     if (project_.AspectFittingStyle < 2 && multiAspect_)
@@ -600,6 +607,8 @@ std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Finish() {
     MyQT::MyQT_RemoveMovieApertureModeDimensions(output_);
   }
 
+  // Nothing is written once the user cancelled: the finishing steps are the last chance to stop.
+  if (CancelRequested()) return nullptr;
   if (auxMovie_) auxMovie_->Save();
 
   if (flatten_) {

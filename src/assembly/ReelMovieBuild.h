@@ -81,6 +81,9 @@ class ReelMovieBuild {
   Outcome LayMediaRow(const SpotPtr& clip, int32_t row);
   void LayMainRun(const SpotPtr& clip, const MoviePtr& source, int32_t row);
   std::shared_ptr<platform::EditableMovie> Finish();
+  // True once the user pressed a cancel key during the build; then the progress is closed and the
+  // preview dropped, and the caller returns nil.
+  bool CancelRequested();
 
   // Opens a clip's media file as a movie that may be edited (a copy in a temporary file when the
   // file is read-only); nullptr when neither route opens it.

@@ -12,6 +12,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/media/Movie.h"
+#include "platform/ui/Application.h"
 
 class TitleSettingsClass;
 namespace platform {
@@ -62,6 +63,7 @@ class TitleCardTrack {
                       bool withStyle);
 
  private:
+  platform::CancelScope cancelScope_;  // a card drawn on its own is a cancellable job of its own
   std::shared_ptr<platform::EditableMovie> movie_;
   bool* cancelledOut_;
   bool cancelled_ = false;

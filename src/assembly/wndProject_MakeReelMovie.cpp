@@ -17,6 +17,8 @@ std::shared_ptr<platform::EditableMovie> wndProject::MakeReelMovie(bool flatten,
     platform::Beep();
     return nullptr;
   }
+  // Rows and clips stay as they are while the build yields: commands that would change them wait.
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
   ReelMovieBuild build(*this, flatten, destination, preview, progressInViewer, firstRow);
   return build.Run();
 }

@@ -8,7 +8,9 @@
 #include "model/UndoableEventClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
+#include "platform/core/System.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 
@@ -45,6 +47,43 @@ std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, co
     event->appendparam(spot->clone());
   }
   return event;
+}
+
+bool RefusedWhileChanging(wndProject& window) {
+  if (!platform::BusyGuard::ChangeRunning(window)) return false;
+  platform::Beep();
+  return true;
+}
+
+namespace {
+std::set<std::string>& ChangingNames() {
+  static auto* names = new std::set<std::string>;
+  return *names;
+}
+}  // namespace
+
+void AddChangingMenuHandler(wndProject& window, const std::string& name, std::function<bool()> command) {
+  ChangingNames().insert(name);
+  window.AddMenuHandler(name, [&window, command = std::move(command)] {
+    // Handled either way: a refused command must not fall through to the application's handler.
+    if (RefusedWhileChanging(window)) return true;
+    platform::BusyGuard changing(window, platform::BusyGuard::Marks::ChangesContent);
+    return command();
+  });
+}
+
+void AddChangingMenuHandler(wndProject& window, const std::string& name,
+                            std::function<bool(int32_t)> command) {
+  ChangingNames().insert(name);
+  window.AddMenuHandler(name, [&window, command = std::move(command)](int32_t index) {
+    if (RefusedWhileChanging(window)) return true;
+    platform::BusyGuard changing(window, platform::BusyGuard::Marks::ChangesContent);
+    return command(index);
+  });
+}
+
+const std::set<std::string>& ChangingMenuItemNames() {
+  return ChangingNames();
 }
 
 void RowLoopYield::operator()() {

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers the clip commands share.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ std::vector<int32_t> SelectedRows(const platform::ListBox& list);
 // A clip-edit undo step (row and clone of each selected row's clip) built without recording it, for
 // commands that decide only after the change whether a step is due.
 std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, const std::string& tag);
+
+// Refuses, with a beep, an action that would change the project while another change of it runs
+// and yields to the event loop (an import, a drop, a build, a changing menu command): true when
+// refused. Commands that change a project call it first, so that none runs inside another.
+bool RefusedWhileChanging(wndProject& window);
+// Binds a menu command of the project window that changes the project: refused as above, and marked
+// as a change of the project while it runs. The enabling pass disables these items meanwhile.
+void AddChangingMenuHandler(wndProject& window, const std::string& name, std::function<bool()> command);
+void AddChangingMenuHandler(wndProject& window, const std::string& name,
+                            std::function<bool(int32_t)> command);
+// The item names bound by AddChangingMenuHandler.
+const std::set<std::string>& ChangingMenuItemNames();
 
 // Lets the event loop run during a long loop over rows, at most once every 20 ms: yielding after
 // every one of thousands of rows would cost seconds.

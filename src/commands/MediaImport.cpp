@@ -12,6 +12,7 @@ MediaImport::MediaImport(wndProject& window, std::vector<platform::FolderItemPtr
     : window_(window), items_(std::move(items)), row_(row), progress_(std::move(progress)) {}
 
 void MediaImport::Run() {
+  platform::CancelScope cancelScope;
   const auto n = static_cast<int32_t>(items_.size());
   if (progress_) {
     progress_->SetTitle(Language::LNG_IMPORTING() + " " + platform::Str(n) + " " + Language::LNG_ITEMS());

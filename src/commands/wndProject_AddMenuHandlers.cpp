@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/Toolbar1.h"
+#include "commands/CommandSupport.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
@@ -15,41 +17,49 @@
 void wndProject::AddMenuHandlers() {
   AddMenuHandler("FileSave", [this] { return _FileSave_Action(); });
   AddMenuHandler("FileSaveAs", [this] { return _FileSaveAs_Action(); });
-  AddMenuHandler("mnuFileReconnect", [this] { return _mnuFileReconnect_Action(); });
-  AddMenuHandler("mnuEditDuplicate", [this] { return _mnuEditDuplicate_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuFileReconnect", [this] { return _mnuFileReconnect_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditDuplicate", [this] { return _mnuEditDuplicate_Action(); });
   AddMenuHandler("mnuEditCopy", [this] { return _mnuEditCopy_Action(); });
-  AddMenuHandler("mnuEditCut", [this] { return _mnuEditCut_Action(); });
-  AddMenuHandler("mnuEditPaste", [this] { return _mnuEditPaste_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditCut", [this] { return _mnuEditCut_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditPaste", [this] { return _mnuEditPaste_Action(); });
   AddMenuHandler("mnuEditSelectChecked", [this] { return _mnuEditSelectChecked_Action(); });
-  AddMenuHandler("mnuLB_ReplaceMedia", [this] { return _mnuLB_ReplaceMedia_Action(); });
-  AddMenuHandler("mnuLB_FitSelectionToAudio", [this] { return _mnuLB_FitSelectionToAudio_Action(); });
-  AddMenuHandler("mnuToolsFitSlideshowToAudio", [this] { return _mnuToolsFitSlideshowToAudio_Action(); });
-  AddMenuHandler("mnuEditModeNormal", [this] { return _mnuEditModeNormal_Action(); });
-  AddMenuHandler("mnuEditModeVideoOver", [this] { return _mnuEditModeVideoOver_Action(); });
-  AddMenuHandler("mnuRotateCW", [this] { return _mnuRotateCW_Action(); });
-  AddMenuHandler("mnuRotateCCW", [this] { return _mnuRotateCCW_Action(); });
-  AddMenuHandler("mnuRotate180", [this] { return _mnuRotate180_Action(); });
-  AddMenuHandler("mnuToolsRejoin", [this] { return _mnuToolsRejoin_Action(); });
-  AddMenuHandler("EditUndo", [this] { return _EditUndo_Action(); });
-  AddMenuHandler("EditRedo", [this] { return _EditRedo_Action(); });
-  AddMenuHandler("mnuTrackSilence", [this](int32_t index) { return _mnuTrackSilence_Action(index); });
-  AddMenuHandler("mnuBufferSet", [this] { return _mnuBufferSet_Action(); });
-  AddMenuHandler("mnuBufferClear", [this] { return _mnuBufferClear_Action(); });
-  AddMenuHandler("mnuSortChoice", [this](int32_t index) { return _mnuSortChoice_Action(index); });
-  AddMenuHandler("mnuInsertTitle", [this] { return _mnuInsertTitle_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuLB_ReplaceMedia",
+                                   [this] { return _mnuLB_ReplaceMedia_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuLB_FitSelectionToAudio",
+                                   [this] { return _mnuLB_FitSelectionToAudio_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuToolsFitSlideshowToAudio",
+                                   [this] { return _mnuToolsFitSlideshowToAudio_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditModeNormal",
+                                   [this] { return _mnuEditModeNormal_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditModeVideoOver",
+                                   [this] { return _mnuEditModeVideoOver_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuRotateCW", [this] { return _mnuRotateCW_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuRotateCCW", [this] { return _mnuRotateCCW_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuRotate180", [this] { return _mnuRotate180_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuToolsRejoin", [this] { return _mnuToolsRejoin_Action(); });
+  commands::AddChangingMenuHandler(*this, "EditUndo", [this] { return _EditUndo_Action(); });
+  commands::AddChangingMenuHandler(*this, "EditRedo", [this] { return _EditRedo_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuTrackSilence",
+                                   [this](int32_t index) { return _mnuTrackSilence_Action(index); });
+  commands::AddChangingMenuHandler(*this, "mnuBufferSet", [this] { return _mnuBufferSet_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuBufferClear", [this] { return _mnuBufferClear_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuSortChoice",
+                                   [this](int32_t index) { return _mnuSortChoice_Action(index); });
+  commands::AddChangingMenuHandler(*this, "mnuInsertTitle", [this] { return _mnuInsertTitle_Action(); });
   AddMenuHandler("mnuLB_RevealInFinder", [this] { return _mnuLB_RevealInFinder_Action(); });
-  AddMenuHandler("mnuClearChapters", [this] { return _mnuClearChapters_Action(); });
-  AddMenuHandler("FileImport", [this] { return _FileImport_Action(); });
-  AddMenuHandler("mnuSpeed", [this] { return _mnuSpeed_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuClearChapters", [this] { return _mnuClearChapters_Action(); });
+  commands::AddChangingMenuHandler(*this, "FileImport", [this] { return _FileImport_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuSpeed", [this] { return _mnuSpeed_Action(); });
   AddMenuHandler("mnuEditInvertSelection", [this] { return _mnuEditInvertSelection_Action(); });
-  AddMenuHandler("mnuEditCheckSelected", [this] { return _mnuEditCheckSelected_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuEditCheckSelected",
+                                   [this] { return _mnuEditCheckSelected_Action(); });
   // The movie's commands: preview, export, settings, sound extraction.
   AddMovieMenuHandlers();
-  AddMenuHandler("mnuTrim", [this] { return _mnuTrim_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuTrim", [this] { return _mnuTrim_Action(); });
   // Interchange XML export.
   AddMenuHandler("mnuExportXML", [this] { return _mnuExportXML_Action(); });
   // The title windows.
-  AddMenuHandler("mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuAutoTitle", [this] { return _mnuAutoTitle_Action(); });
   AddMenuHandler("mnuMenuText", [this] { return _mnuMenuText_Action(); });
   // The capture window.
   AddMenuHandler("mnuFileCapture", [this] {
@@ -57,7 +67,8 @@ void wndProject::AddMenuHandlers() {
     return true;
   });
   // Narration.
-  AddMenuHandler("mnuRecordNarration", [this] { return _mnuRecordNarration_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuRecordNarration",
+                                   [this] { return _mnuRecordNarration_Action(); });
   // Animation sequences, shown in viewers of their own.
   AddMenuHandler("mnuCreateAnimationSequence", [this] { return _mnuCreateAnimationSequence_Action(); });
 }
@@ -100,6 +111,10 @@ void wndProject::Event_EnableMenuItems() {
     // The capture window.
     set("mnuFileCapture", true);
     set("mnuRecordNarration", true);
+    // While a command changes the project in its yields, no other command may change it.
+    if (platform::BusyGuard::ChangeRunning(*this))
+      for (const std::string& name : commands::ChangingMenuItemNames())
+        for (const platform::MenuItemPtr& item : bar->FindItems(name)) item->SetEnabled(false);
   }
   if (Toolbar11) {
     // Buttons whose command is not part of the program yet stay disabled.

@@ -15,6 +15,7 @@
 #include "platform/core/Keyboard.h"
 #include "platform/core/System.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuItem.h"
 #include "project_window/wndProject.h"
@@ -115,6 +116,8 @@ void wndProject::ClipDuplicate(platform::ListBox* list) {
 
 void wndProject::DeleteSelectedSpots(platform::ListBox* list, bool deleteMedia) {
   if (!list) return;
+  // A long delete yields: nothing else changes the project meanwhile.
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
   const std::vector<int32_t> selected = commands::SelectedRows(*list);
 
   if (deleteMedia) {

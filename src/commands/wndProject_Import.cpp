@@ -6,6 +6,7 @@
 
 #include "commands/FolderExpansion.h"
 #include "commands/MediaImport.h"
+#include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/ui/Application.h"
@@ -40,8 +41,13 @@ bool wndProject::_FileImport_Action() {
   dialog.ShowModal();
   if (dialog.FileCount() == 0) return false;
 
-  // One undo step takes the whole import back.
-  UndoSaveFull(Language::LNG_IMPORTING(), true);
+  // Only Esc or Ctrl+. pressed from here on stops the import (not the one that closed the dialog).
+  platform::CancelScope cancelScope;
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
+  // One undo step takes the whole import back; it is kept only when a clip was added, so an import
+  // that gave nothing leaves no step whose undo would mark the unchanged project modified.
+  const std::shared_ptr<UndoableEventClass> step = UndoSaveFull(Language::LNG_IMPORTING(), false);
+  const int32_t clipsBefore = spots ? spots->Count() : 0;
   std::shared_ptr<class wndProgress> progress = platform::NewWindow<class wndProgress>();
   progress->Show();
   std::vector<platform::FolderItemPtr> items;
@@ -52,6 +58,7 @@ bool wndProject::_FileImport_Action() {
   const int32_t mode = Prefs::GetAppPrefInt(kPrefSortImports, kDefaultSortImports);
   ImportFolderitemArray(ExpandFolderItemArray(items, mode), row, progress);
   progress->progclose();
+  if (undo && spots && spots->Count() > clipsBefore) undo->appendevent(step);
   GetLibTotalTime();
   return false;
 }

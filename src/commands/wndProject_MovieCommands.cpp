@@ -1,5 +1,6 @@
 // The menu commands and tool buttons of the movie: preview, export, movie settings, the buffer
 // clip and the extraction of a clip's sound.
+#include "commands/CommandSupport.h"
 #include "model/SpotClass.h"
 #include "platform/core/System.h"
 #include "platform/ui/Dialogs.h"
@@ -10,8 +11,8 @@
 void wndProject::AddMovieMenuHandlers() {
   AddMenuHandler("mnuPreview", [this] { return _mnuPreview_Action(); });
   AddMenuHandler("mnuFileExport", [this] { return _mnuFileExport_Action(); });
-  AddMenuHandler("mnuMovieSettings", [this] { return _mnuMovieSettings_Action(); });
-  AddMenuHandler("mnuExtractAudio", [this] { return _mnuExtractAudio_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuMovieSettings", [this] { return _mnuMovieSettings_Action(); });
+  commands::AddChangingMenuHandler(*this, "mnuExtractAudio", [this] { return _mnuExtractAudio_Action(); });
 }
 
 bool wndProject::_mnuPreview_Action() {

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandSupport.h"
 #include "model/SpotClass.h"
+#include "model/UndoEngineClass.h"
+#include "model/UndoableEventClass.h"
 #include "platform/core/Dictionary.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/ListBox.h"
@@ -92,10 +96,15 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
     platform::MsgBox(Language::LNG_SEARCHTERMCLEAR());
     return;
   }
+  if (commands::RefusedWhileChanging(*this)) return;
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
+  platform::CancelScope cancelScope;
   int32_t dropRow = -1;
   if (platform::Keyboard::AsyncOptionKey()) dropRow = list.RowFromXY(obj.DropLeft(), obj.DropTop());
   ListboxExtensions::clearselection(list);
-  UndoSaveFull(Language::LNG_IMPORTING(), true);
+  // The undo step is kept only when the drop added a clip.
+  const std::shared_ptr<UndoableEventClass> step = UndoSaveFull(Language::LNG_IMPORTING(), false);
+  const int32_t clipsBefore = spots->Count();
 
   std::shared_ptr<class wndProgress> progress;
   if (obj.RawDataAvailable(kFlavour)) {
@@ -125,7 +134,6 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
       copied = true;
       platform::YieldToEventLoop();
     } while (!platform::UserCancelled() && obj.NextItem());
-    SetProjectDirty(true);
     // The program now holds clips the preview has not seen.
     if (copied) SetViewerDirty(true);
   } else if (obj.FolderItemAvailable()) {
@@ -137,6 +145,9 @@ void wndProject::lbLibSpots_DropObject(platform::DragItem& obj, int32_t /*action
       platform::YieldToEventLoop();
     } while (!platform::UserCancelled() && obj.NextItem());
     ImportFolderitemArray(ExpandFolderItemArray(files, Prefs::GetAppPrefInt(24, 2)), dropRow, progress);
+  }
+  if (spots->Count() > clipsBefore) {
+    if (undo) undo->appendevent(step);
     SetProjectDirty(true);
   }
 
@@ -154,6 +165,7 @@ bool wndProject::lbLibSpots_DragReorderRows(int32_t /*newPosition*/, int32_t /*p
     platform::MsgBox("Please clear search term");
     return true;
   }
+  if (commands::RefusedWhileChanging(*this)) return true;
   UndoSaveList(Language::LNG_REORDER());
   SetProjectDirty(true);
   SetViewerDirty(true);

@@ -4,6 +4,7 @@
 // it the only checked clip.
 #include <string>
 
+#include "commands/CommandSupport.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
@@ -28,6 +29,13 @@ bool wndProject::lbLibSpots_KeyDown(const std::string& key) {
   const int code = key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
   const bool option = platform::Keyboard::OptionKey();
   const bool command = platform::Keyboard::CommandKey();
+  // Keys that change the project or open its editor wait while another command changes it. A
+  // Command key that reaches the list then is a menu shortcut that was refused (its item is
+  // disabled meanwhile); Cmd+R (reveal), Cmd+A and Cmd+C change nothing.
+  const bool changes = code == 8 || code == 127 || code == 13 || code == 29 ||
+                       ((code == 30 || code == 31) && option) || ((key == "S" || key == "s") && !command) ||
+                       (command && key != "r" && key != "a" && key != "A" && key != "c");
+  if (changes && commands::RefusedWhileChanging(*this)) return true;
 
   if (code == 8 || code == 127) {
     DeleteSelectedSpots(&list, option);
@@ -76,6 +84,11 @@ void wndProject::SwapRows(int32_t row, int32_t neighbour) {
 void wndProject::lbLibSpots_CellAction(int32_t row, int32_t /*column*/) {
   platform::ListBox& list = *lbLibSpots;
   if (row < 0 || row >= list.ListCount()) return;
+  if (commands::RefusedWhileChanging(*this)) {
+    // The box goes back to what it showed: the project is not changed meanwhile.
+    list.SetCellCheck(row, 0, !list.CellCheck(row, 0));
+    return;
+  }
   if (!platform::Keyboard::OptionKey()) {
     SpotClassPtr clip = ID2Spot(list.CellTag(row, 0).StringValue());
     // A row without a clip has nothing to switch: its box goes back to what it showed.

@@ -4,6 +4,7 @@
 
 #include "app/MenuBar1.h"
 #include "model/SpotClass.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuItem.h"
 #include "project_window/wndProject.h"
@@ -53,10 +54,12 @@ void wndProject::lbLibSpots_Change() {
 
 void wndProject::lbLibSpots_EnableMenuItems() {
   const bool selected = lbLibSpots->SelCount() > 0;
+  // While another command changes the project, the commands that would change it wait.
+  const bool free = !platform::BusyGuard::ChangeRunning(*this);
   EnableBarItem("mnuEditCopy", selected);
-  EnableBarItem("mnuEditDuplicate", selected);
-  EnableBarItem("mnuEditCut", selected);
-  EnableBarItem("mnuEditPaste", !Globals::SpotClipBoard.empty());
+  EnableBarItem("mnuEditDuplicate", selected && free);
+  EnableBarItem("mnuEditCut", selected && free);
+  EnableBarItem("mnuEditPaste", !Globals::SpotClipBoard.empty() && free);
 }
 
 bool wndProject::lbLibSpots_ConstructContextualMenu(platform::MenuItem& base, int32_t /*x*/, int32_t /*y*/) {

@@ -2,6 +2,7 @@
 // editor, or with Option the clip alone in the viewer), a click in the current row's top right
 // corner opens the clip editor, a click on another row moves the open preview to that clip, and the
 // cursor shows the row dividers. The commands called keep their own books.
+#include "commands/CommandSupport.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/Dictionary.h"
@@ -18,6 +19,8 @@ void wndProject::lbLibSpots_DoubleClick() {
   if (!clip) return;
   if (platform::Keyboard::OptionKey()) {
     PreviewOneClip(&list);
+  } else if (commands::RefusedWhileChanging(*this)) {
+    return;  // no editor while another command changes the project
   } else if (clip->mediatype == SpotClass::kTitle) {
     EditTitles(clip, row);
   } else {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "assembly/wndExport.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
+#include "model/TitleSettingsClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/media/FrameDecoder.h"
@@ -269,6 +271,7 @@ TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {
   const std::string target = (dir / "old.mov").string();
   const std::string project = (dir / "p.tpj").string();
   const std::string source = platform::GetFolderItem(red->path)->AbsolutePath();
+  std::unique_ptr<tessatest::RunInJob> esc;
   const struct {
     const char* what;
     std::function<platform::RadioButton&(wndExport&)> mode;
@@ -279,7 +282,8 @@ TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {
     bool converter = false;
   } cases[] = {
       {"save dialog cancelled", Ref, "", nullptr, ""},
-      {"build cancelled", Ref, target, [this] { tessatest::PressKeys(*w, "Esc"); }, ""},
+      {"build cancelled", Ref, target,
+       [&] { esc = std::make_unique<tessatest::RunInJob>([this] { tessatest::PressKeys(*w, "Esc"); }); }, ""},
       {"flatten cancelled", Full, target,
        [] {
          platform::Movie::SetFlattenHandler(
@@ -319,6 +323,8 @@ TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {
         w->ExportMovie();
       }
       platform::Movie::SetFlattenHandler(nullptr);
+      if (esc) EXPECT_TRUE(esc->Ran()) << c.what;
+      esc = nullptr;
       const std::vector<std::string> messages = Messages();
       if (c.message.empty()) {
         EXPECT_TRUE(messages.empty()) << c.what << ": " << (messages.empty() ? "" : messages[0]);
@@ -520,6 +526,45 @@ TEST_F(PreviewExport, FittingStylesShowTheSamePictureInEveryOutput) {
       }
     }
   }
+TEST_F(PreviewExport, ACancelWhileTheLastRowsCardIsDrawnLeavesNoExport) {
+  // The last row ends in a title card: the automatic title of the last clip, or a card row.
+  const struct {
+    const char* what;
+    bool cardRow;
+  } cases[] = {{"automatic title", false}, {"card row", true}};
+  for (const auto& c : cases) {
+    auto settings = std::make_shared<TitleSettingsClass>();
+    settings->titlelen = 1;
+    if (c.cardRow) {
+      w->AutoTitleField = 0;
+      SpotClassPtr card = Movie(platform::GetFolderItem(red->path)->AbsolutePath(), 1);
+      card->mediatype = SpotClass::kTitle;
+      card->path.clear();
+      card->titles = settings;
+    } else {
+      blue->spottitle = "Blue";
+      w->AutoTitleField = 1;
+      w->AutoTitleSettings = settings;
+    }
+    const std::string target = (dir / (std::string(c.cardRow ? "card" : "auto") + ".mov")).string();
+    tessatest::DialogScript script;
+    ChooseMode(Ref);
+    Interaction::AnswerSave(target);
+    tessatest::RunInJob esc([this] { tessatest::PressKeys(*w, "Esc"); }, 2);  // a card inside the build
+    w->ExportMovie();
+    EXPECT_TRUE(esc.Ran()) << c.what;
+    EXPECT_FALSE(fs::exists(target)) << c.what;
+    EXPECT_TRUE(Messages().empty()) << c.what;
+    EXPECT_EQ(w->PreviewMovie, nullptr) << c.what;
+  }
+}
+
+TEST_F(PreviewExport, TheFirstPreviewAfterAnEscShowsTheProgram) {
+  tessatest::DialogScript script;
+  tessatest::PressKeys(*w, "Esc");  // closing a menu, say, before the preview was asked for
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuPreview")));
+  EXPECT_NE(w->PreviewMovie, nullptr);
+  EXPECT_NE(ExistingViewer(), nullptr);
 }
 
 }  // namespace

@@ -30,10 +30,6 @@
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 
-namespace platform {
-void NoteUserCancel();
-}  // namespace platform
-
 namespace {
 
 using platform::Interaction;
@@ -738,8 +734,11 @@ TEST_F(ReelMovieBuildTest, SizeAndShapeBookkeeping) {
 TEST_F(ReelMovieBuildTest, CancelAndASecondBuild) {
   Picture("blue", 1);
   Picture("red", 1);
-  platform::NoteUserCancel();  // the cancel key, as the key watcher notes it
-  EXPECT_EQ(BuildMovie(true), nullptr);
+  {
+    tessatest::RunInJob esc([this] { tessatest::PressKeys(*w, "Esc"); });
+    EXPECT_EQ(BuildMovie(true), nullptr);
+    EXPECT_TRUE(esc.Ran());
+  }
   EXPECT_EQ(w->PreviewMovie, nullptr);
   EXPECT_FALSE(std::filesystem::exists(folder / "program.mov"));
   EXPECT_TRUE(Interaction::History().empty());

@@ -20,6 +20,7 @@
 #include "platform/ui/Timer.h"
 #include "services/Globals.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 
 namespace platform {
 // What the key watcher does when the user presses Esc or Ctrl+. (platform/ui/KeyTracking.cpp).
@@ -566,19 +567,22 @@ TEST_F(TitleCards, TheCancelKeysStopACardBetweenItsFrames) {
   for (int32_t style : {0, 1, 2, 3}) {
     TitleSettingsClassPtr s = Card(style, "Stop\rhere");
     s->leadin = 1.0;
+    s->fadein = 10;  // frames drawn one by one, with events let through between them
+    // A cancel pressed before the card began (closing a menu, say) is not the card's.
     platform::NoteUserCancel();
     bool cancelled = false;
-    Samples samples;
-    const double seconds = Render(s, samples, &cancelled);
-    EXPECT_TRUE(cancelled) << style;
-    EXPECT_TRUE(samples.units.empty()) << style;
-    EXPECT_EQ(seconds, 0.0) << style;
-    EXPECT_FALSE(platform::UserCancelled()) << "the card took the cancel";
+    Samples whole;
+    Render(s, whole, &cancelled);
+    EXPECT_FALSE(cancelled) << style;
+    EXPECT_FALSE(whole.units.empty()) << style;
 
-    cancelled = false;
+    // Pressed while the card is drawn, it ends the card at its next picture.
+    tessatest::RunInJob whileDrawn([] { platform::NoteUserCancel(); });
+    Samples samples;
     Render(s, samples, &cancelled);
-    EXPECT_FALSE(cancelled) << "no cancel, no flag";
-    EXPECT_FALSE(samples.units.empty());
+    EXPECT_TRUE(cancelled) << style;
+    EXPECT_LT(samples.units.size(), whole.units.size()) << style;
+    EXPECT_FALSE(platform::UserCancelled()) << "the card took the cancel";
   }
 
   // A cancel that comes while a long crawl is drawn ends it there.

@@ -6,14 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/MenuBar1.h"
 #include "commands/PicOrientationClass.h"
+#include "editors/wndViewer.h"
 #include "model/UndoEngineClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
+#include "platform/core/System.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
@@ -23,10 +28,12 @@
 #include "services/Prefs.h"
 #include "services/wndProgress.h"
 #include "support/FileTestHelpers.h"
+#include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
 
 namespace {
 
@@ -494,6 +501,113 @@ TEST_F(Import, FileImportAsksImportsAndCanBeUndone) {
   w->_EditUndo_Action();
   EXPECT_EQ(RowIDs(), (Ids{"0", "1"}));
   EXPECT_EQ(w->spots->Count(), 2);
+}
+
+TEST_F(Import, AnImportThatAddsNoClipLeavesNoUndoStep) {
+  const std::string text = folder + "/notes.txt";
+  tessatest::WriteFileBytes(text, "not a medium");
+  const std::string a = Copy(RedMov(false), "a.mov");
+  NewClip("0", SpotClass::kMovie, 5.0);
+  w->UpdateSpotLibraryListbox();
+  w->SetProjectDirty(false);
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    bool cancel;  // Esc pressed as the import starts, before the first file
+    bool drop;    // dropped on the list instead of File > Import
+  } cases[] = {
+      {"no file gives a clip", {text}, false, false},
+      {"cancelled before the first file", {a, a}, true, false},
+      {"a dropped file that gives no clip", {text}, false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string before = w->undo->undomenutext();
+    std::unique_ptr<tessatest::RunInJob> esc;
+    if (c.cancel) esc = std::make_unique<tessatest::RunInJob>([this] { tessatest::PressKeys(*w, "Esc"); });
+    if (c.drop) {
+      EXPECT_TRUE(tessatest::FileManagerDrop(*list, c.files, 20, 5)) << c.what;
+    } else {
+      platform::Interaction::AnswerOpen(c.files);
+      ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport"))) << c.what;
+    }
+    if (esc) EXPECT_TRUE(esc->Ran()) << c.what;
+    EXPECT_EQ(RowIDs(), (Ids{"0"})) << c.what;
+    EXPECT_EQ(w->undo->undomenutext(), before) << c.what;
+    EXPECT_FALSE(w->undo->undoavailable()) << c.what;
+    EXPECT_FALSE(w->ProjectDirty) << c.what;
+  }
+}
+
+// ---- Commands tried while an import or a build yields ----------------------------------------------
+
+TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
+  const std::string a = Copy(RedMov(false), "a.mov"), b = Copy(RedMov(false), "b.mov");
+  w->AskedAspect = true;  // the movie settings question is not what this checks
+  // A project with a history: one import of two clips, one check box switched off.
+  platform::Interaction::AnswerOpen({a, b});
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
+  ASSERT_EQ(list->ListCount(), 2);
+  int32_t x = 0, y = 0;
+  tessatest::ListCellPoint(*list, 1, 0, x, y);
+  list->SetListIndex(0);
+  list->SetFocus();
+  auto menu = [this](const char* name) {
+    return tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem(name));
+  };
+  ASSERT_TRUE(menu("mnuPreview"));  // the first build settles the output size; that is not a command's
+  const struct {
+    const char* what;
+    std::function<void()> tryIt;
+    bool beeps;  // keys, clicks and drops are refused with a beep; menu items are shown disabled
+  } commands[] = {
+      {"Ctrl+Z", [this] { tessatest::PressKeys(*w, "Cmd+Z"); }, true},
+      {"Edit > Undo", [&] { EXPECT_FALSE(menu("EditUndo")) << "shown disabled"; }, false},
+      {"Edit > Cut", [&] { EXPECT_FALSE(menu("mnuEditCut")) << "shown disabled"; }, false},
+      {"File > Import", [&] { EXPECT_FALSE(menu("FileImport")) << "shown disabled"; }, false},
+      {"the Delete key in the list", [this] { tessatest::PressKeys(*w, "Backspace"); }, true},
+      {"a click on a check box", [&] { tessatest::ListClick(*list, 6, y); }, true},
+      {"files dropped on the list", [&] { tessatest::FileManagerDrop(*list, {a}, 20, 5); }, true},
+  };
+  for (const bool build : {false, true}) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(build ? "during a build: " : "during an import: ") + c.what);
+      list->SetListIndex(0);
+      list->SetScrollPosition(0);
+      w->SetProjectDirty(false);
+      const int32_t steps = w->undo->undocount();
+      const std::string before = tessatest::DescribeProject(*w);
+      int32_t beeps = -1;
+      tessatest::RunInJob during([&] {
+        beeps = platform::BeepCount();
+        c.tryIt();
+        beeps = platform::BeepCount() - beeps;
+      });
+      if (build) {
+        ASSERT_TRUE(menu("mnuPreview"));
+        EXPECT_NE(w->PreviewMovie, nullptr);
+      } else {
+        platform::Interaction::AnswerOpen({a, b, a});
+        ASSERT_TRUE(menu("FileImport"));
+      }
+      EXPECT_TRUE(during.Ran());
+      EXPECT_EQ(beeps, c.beeps ? 1 : 0);
+      const std::string after = tessatest::DescribeProject(*w);
+      if (build) {
+        tessatest::ExpectSameProject(before, after);
+        EXPECT_EQ(w->undo->undocount(), steps);
+        continue;
+      }
+      // The import ran whole, as one step, and nothing else ran inside it.
+      EXPECT_EQ(list->ListCount(), 2 + 3);
+      ASSERT_EQ(w->undo->undocount(), steps + 1);
+      ASSERT_TRUE(menu("EditUndo"));
+      tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+      ASSERT_TRUE(menu("EditRedo"));
+      tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+      ASSERT_TRUE(menu("EditUndo"));
+    }
+  }
+  if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
 }
 
 // ---- The picture test -----------------------------------------------------------------------------

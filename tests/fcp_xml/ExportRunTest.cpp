@@ -15,12 +15,9 @@
 #include "services/Prefs.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/ReferenceFiles.h"
 #include "support/app/ProjectSnapshot.h"
-
-namespace platform {
-void NoteUserCancel();  // the cancel key as the key watcher notes it (platform/ui/detail)
-}  // namespace platform
 
 namespace {
 
@@ -230,8 +227,9 @@ TEST_F(ExportRun, CancelledTimingPassWritesNothing) {
   Movie("red", 2);
   Movie("green", 2);
   const std::string path = SaveTo("cancelled.xml");
-  platform::NoteUserCancel();
+  tessatest::RunInJob esc([this] { tessatest::PressKeys(*w, "Esc"); });
   w->ExportXML_fcp(w->lbLibSpots.get(), true, true);
+  EXPECT_TRUE(esc.Ran());
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
   EXPECT_TRUE(revealed.empty());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuBar1.h"
 #include "model/SpotClass.h"
 #include "model/UndoEngineClass.h"
 #include "model/UndoableEventClass.h"
@@ -24,6 +25,7 @@
 #include "support/FileTestHelpers.h"
 #include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 #include "support/app/ProjectSnapshot.h"
@@ -256,9 +258,9 @@ TEST_F(ClipListDragDropTest, ItemsNamingNoOpenWindowOrClipAreSkipped) {
   const std::string before = tessatest::DescribeProject(*other);
   EXPECT_TRUE(other->lbLibSpots->SimulateDrop(item, 20, 20));
   EXPECT_EQ(OtherRows(), (Ids{"1", "2"}));
-  EXPECT_TRUE(other->ProjectDirty);
-  ASSERT_EQ(other->undo->undocount(), 1);
-  ASSERT_TRUE(other->undo->undoexecute());
+  // Nothing was added: no undo step, no mark.
+  EXPECT_FALSE(other->ProjectDirty);
+  EXPECT_EQ(other->undo->undocount(), 0);
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*other));
 }
 
@@ -294,6 +296,44 @@ TEST_F(ClipListDragDropTest, DroppedFolderImportsInThePreferencesOrderAfterADrag
   tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
   ASSERT_TRUE(w->undo->redoexecute());
   tessatest::ExpectSameProject(after, tessatest::DescribeProject(*w));
+}
+
+TEST_F(ClipListDragDropTest, ACancelPressedBeforeAJobDoesNotCancelIt) {
+  const std::vector<std::string> files = {tessatest::MediaFixturePath(tessatest::MediaFixture::Png),
+                                          tessatest::MediaFixturePath(tessatest::MediaFixture::Jpeg),
+                                          tessatest::MediaFixturePath(tessatest::MediaFixture::Wav)};
+  w->AskedAspect = other->AskedAspect = true;  // the movie settings question is not what this checks
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    wndProject* target;
+    int32_t added;
+  } cases[] = {
+      {"File > Import",
+       [&] {
+         platform::Interaction::AnswerOpen(files);
+         EXPECT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
+       },
+       w.get(), 3},
+      {"files dropped on the list", [&] { EXPECT_TRUE(tessatest::FileManagerDrop(*list, files, 20, 5)); },
+       w.get(), 3},
+      {"two rows dragged to another window",
+       [&] {
+         SelectRows({0, 1});
+         list->SetScrollPosition(0);  // the imports above scrolled to their rows
+         DragRows(*w, 1, [&](DragItem& item) {
+           EXPECT_TRUE(tessatest::DesktopDrop(*other->lbLibSpots, item, 20, other->lbLibSpots->Height() - 5));
+         });
+       },
+       other.get(), 2},
+  };
+  for (const auto& c : cases) {
+    tessatest::DialogScript script;
+    const int32_t before = c.target->lbLibSpots->ListCount();
+    tessatest::PressKeys(*w, "Esc");  // long before: closing a menu, cancelling a dialog
+    c.run();
+    EXPECT_EQ(c.target->lbLibSpots->ListCount(), before + c.added) << c.what;
+  }
 }
 
 }  // namespace

@@ -303,11 +303,12 @@ TEST(ProjectWindowConstruction, ClipListAcceptsItsDrops) {
   platform::DragItem text;
   text.SetText("hello");
   EXPECT_TRUE(w->lbLibSpots->AcceptsDrop(text));
-  // A file that is no media gives no clip; the drop is still one undoable import.
+  // A file that is no media gives no clip; the drop then leaves no undo step and no mark.
+  w->SetProjectDirty(false);
   EXPECT_TRUE(w->lbLibSpots->SimulateDrop(cases[0].item, 10, 10));
   EXPECT_EQ(w->lbLibSpots->ListCount(), 0);
-  ASSERT_EQ(w->undo->undocount(), 1);
-  EXPECT_EQ(w->undo->getevent(0)->tag, Language::LNG_IMPORTING());
+  EXPECT_EQ(w->undo->undocount(), 0);
+  EXPECT_FALSE(w->ProjectDirty);
   w->SetProjectDirty(false);
   w->Close();
 }

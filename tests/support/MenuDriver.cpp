@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/detail/MenuNative.h"
 #include "platform/ui/detail/Native.h"
@@ -97,6 +98,37 @@ void PressKeys(platform::Window& window, const std::string& keys) {
     QKeyEvent up(QEvent::KeyRelease, modifierKey, held);
     QApplication::sendEvent(target, &up);
   }
+}
+
+// Looks at the jobs each time the event loop sends posted events, by posting itself one event again
+// and again (Qt sends an event posted while sending on the next pass, never in the same one).
+struct RunInJob::Poster : QObject {
+  std::function<void()> action;
+  int32_t depth = 1;
+  bool ran = false;
+  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    if (platform::CancelScope::Running() < depth) {
+      Post();
+    } else {
+      ran = true;
+      action();
+    }
+    return true;
+  }
+};
+
+RunInJob::RunInJob(std::function<void()> action, int32_t depth) : poster_(std::make_unique<Poster>()) {
+  poster_->action = std::move(action);
+  poster_->depth = depth;
+  poster_->Post();
+}
+
+RunInJob::~RunInJob() = default;
+
+bool RunInJob::Ran() const {
+  return poster_->ran;
 }
 
 std::vector<platform::Control*> TabWalk(platform::Window& window, platform::Control& first, int32_t presses) {

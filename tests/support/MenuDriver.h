@@ -2,6 +2,8 @@
 // Drives menus and toolbars in tests as the user would: what a window's menu bar and a toolbar show,
 // opening menus and clicking items, pressing shortcut keys, clicking tool buttons.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,22 @@ bool ClickMenuItem(platform::Window& window, const platform::MenuItem& item);
 // Presses a key combination ("Cmd+Shift+S", "Shift+I", "Return") in the window, at its focused
 // control or the window itself, as the desktop delivers it.
 void PressKeys(platform::Window& window, const std::string& keys);
+// Runs `action` once, at the first pass of the event loop while `depth` or more cancellable jobs run
+// one inside another (1: any job; 2: a title card inside a build): the user acting while the job
+// works, as in `RunInJob esc([&] { PressKeys(window, "Esc"); });`. Nothing runs when that never
+// happens before the object is gone.
+class RunInJob {
+ public:
+  explicit RunInJob(std::function<void()> action, int32_t depth = 1);
+  ~RunInJob();
+  RunInJob(const RunInJob&) = delete;
+  RunInJob& operator=(const RunInJob&) = delete;
+  bool Ran() const;
+
+ private:
+  struct Poster;
+  std::unique_ptr<Poster> poster_;
+};
 // Puts the keyboard on `first` and presses Tab `presses` times; the controls that had the keyboard,
 // `first` included, in order (nullptr where none of the window's had it).
 std::vector<platform::Control*> TabWalk(platform::Window& window, platform::Control& first, int32_t presses);

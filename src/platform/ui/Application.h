@@ -125,4 +125,21 @@ void YieldToEventLoop();
 // True when Esc or Ctrl+. was pressed since the last call (the flag is cleared by reading it).
 bool UserCancelled();
 
+// The running time of one cancellable job (an import, a drop, a build, an export, a title card): every
+// such job holds one while it runs and reads UserCancelled inside it. Opening the outermost scope
+// forgets a cancel pressed before it (closing a menu or a dialog with Esc, minutes earlier), so only a
+// cancel pressed while the job runs stops it; a scope opened inside a running job (the build of an
+// export, the card of a build) keeps the cancel that job has not read yet. Closing the outermost
+// scope forgets a cancel no check read, so it cannot reach whatever runs next.
+class CancelScope {
+ public:
+  CancelScope();
+  ~CancelScope();
+  CancelScope(const CancelScope&) = delete;
+  CancelScope& operator=(const CancelScope&) = delete;
+
+  // How many cancellable jobs run now, one inside another (0 when none).
+  static int32_t Running();
+};
+
 }  // namespace platform

@@ -13,7 +13,17 @@ std::map<std::string, int32_t>& RunningCommands() {
   static auto* running = new std::map<std::string, int32_t>;
   return *running;
 }
+// Per window: how many marks of a change in progress are held.
+std::map<const Window*, int32_t>& ChangingWindows() {
+  static auto* changing = new std::map<const Window*, int32_t>;
+  return *changing;
+}
 }  // namespace
+
+BusyGuard::BusyGuard(Window& window, Marks /*marks*/) : window_(&window), acquired_(true), changes_(true) {
+  ++window.Private().busyCount;
+  ++ChangingWindows()[&window];
+}
 
 BusyGuard::BusyGuard(Window& window) : window_(&window), acquired_(true) {
   ++window.Private().busyCount;
@@ -39,6 +49,10 @@ BusyGuard::~BusyGuard() {
     auto it = RunningCommands().find(command_);
     if (it != RunningCommands().end() && --it->second <= 0) RunningCommands().erase(it);
   }
+  if (changes_) {
+    auto it = ChangingWindows().find(window_);
+    if (it != ChangingWindows().end() && --it->second <= 0) ChangingWindows().erase(it);
+  }
   if (window_) {
     Window::Impl& impl = window_->Private();
     if (--impl.busyCount == 0 && impl.closePending) {
@@ -54,6 +68,10 @@ BusyGuard::~BusyGuard() {
 
 bool BusyGuard::IsRunning(const std::string& command) {
   return RunningCommands().count(command) > 0;
+}
+
+bool BusyGuard::ChangeRunning(const Window& window) {
+  return ChangingWindows().count(&window) > 0;
 }
 
 }  // namespace platform

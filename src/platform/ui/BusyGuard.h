@@ -6,6 +6,11 @@
 //
 //   BusyGuard guard(*this, "MakeReelMovie");
 //   if (!guard) return;
+//
+// A guard made with ChangesContent also marks that a command is changing what the window holds
+// (a project's clips, list and history) while it yields: every other command that would change it
+// asks ChangeRunning first and is refused meanwhile, so no command runs inside another's yields.
+// Marks nest (a build inside an import); the mark ends with the last of them.
 #include <string>
 
 namespace platform {
@@ -18,6 +23,9 @@ class BusyGuard {
   BusyGuard(Window& window, const std::string& command);
   // A guard over an application-wide command, not tied to a window.
   explicit BusyGuard(const std::string& command);
+  enum class Marks { ChangesContent };
+  // Marks the window busy and its content as being changed; always acquired.
+  BusyGuard(Window& window, Marks marks);
   ~BusyGuard();
   BusyGuard(const BusyGuard&) = delete;
   BusyGuard& operator=(const BusyGuard&) = delete;
@@ -28,11 +36,14 @@ class BusyGuard {
 
   // True while a guard holds this command name.
   static bool IsRunning(const std::string& command);
+  // True while a command marked as changing the window's content runs.
+  static bool ChangeRunning(const Window& window);
 
  private:
   Window* window_ = nullptr;
   std::string command_;
   bool acquired_ = false;
+  bool changes_ = false;
 };
 
 }  // namespace platform

@@ -43,6 +43,7 @@ namespace {
 
 // Closes the window once the job no longer holds its callback.
 struct WindowCloser {
+  CancelScope cancelScope;  // the job runs while its callback is held
   std::shared_ptr<JobProgressWindow> window;
   ~WindowCloser() {
     if (window) {
@@ -57,7 +58,6 @@ struct WindowCloser {
 std::function<bool(double)> MakeJobProgress(const std::string& message, bool showWindow) {
   auto closer = std::make_shared<WindowCloser>();
   if (showWindow) closer->window = std::make_shared<JobProgressWindow>(message);
-  UserCancelled();  // a key pressed before the job started does not cancel it
   return [closer](double fraction) {
     if (const auto& w = closer->window) {
       w->SetFraction(fraction);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/Keyboard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/detail/Native.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 bool userCancel = false;
+int32_t cancelScopes = 0;  // CancelScope objects alive (jobs nested inside one another)
 
 // Watches every key event of the application before any widget sees it; never consumes one. A key
 // event that travels up the parents passes here more than once; every step below is idempotent.
@@ -63,6 +65,18 @@ bool TakeUserCancel() {
 
 void NoteUserCancel() {
   userCancel = true;
+}
+
+CancelScope::CancelScope() {
+  if (cancelScopes++ == 0) userCancel = false;
+}
+
+CancelScope::~CancelScope() {
+  if (--cancelScopes == 0) userCancel = false;
+}
+
+int32_t CancelScope::Running() {
+  return cancelScopes;
 }
 
 int32_t MacKeyCode(int qtKey, bool keypad) {
