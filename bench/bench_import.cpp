@@ -3,6 +3,10 @@
 //    description, orientation and poster, under a progress window) over 100 generated files
 //    (movies, sounds, pictures). The counter "x_ffprobe" is the import's time divided by the summed
 //    time of `ffprobe -v error -show_format -show_streams` on the same files; the target is <= 1.5.
+//  - BM_ImportIntoProject/N: the same 100 files imported into a shown project window that already
+//    holds N clips (0, 1,000, 5,000), with its progress window closed so that the project window is
+//    in front and each new clip runs its menu enabling too. "ms_per_file" is the import's time per
+//    file; the cost of a file must not grow with the project: the three stay within 1.5 x.
 //  - BM_PictureTestHugeSparsePng: IsPictureFileMBS on a 2 GiB sparse file that starts like a PNG;
 //    "peak_rss_MB" is how much the call raised the process's peak memory. Targets: well under
 //    0.1 s per call, less than 64 MB.
@@ -22,9 +26,11 @@
 
 #include "bench/BenchSupport.h"
 #include "model/ReelClass.h"
+#include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
 #include "project_window/wndProject.h"
 #include "services/wndProgress.h"
 
@@ -137,6 +143,70 @@ void BM_Import100Files(benchmark::State& state) {
   state.counters["x_ffprobe"] = perImport / ffprobe;
 }
 BENCHMARK(BM_Import100Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A shown project window whose library already holds `clips` clips (movies, sounds and pictures,
+// most of them checked), as an opened project has them.
+std::shared_ptr<wndProject> ProjectOfClips(int32_t clips) {
+  auto w = NewProject();
+  w->SetBounds(40, 40, 420, 900);
+  w->Resize();
+  ReelClassPtr library = w->libs.front();
+  for (int32_t i = 0; i < clips; ++i) {
+    auto clip = std::make_shared<SpotClass>();
+    clip->ID = "bench" + std::to_string(i);
+    clip->mediatype = i % 3 == 0 ? SpotClass::kSound : (i % 3 == 1 ? SpotClass::kMovie : SpotClass::kPicture);
+    clip->spottitle = "Clip " + std::to_string(i);
+    clip->filename = "clip" + std::to_string(i) + ".mov";
+    clip->length = 2.0;
+    clip->width = clip->mediatype == SpotClass::kSound ? 0 : 320;
+    clip->height = clip->mediatype == SpotClass::kSound ? 0 : 240;
+    clip->show = i % 9 != 0;
+    w->spots->SetValue(clip->ID, clip);
+    library->spotid.push_back(clip->ID);
+  }
+  w->UpdateSpotLibraryListbox();
+  w->Show();
+  platform::YieldToEventLoop();
+  return w;
+}
+
+void BM_ImportIntoProject(benchmark::State& state) {
+  Fixture& fixture = SharedFixture();
+  const auto clips = static_cast<int32_t>(state.range(0));
+  const auto files = platform::FolderItem::FromPath(fixture.Folder());
+  double imported = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::ClearProbeCache();
+    auto w = ProjectOfClips(clips);
+    const auto items = w->ExpandFolderItemArray({files}, 2);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    auto progress = platform::NewWindow<class wndProgress>();
+    // The user closed the progress window: the import goes on with the project window in front, so
+    // every new clip also runs the project window's menu enabling.
+    progress->Show();
+    progress->Close();
+    platform::YieldToEventLoop();
+    w->ImportFolderitemArray(items, -1, progress);
+    progress->progclose();
+    imported += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    if (w->spots->Count() != clips + 100) state.SkipWithError("not every file became a clip");
+    w->SetProjectDirty(false);
+    w->Close();
+    platform::YieldToEventLoop();
+    state.ResumeTiming();
+  }
+  state.counters["ms_per_file"] = 1000.0 * imported / static_cast<double>(state.iterations()) / 100.0;
+}
+BENCHMARK(BM_ImportIntoProject)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 // The process's peak resident memory in kB since the last reset.
 int64_t PeakRssKb() {

@@ -16,10 +16,15 @@ build="${TESSAPLAY_FUZZ_BUILD:-build-fuzz}"
 bash scripts/setup.sh --fuzz
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DTESSAPLAY_BUILD_FUZZ=ON -DTESSAPLAY_BUILD_TESTS=OFF -DTESSAPLAY_BUILD_BENCH=OFF >/dev/null
+  -DTESSAPLAY_BUILD_FUZZ=ON -DTESSAPLAY_BUILD_TESTS=OFF -DTESSAPLAY_BUILD_BENCH=OFF \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" --target "fuzz_$name" -- -j"${FUZZ_JOBS:-8}"
 
 corpus="$build/corpus/$name"

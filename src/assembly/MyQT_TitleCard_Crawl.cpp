@@ -39,7 +39,7 @@ double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movi
 
   platform::Graphics& bg = BG->Graphics();
   if (overlay) {
-    bg.SetForeColor(platform::Color(0, 0, 0));  // adds nothing to the video underneath
+    bg.SetForeColor(platform::Color{});  // adds nothing to the video underneath
     bg.FillRect(0, 0, W, H);
   } else if (s.bgrad) {
     Globals::FillGradient(&bg, s.bcolor);

@@ -76,11 +76,14 @@ void wndProject::AttachMedia(const SpotClassPtr& spot) {
   }
 }
 
+// Every menu enabling pass counts (and an import runs passes for each new clip), so this is a plain
+// walk over the clips in place: no copy of the list, and no yielding to the event loop per clip.
 int32_t wndProject::OfflineSpotCount() {
   int32_t count = 0;
-  // No yield: menu enabling asks this, and a count of flags is quick for any project.
-  for (const SpotClassPtr& clip : ClipsOf(spots))
-    if (clip->offline) ++count;
+  if (spots)
+    spots->ForEachValue([&count](const platform::Variant& value) {
+      if (SpotClassPtr clip = value.ObjectValue<SpotClass>(); clip && clip->offline) ++count;
+    });
   return count;
 }
 

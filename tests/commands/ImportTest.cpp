@@ -22,6 +22,7 @@
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/MenuBar.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Language.h"
 #include "services/PillTextDisplay.h"
@@ -608,6 +609,69 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
     }
   }
   if (wndViewerPtr viewer = ExistingViewer()) viewer->Close();
+}
+
+// ---- Files of zeros after a real header --------------------------------------------------------------
+
+// A pre-allocated recording, or one cut short by a crash: a real file's header, then zeros to 2 GiB
+// (sparse on disk). Reading one must stop early instead of scanning or gathering the zeros, and must
+// not take the zeros for media; a file whose header really covers the whole size still reads right.
+TEST_F(Import, FilesOfZerosAfterARealHeaderDoNotBecomeClips) {
+  constexpr uintmax_t kSize = uintmax_t(1) << 31;
+  const auto zeros = [&](const std::string& made, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    tessatest::WriteFileBytes(path, tessatest::ReadFileBytes(made));
+    fs::resize_file(path, kSize);
+    return path;
+  };
+  const std::string tone = "sine=frequency=440:sample_rate=44100:duration=0.2";
+  // 48 kHz stereo 16-bit silence whose header says it fills the file: a 3.1-hour sound.
+  const std::string longWav = folder + "/long.wav";
+  {
+    const auto le32 = [](uint32_t v) {
+      return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string header = "RIFF" + le32(uint32_t(kSize - 8)) + "WAVEfmt " + le32(16) +
+                               std::string("\x01\x00\x02\x00", 4) + le32(48000) + le32(48000 * 4) +
+                               std::string("\x04\x00\x10\x00", 4) + "data" + le32(uint32_t(kSize - 44));
+    tessatest::WriteFileBytes(longWav, header);
+    fs::resize_file(longWav, kSize);
+  }
+  struct Case {
+    std::string path;
+    int32_t mediatype;  // -1: no clip
+    double length;
+  };
+  const Case cases[] = {
+      {zeros(Made("short.wav", {"-f", "lavfi", "-i", tone, "-c:a", "pcm_s16le"}), "zeros.wav"), -1, 0},
+      {zeros(Made("short.mp3", {"-f", "lavfi", "-i", tone, "-c:a", "libmp3lame"}), "zeros.mp3"), -1, 0},
+      {zeros(tessatest::MediaFixturePath(MediaFixture::Png), "zeros.png"), SpotClass::kPicture, -1},
+      {zeros(Made("still.gif", {"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1"}), "zeros.gif"),
+       SpotClass::kPicture, -1},
+      {longWav, SpotClass::kSound, double(kSize - 44) / (48000 * 4)},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+
+  // File > Import, chosen from the window's menu bar.
+  platform::Interaction::AnswerOpen(paths);
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *platform::MenuBarOf(*w)->FindItem("FileImport")));
+  script.Verify();
+
+  std::map<std::string, SpotClassPtr> clips;
+  for (const std::string& id : RowIDs()) clips[Clip(id)->filename] = Clip(id);
+  for (const Case& c : cases) {
+    const std::string name = fs::path(c.path).filename().string();
+    const auto it = clips.find(name);
+    if (c.mediatype < 0) {
+      EXPECT_EQ(it, clips.end()) << name << " became a clip of " << it->second->length << " s";
+      continue;
+    }
+    ASSERT_NE(it, clips.end()) << name;
+    EXPECT_EQ(it->second->mediatype, c.mediatype) << name;
+    if (c.length > 0) EXPECT_NEAR(it->second->length, c.length, 0.01) << name;
+  }
+  EXPECT_EQ(clips.size(), 3u);
 }
 
 // ---- The picture test -----------------------------------------------------------------------------

@@ -34,6 +34,13 @@ class Dictionary : public Object {
   Variant Key(int32_t i) const;
   std::vector<Variant> Keys() const;
   std::vector<Variant> Values() const;
+  // Calls visit(value) for every value in insertion order, without copying them. `visit` must not
+  // change the dictionary.
+  template <class F>
+  void ForEachValue(F&& visit) const {
+    for (const Entry& e : entries_)
+      if (e.live) visit(e.value);
+  }
 
  private:
   struct Entry {

@@ -1,4 +1,5 @@
 #include "platform/core/Picture.h"
+#include "platform/core/PictureFileInfo.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -303,6 +304,10 @@ PicturePtr Picture::Open(const std::string& path) {
   // The pixels as stored: a clip's turn is its own setting, and the movie side decodes stills
   // without applying orientation tags either.
   reader.setAutoTransform(false);
+  // The size the header gives is checked before any pixel is decoded: a header that claims more
+  // than a picture may hold is not read on.
+  const PictureFileInfo header = ReadPictureFileInfo(path);
+  if (header.IsPicture && !ValidSize(header.Width, header.Height)) return nullptr;
   return PictureFromDecoded(reader.read());
 }
 

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-// The probe result of a file, or nullptr when the media library cannot read it.
+// The probe result of a file, or nullptr when the media library cannot read it. Reading is bounded:
+// a file that needs more than about a second, or more than some tens of megabytes read, to give its
+// streams (a real header followed by gigabytes of zeros) gives nullptr.
 std::shared_ptr<const MediaInfo> ProbeMedia(const std::string& path);
 
 // How many probes actually read a file since the program started (cache hits do not count).

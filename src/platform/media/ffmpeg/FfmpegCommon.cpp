@@ -7,18 +7,45 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/time.h>
 }
 
 namespace platform::ffmpeg {
 
 namespace {
+
 std::atomic<int64_t> inputOpens{0};
+
+// What an input may still spend before FindStreamInfo ends: read from FFmpeg's reading thread
+// through the interrupt callback.
+struct ReadBudget {
+  const AVFormatContext* input = nullptr;  // null until avformat_open_input made the context
+  int64_t deadline = 0;                    // av_gettime_relative() microseconds
+  bool active = true;
+  bool spent = false;  // a read was interrupted: what FFmpeg made of the file so far is not trusted
+};
+
+int BudgetSpent(void* opaque) {
+  auto* budget = static_cast<ReadBudget*>(opaque);
+  if (!budget || !budget->active) return 0;
+  const AVIOContext* pb = budget->input ? budget->input->pb : nullptr;
+  if (av_gettime_relative() > budget->deadline || (pb && pb->bytes_read > kReadBudgetBytes))
+    budget->spent = true;
+  return budget->spent ? 1 : 0;
+}
+
+ReadBudget* BudgetOf(const AVFormatContext* ic) {
+  if (!ic || ic->interrupt_callback.callback != &BudgetSpent) return nullptr;
+  return static_cast<ReadBudget*>(ic->interrupt_callback.opaque);
+}
+
 }  // namespace
 
 void QuietLogging() {
@@ -34,12 +61,45 @@ FormatContext OpenInput(const std::string& path) {
   AVDictionary* options = nullptr;
   av_dict_set(&options, "pattern_type", "none", 0);  // image files: the name is not a sequence pattern
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* ic = nullptr;
+  av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
+  av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationMicroseconds, 0);
+  auto budget = std::make_unique<ReadBudget>();
+  budget->deadline = av_gettime_relative() + kReadBudgetMicroseconds;
+  AVFormatContext* ic = avformat_alloc_context();
+  if (!ic) {
+    av_dict_free(&options);
+    return nullptr;
+  }
+  ic->interrupt_callback.callback = &BudgetSpent;
+  ic->interrupt_callback.opaque = budget.get();
+  budget->input = ic;
   ++inputOpens;
+  // A failed open frees the context; the budget is still ours.
   const int rc = avformat_open_input(&ic, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (rc < 0) return nullptr;
-  return FormatContext(ic);
+  // Some demuxers take an interrupted header scan for the end of the file and succeed.
+  ReadBudget* kept = budget.release();  // the context owns it now: CloseInput frees it
+  FormatContext input(ic);
+  if (kept->spent) return nullptr;
+  return input;
+}
+
+bool FindStreamInfo(AVFormatContext* ic) {
+  if (!ic) return false;
+  bool found = avformat_find_stream_info(ic, nullptr) >= 0;
+  if (ReadBudget* budget = BudgetOf(ic)) {
+    // An interrupted search can still succeed with what it read (a duration guessed from the file's
+    // size and zeros taken for sound): that is no answer.
+    found = found && !budget->spent;
+    budget->active = false;
+  }
+  return found;
+}
+
+void CloseInput(AVFormatContext* ic) {
+  std::unique_ptr<ReadBudget> budget(BudgetOf(ic));
+  avformat_close_input(&ic);
 }
 
 int64_t InputOpenCount() {

@@ -12,8 +12,11 @@ extern "C" {
 
 namespace platform::ffmpeg {
 
+// Closes an input that OpenInput opened, with its read budget.
+void CloseInput(AVFormatContext* ic);
+
 struct FormatContextCloser {
-  void operator()(AVFormatContext* ic) const { avformat_close_input(&ic); }
+  void operator()(AVFormatContext* ic) const { CloseInput(ic); }
 };
 struct CodecContextFreer {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -37,9 +40,23 @@ using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 // Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error).
 void QuietLogging();
 
-// Opens a local file for demuxing. The path is always a plain file: no protocol prefix in it and
-// no image-sequence pattern ("%d") is interpreted. nullptr when FFmpeg does not recognise it.
+// Opening a file and reading its stream information are bounded in time and in the bytes read:
+// past either budget FFmpeg's reads are interrupted, and the open or FindStreamInfo fails. A real
+// header followed by gigabytes of zeros (a pre-allocated recording, or one cut short by a crash)
+// would otherwise be scanned, or gathered into one packet, to its end. A real file needs a small
+// part of both: its header and index, and a few megabytes of packets (probesize).
+inline constexpr int64_t kReadBudgetMicroseconds = 1000000;
+inline constexpr int64_t kReadBudgetBytes = int64_t(64) << 20;
+inline constexpr int64_t kProbeSizeBytes = 5000000;               // packets read for stream info
+inline constexpr int64_t kAnalyzeDurationMicroseconds = 5000000;  // media time read for stream info
+
+// Opens a local file for demuxing, under the read budget. The path is always a plain file: no
+// protocol prefix in it and no image-sequence pattern ("%d") is interpreted. nullptr when FFmpeg
+// does not recognise it, or when the budget ran out.
 FormatContext OpenInput(const std::string& path);
+// Reads the stream information of an input OpenInput opened, still under its read budget, then
+// lifts the budget: decoding and playing read the file for as long as they need. False on failure.
+bool FindStreamInfo(AVFormatContext* ic);
 
 // An input the probe opened and read the stream information of, kept for the frame decoder that
 // is likely to ask for the same file next (a poster: probe, then the first frame), so that the

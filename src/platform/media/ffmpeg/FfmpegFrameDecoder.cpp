@@ -55,7 +55,7 @@ bool IsVideoStream(const MediaInfo& info, int32_t streamIndex) {
 FormatContext OpenStream(const MediaInfo& info, int32_t streamIndex) {
   FormatContext ic = ffmpeg::OpenInput(info.path);
   if (!ic) return nullptr;
-  if (avformat_find_stream_info(ic.get(), nullptr) < 0) return nullptr;
+  if (!ffmpeg::FindStreamInfo(ic.get())) return nullptr;
   if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= ic->nb_streams) return nullptr;
   if (ic->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return nullptr;
   return ic;

@@ -232,7 +232,7 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
     ic->probesize = 32;  // the smallest FFmpeg takes: one packet
     ic->max_analyze_duration = 1;
   }
-  if (avformat_find_stream_info(ic, nullptr) < 0) return nullptr;
+  if (!FindStreamInfo(ic)) return nullptr;
   if (IsNotAMovieFormat(ic)) return nullptr;
 
   auto info = std::make_shared<MediaInfo>();

@@ -98,7 +98,7 @@ class SoundReader {
     r->input_ = ffmpeg::OpenInput(info.path);
     if (!r->input_) return nullptr;
     AVFormatContext* ic = r->input_.get();
-    if (avformat_find_stream_info(ic, nullptr) < 0) return nullptr;
+    if (!ffmpeg::FindStreamInfo(ic)) return nullptr;
     if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= ic->nb_streams) return nullptr;
     r->stream_ = ic->streams[streamIndex];
     if (r->stream_->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) return nullptr;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (fuzz/fuzz_NAME.cpp) the way scripts/fuzz.sh does (clang, libFuzzer,
+# the address and undefined-behaviour sanitizers) and runs each for a few seconds from its seeds, so
+# that a target that no longer builds, or that fails on its seeds, fails CI.
+#   FUZZ_SECONDS: how long each target runs (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-5}"
+for source in fuzz/fuzz_*.cpp; do
+  name="$(basename "$source" .cpp)"
+  name="${name#fuzz_}"
+  echo "Fuzzing $name for ${seconds} s"
+  bash scripts/fuzz.sh "$name" "$seconds"
+done
