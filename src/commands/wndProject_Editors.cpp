@@ -58,6 +58,9 @@ void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
     settings->text = spot->spottitle;
   }
   auto editor = platform::NewWindow<wndTitleSmall>();
+  // The preview draws the card at the size the program will.
+  CalcOutputDimensions();
+  editor->SetOutputSize(outwidth, outheight);
   if (!editor->init(settings)) return;
   spot->titles = settings;
   spot->spottitle = settings->text;

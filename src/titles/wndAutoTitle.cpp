@@ -42,6 +42,9 @@ wndAutoTitle::~wndAutoTitle() = default;
 void wndAutoTitle::PushButton1_Action() {
   if (!src || !src->AutoTitleSettings) return;
   auto editor = platform::NewWindow<wndTitleSmall>();
+  // The preview draws the card at the size the program will.
+  src->CalcOutputDimensions();
+  editor->SetOutputSize(src->outwidth, src->outheight);
   if (editor->init(src->AutoTitleSettings)) {
     src->SetProjectDirty(true);
     src->SetViewerDirty(true);
