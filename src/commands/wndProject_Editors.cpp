@@ -59,8 +59,9 @@ void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
   }
   auto editor = platform::NewWindow<wndTitleSmall>();
   // The preview draws the card at the size the program will.
-  CalcOutputDimensions();
-  editor->SetOutputSize(outwidth, outheight);
+  int32_t width = 0, height = 0;
+  PeekOutputDimensions(width, height);
+  editor->SetOutputSize(width, height);
   if (!editor->init(settings)) return;
   spot->titles = settings;
   spot->spottitle = settings->text;

@@ -43,8 +43,9 @@ void wndAutoTitle::PushButton1_Action() {
   if (!src || !src->AutoTitleSettings) return;
   auto editor = platform::NewWindow<wndTitleSmall>();
   // The preview draws the card at the size the program will.
-  src->CalcOutputDimensions();
-  editor->SetOutputSize(src->outwidth, src->outheight);
+  int32_t width = 0, height = 0;
+  src->PeekOutputDimensions(width, height);
+  editor->SetOutputSize(width, height);
   if (editor->init(src->AutoTitleSettings)) {
     src->SetProjectDirty(true);
     src->SetViewerDirty(true);
