@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
       auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
       if (!editor) return;
+      editor->popTrack.SetListIndex(waves->tracknum);  // the clip's track, "Effects 1"
       saved = shot::Grab(*editor, argv[3]) && saved;
       editor->btnCancel.Push();
     });
