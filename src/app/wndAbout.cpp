@@ -12,6 +12,9 @@ __attribute__((weak)) platform::PicturePtr about_icon();
 
 namespace {
 
+// Space between the copyright notice and what follows it (the link, or the separator without one).
+constexpr int32_t kLinkGap = 5;
+
 void CentredLabel(platform::StaticText& label, const char* name, int32_t left, int32_t top, int32_t width,
                   int32_t height, double size) {
   label.SetName(name);
@@ -30,7 +33,8 @@ wndAbout::wndAbout()
       Canvas1(*this),
       Separator1(*this),
       statURL(*this) {
-  SetTitle("");
+  // Named, so the window manager's title bar and window list do not show the program's file name.
+  SetTitle(Language::LNG_ABOUT() + " Tessaplay");
   SetBounds(Left(), Top(), 293, 258);
   SetResizable(false);
   SetCloseButton(true);
@@ -43,7 +47,8 @@ wndAbout::wndAbout()
   CentredLabel(StaticText2, "StaticText2", 47, 99, 201, 20, 10);
   StaticText2.SetText(Language::LNG_VERSION());
   StaticText2.OnOpen = [this] { StaticText2_Open(); };
-  CentredLabel(StaticText3, "StaticText3", 26, 123, 242, 25, 10);
+  // Three lines in our fonts (the notice's two lines, the second wrapped).
+  CentredLabel(StaticText3, "StaticText3", 26, 123, 242, 40, 10);
   StaticText3.SetMultiline(true);
   StaticText3.SetText(Language::LNG_ABOUTCOPYRIGHT());
   Canvas1.SetName("Canvas1");
@@ -54,6 +59,13 @@ wndAbout::wndAbout()
   CentredLabel(statURL, "statURL", 26, 153, 242, 12, 10);
   statURL.SetMultiline(true);
   statURL.SetText(kTessaplayHomePage);
+  // Without a home page the link takes no room: the separator and the window's foot move up.
+  if (std::string(kTessaplayHomePage).empty()) {
+    statURL.SetVisible(false);
+    const int32_t room = Separator1.Top() - (StaticText3.Top() + StaticText3.Height() + kLinkGap);
+    Separator1.SetTop(Separator1.Top() - room);
+    SetBounds(Left(), Top(), Width(), Height() - room);
+  }
 }
 
 wndAbout::~wndAbout() = default;

@@ -132,7 +132,8 @@ wndPrefs::wndPrefs()
   PlaceOnPage(StaticText2, 343, 56, 174, 20);
   StaticText2.SetText(Language::LNG_BACKGROUNDCOLORS());
   StaticText3.SetName("StaticText3");
-  PlaceOnPage(StaticText3, 343, 68, 174, 20);
+  // Lowered below the heading's line, which it touched in our fonts.
+  PlaceOnPage(StaticText3, 343, 73, 174, 20);
   StaticText3.SetText(Language::LNG_CLICKCOLORTILESTOCHANGE());
   StaticText3.SetTextSize(10);
   StaticText1.SetName("StaticText1");

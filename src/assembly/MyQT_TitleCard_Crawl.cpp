@@ -3,7 +3,9 @@
 // hold for the end freeze.
 //
 // Decided here: a crawl has at least one frame, also when titlelen is shorter than one frame (or
-// not a number); the text then jumps the whole travel in that frame.
+// not a number); the text then jumps the whole travel in that frame. A word wider than the frame
+// makes the text smaller (TitleCardTrack::FitLines), and the lines are measured in the style they
+// are drawn in, so none runs off the sides.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movi
   const int32_t W = width;
   const int32_t H = height;
   if (W < 1 || H < 1) return 0.0;
-  const int32_t P = TitleCardTrack::PointSize(s, height);
+  int32_t P = TitleCardTrack::PointSize(s, height);
   const bool overlay = s.transparent && s.editmode == 1;
 
   platform::PicturePtr BG = platform::NewPicture(W, H, 32);
@@ -51,9 +53,10 @@ double MyQT_TitleCard_Crawl(const std::shared_ptr<platform::EditableMovie>& movi
 
   int32_t K = platform::ToInt32(s.titlelen * (Globals::defaultFPS > 0 ? Globals::defaultFPS : 30));
   if (K < 1) K = 1;
-  TitleCardTrack::SetFont(bg, s, P, false);
+  // Measured and drawn in the card's style, so a line that fits the width is drawn inside it; the
+  // lines may run as long as they like, they rise through the frame.
+  const std::vector<std::string> lines = TitleCardTrack::FitLines(s.text, bg, s, true, P, W, 0);
   const int32_t t0 = bg.TextHeight();
-  const std::vector<std::string> lines = TitleCardTrack::Lines(s.text, bg, W);
   const int32_t U = static_cast<int32_t>(lines.size()) - 1;
 
   double D = static_cast<double>(U) * t0;

@@ -10,6 +10,8 @@
 // - A text that types nothing (empty, or only line breaks) shows its background for the typing
 //   time. A titlelen too short for the fade-out drops the fade; the typing lasts one frame at
 //   least, and no picture lasts less than one unit of the track's time scale.
+// - Like the static card, drawn at the caller's size (the output size), its text smaller where it
+//   would leave the frame.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -32,16 +34,16 @@ double MyQT_TitleCard_TypeOn(const std::shared_ptr<platform::EditableMovie>& mov
                              int32_t height, bool* cancelled) {
   if (!movie || !settings) return 0.0;
   const TitleSettingsClass s = *settings;  // events run while the card is drawn
-  const int32_t PW = movie->BaseMovieWidth() != 0 ? movie->BaseMovieWidth() : width;
-  const int32_t F = movie->BaseMovieHeight() != 0 ? movie->BaseMovieHeight() : height;
+  const int32_t PW = width;
+  const int32_t F = height;
   if (PW < 1 || F < 1) return 0.0;
-  const int32_t P = TitleCardTrack::PointSize(s, height);
+  int32_t P = TitleCardTrack::PointSize(s, height);
 
   platform::PicturePtr measure = platform::NewPicture(PW, 1, 32);
   if (!measure) return 0.0;
   platform::Graphics& mg = measure->Graphics();
-  TitleCardTrack::SetFont(mg, s, P, true);
-  const std::vector<std::string> lines = TitleCardTrack::Lines(s.text, mg, PW);
+  const std::vector<std::string> lines =
+      TitleCardTrack::FitLines(s.text, mg, s, true, P, PW, platform::ToInt32(F * 0.9));
   const int32_t U = static_cast<int32_t>(lines.size()) - 1;
   const int32_t T0 = mg.TextHeight();
   const int32_t M = F / 2;

@@ -4,6 +4,11 @@
 // - The card's track is made after its pictures are drawn, and the movie's other tracks move one
 //   layer back only once it exists: a card whose track cannot be made changes nothing and gives 0.
 // - The track index argument asks for nothing: every card makes a new track.
+// - Every card is drawn at the size the caller gives (the program's output size), whatever size
+//   the movie's tracks have so far: the title editor's preview and the program then draw the same
+//   card, which the output fitting leaves as it is.
+// - Text that would run off the frame (a word wider than the width, or a centred block taller than
+//   the frame) is drawn smaller until it fits (TitleCardTrack::FitLines).
 // - A static card lasts leadin + titlelen + leadout, and returns what its track really lasts: the
 //   fades lie inside titlelen, so the card picture lasts titlelen less the frames the fades add
 //   (N for the fade-in, N + 1 for the fade-out). When that leaves less than one frame the fades
@@ -48,17 +53,18 @@ double MYQT_TitleCard_Static(const std::shared_ptr<platform::EditableMovie>& mov
                              int32_t height, bool* cancelled) {
   if (!movie || !settings) return 0.0;
   const TitleSettingsClass s = *settings;  // events run while the card is drawn
-  const int32_t PW = movie->BaseMovieWidth() != 0 ? movie->BaseMovieWidth() : width;
-  const int32_t F = movie->BaseMovieHeight() != 0 ? movie->BaseMovieHeight() : height;
+  const int32_t PW = width;
+  const int32_t F = height;
   if (PW < 1 || F < 1) return 0.0;
-  const int32_t P = TitleCardTrack::PointSize(s, height);
+  int32_t P = TitleCardTrack::PointSize(s, height);
   const bool band = s.stylenum == 1 && s.editmode == 1;  // a lower third over the next clip
 
   platform::PicturePtr measure = platform::NewPicture(PW, 1, 32);
   if (!measure) return 0.0;
   platform::Graphics& mg = measure->Graphics();
-  TitleCardTrack::SetFont(mg, s, P, true);
-  const std::vector<std::string> lines = TitleCardTrack::Lines(s.text, mg, PW);
+  // A centred title keeps its whole block inside the frame; a lower third only its width.
+  const int32_t tallest = s.stylenum == 0 ? platform::ToInt32(F * 0.9) : 0;
+  const std::vector<std::string> lines = TitleCardTrack::FitLines(s.text, mg, s, true, P, PW, tallest);
   const int32_t n = static_cast<int32_t>(lines.size());
   const int32_t U = n - 1;
   const double h = mg.StringHeight("O", 9999);

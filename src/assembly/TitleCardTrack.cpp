@@ -1,5 +1,6 @@
 #include "assembly/TitleCardTrack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/TitleSettingsClass.h"
@@ -93,6 +94,25 @@ std::vector<std::string> TitleCardTrack::Lines(const std::string& text, platform
   }
   if (text.empty()) lines.clear();
   return Globals::WrapTextLines(lines, g, platform::ToInt32(pictureWidth * 0.9));
+}
+
+std::vector<std::string> TitleCardTrack::FitLines(const std::string& text, platform::Graphics& g,
+                                                  const TitleSettingsClass& settings, bool withStyle,
+                                                  int32_t& points, int32_t pictureWidth, int32_t maxHeight) {
+  const double room = platform::ToInt32(pictureWidth * 0.9);
+  for (;;) {
+    SetFont(g, settings, points, withStyle);
+    std::vector<std::string> lines = Lines(text, g, pictureWidth);
+    double widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, g.StringWidth(line));
+    const double tall = static_cast<double>(lines.size()) * g.TextHeight();
+    double shrink = 1.0;
+    if (widest > room) shrink = room / widest;
+    if (maxHeight > 0 && tall > maxHeight) shrink = std::min(shrink, maxHeight / tall);
+    if (shrink >= 1.0 || points <= 1) return lines;
+    // In proportion first; the metrics do not scale exactly, so at least a point a turn.
+    points = std::max(1, std::min(points - 1, platform::ToInt32(points * shrink)));
+  }
 }
 
 int32_t TitleCardTrack::LineX(int32_t alignment, int32_t pictureWidth, double lineWidth, int32_t previousX) {

@@ -52,6 +52,14 @@ class TitleCardTrack {
   // carriage return, counts as one too) and wrapped to 90 % of the picture width with the graphics'
   // current font.
   static std::vector<std::string> Lines(const std::string& text, platform::Graphics& g, int32_t pictureWidth);
+  // The lines as drawn: Lines at the card's font, lowered from `points` until every line fits 90 %
+  // of the picture width and, when maxHeight > 0, the lines together (at the graphics' TextHeight
+  // each) fit maxHeight. Words never break, so a word wider than the width makes the text smaller
+  // instead of running off the frame. `points` becomes the size used (1 at least); the graphics
+  // keep that font.
+  static std::vector<std::string> FitLines(const std::string& text, platform::Graphics& g,
+                                           const TitleSettingsClass& settings, bool withStyle,
+                                           int32_t& points, int32_t pictureWidth, int32_t maxHeight);
   // The left end of a line `lineWidth` pixels wide: 1 left with a margin of 5 % of the picture
   // width, 0 and 2 centred, 3 right; any other alignment keeps `previousX`.
   static int32_t LineX(int32_t alignment, int32_t pictureWidth, double lineWidth, int32_t previousX);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ProjectPictures.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
@@ -102,6 +103,7 @@ void wndAspect::_CreateControls0() {
   BevelButton1.SetName("BevelButton1");
   BevelButton1.SetBounds(237, 320, 28, 28);
   BevelButton1.SetCaption("");
+  BevelButton1.SetIcon(color_24x24());
   text(StaticText4, "StaticText4", "Preferred display width:", 18, 244, 157, 20);
   ComboBox1.SetName("ComboBox1");
   ComboBox1.SetBounds(190, 243, 90, 20);

@@ -40,7 +40,8 @@ wndExport::wndExport()
   };
   radio(radRef, "radRef", 40, 20, 388);
   radRef.SetValue(true);
-  text(StaticText1, "StaticText1", Language::LNG_EXPORT_EXPLAIN_REF(), 43, 50);
+  // Four lines in our fonts: as tall as the room above the separator allows.
+  text(StaticText1, "StaticText1", Language::LNG_EXPORT_EXPLAIN_REF(), 43, 61);
   Separator1.SetName("Separator1");
   Separator1.SetBounds(20, 105, 456, 5);
   radio(radFulSelf, "radFulSelf", 40, 127, 430);

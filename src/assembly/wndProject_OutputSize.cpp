@@ -103,3 +103,18 @@ void wndProject::CalcOutputDimensions() {
   }
   AspectFittingIndex = aspectratio == 1.33 ? 0 : (aspectratio == 1.78 ? 1 : 2);
 }
+
+void wndProject::PeekOutputDimensions(int32_t& width, int32_t& height) {
+  // Worked out by the one rule, then put back: looking changes nothing that is saved or shown.
+  const int32_t savedWidth = outwidth, savedHeight = outheight, savedIndex = AspectFittingIndex;
+  const double savedRatio = aspectratio;
+  const bool savedReset = ResetViewerSize;
+  CalcOutputDimensions();
+  width = outwidth;
+  height = outheight;
+  outwidth = savedWidth;
+  outheight = savedHeight;
+  AspectFittingIndex = savedIndex;
+  aspectratio = savedRatio;
+  ResetViewerSize = savedReset;
+}

@@ -62,6 +62,10 @@ void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
     settings->text = spot->spottitle;
   }
   auto editor = platform::NewWindow<wndTitleSmall>();
+  // The preview draws the card at the size the program will.
+  int32_t width = 0, height = 0;
+  PeekOutputDimensions(width, height);
+  editor->SetOutputSize(width, height);
   if (!editor->init(settings)) return;
   spot->titles = settings;
   spot->spottitle = settings->text;

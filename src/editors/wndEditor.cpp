@@ -130,7 +130,9 @@ wndEditor::wndEditor()
   ptDur.textsize = 9;
   ptDur.rounded = false;
   ptDur.variablewidth = false;
-  Place(popTrack, "popTrack", 243, 264, 66, 18);
+  // Wide enough for "Effects 1" in the small font, up to the loop box.
+  Place(popTrack, "popTrack", 243, 264, 72, 18);
+  popTrack.SetTextSize(10);
   popTrack.SetVisible(false);
   Place(chkLoop, "chkLoop", 316, 265, 19, 18);
   chkLoop.SetHelpTag(Language::LNG_LOOP());
@@ -158,10 +160,11 @@ wndEditor::wndEditor()
   statMidSpeed.OnMouseDown = [this](int32_t x, int32_t y) { return statMidSpeed_MouseDown(x, y); };
   Place(cnvSlow, "cnvSlow", 3, 178, 26, 26);
   cnvSlow.SetBackdrop(slow());
-  Place(statSpeed, "statSpeed", -2, 214, 35, 9);
+  // Under the slow picture, clear of the window's edge, tall enough for its text.
+  Place(statSpeed, "statSpeed", 2, 212, 28, 14);
   statSpeed.SetText("100%");
   statSpeed.SetAlignment(platform::TextAlignment::Center);
-  statSpeed.SetTextSize(10);
+  statSpeed.SetTextSize(9);
   statSpeed.OnMouseDown = [this](int32_t x, int32_t y) { return statSpeed_MouseDown(x, y); };
   Place(cnvSpkrLoud, "cnvSpkrLoud", 346, 41, 28, 25);
   cnvSpkrLoud.SetBackdrop(volume_24x24());
@@ -183,7 +186,8 @@ wndEditor::wndEditor()
   cnvSpkrSoft.SetBackdrop(volume_off24x24());
   cnvSpkrSoft.OnMouseDown = [this](int32_t x, int32_t y) { return cnvSpkrSoft_MouseDown(x, y); };
 
-  Place(statWndTitle, "statWndTitle", -13, -4, 389, 20);
+  // Lowered to show its whole height above the player.
+  Place(statWndTitle, "statWndTitle", -13, 1, 389, 20);
   statWndTitle.SetText("Untitled");
   statWndTitle.SetAlignment(platform::TextAlignment::Center);
   Place(Separator1, "Separator1", 22, 329, 331, 9);
@@ -191,7 +195,8 @@ wndEditor::wndEditor()
   statTitle.SetText("Label");
   statTitle.SetAlignment(platform::TextAlignment::Right);
   Place(efspottitle, "efspottitle", 117, 346, 221, 18);
-  Place(statChap, "statChap", 22, 370, 89, 21);
+  // Widened to the left, its right end kept, so the whole caption shows.
+  Place(statChap, "statChap", 0, 370, 111, 21);
   statChap.SetText("Chapter Marker");
   statChap.SetAlignment(platform::TextAlignment::Right);
   Place(efchapmarker, "efchapmarker", 118, 373, 220, 18);

@@ -111,6 +111,8 @@ void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot
 
   if (mspot->mediatype == SpotClass::kSound) {
     MoviePlayer1.SetTop(ptDur.Top() - MoviePlayer1.ControllerHeight() - 7);
+    // Only the bar shows: the box would run over the controls below it.
+    MoviePlayer1.FitToBar();
     ImageWell1.SetLeft(156);
     ImageWell1.SetTop(78);
     ImageWell1.SetVisible(true);
@@ -123,7 +125,11 @@ void wndEditor::init(wndProject& project, const std::shared_ptr<SpotClass>& spot
       w = MoviePlayer1.Movie()->BaseMovieWidth();
       h = MoviePlayer1.Movie()->BaseMovieHeight();
     }
-    if (w > 0 && h > 0) {
+    if (HasMovie() && !MoviePlayer1.HasPicture()) {
+      // A movie without picture shows only its bar, where a sound clip's bar stands.
+      MoviePlayer1.SetTop(ptDur.Top() - MoviePlayer1.ControllerHeight() - 7);
+      MoviePlayer1.FitToBar();
+    } else if (w > 0 && h > 0) {
       if (h <= w) {
         const int32_t height = platform::ToInt32(MoviePlayer1.Width() * h / w);
         MoviePlayer1.SetHeight(height);

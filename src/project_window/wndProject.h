@@ -335,6 +335,9 @@ class wndProject : public platform::Window {
   // Sets outwidth, outheight, aspectratio (following the clips), AspectFittingIndex and, on a
   // change of size, ResetViewerSize.
   void CalcOutputDimensions();
+  // The output size CalcOutputDimensions would set now (0 x 0 when no clip gives one), leaving the
+  // project as it was: for windows that show a picture at the program's size.
+  void PeekOutputDimensions(int32_t& width, int32_t& height);
 
   // ---- Movie assembly: settings dialog, preview, program positions, exports ----------------------
   // (assembly/wndProject_AspectSettings.cpp, _Preview*.cpp, _ProgramPositions.cpp, _Export*.cpp)

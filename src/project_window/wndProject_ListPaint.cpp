@@ -66,7 +66,9 @@ ClipRowText ClipRowLines(const SpotClass& clip, bool showOriginalFilename) {
   const double speed = clip.speed > 0 ? clip.speed : 1.0;
   if (clip.speed != 1.0) text.line2 = "(" + platform::Str(clip.speed * 100) + "%) ";
   text.line2 += Globals::FormatTotalTime(clip.length / speed, 1, false);
-  text.line2 += " (" + Globals::FormatFilesize(static_cast<double>(clip.filesize)) + ")";
+  // A size of 0 is one never read (an offline clip): it would show as "(bytes)" with no number.
+  if (clip.filesize > 0)
+    text.line2 += " (" + Globals::FormatFilesize(static_cast<double>(clip.filesize)) + ")";
   text.line3 = clip.sdate();
   text.line4 = clip.moviespecs;
   text.warning =
@@ -100,6 +102,8 @@ bool wndProject::lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, in
   const platform::Color black = platform::RGB(0, 0, 0);
   const platform::Color white = platform::RGB(255, 255, 255);
   const platform::Color darkGrey = platform::RGB(100, 100, 100);
+  // The grey captions would vanish into the selection's highlight.
+  const platform::Color captionColour = selected ? list.SelectedTextColor() : darkGrey;
 
   g.SetTextFont("Lucida Grande");
   g.SetForeColor(black);
@@ -108,7 +112,7 @@ bool wndProject::lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, in
   if (clip->IsAudio()) {
     DrawIfAny(g, TrackIcon(clip->tracknum), 20, 10);
     g.SetTextSize(10);
-    g.SetForeColor(darkGrey);
+    g.SetForeColor(captionColour);
     const auto& names = Globals::TrackNames;
     if (clip->tracknum >= 0 && clip->tracknum < static_cast<int32_t>(names.size()))
       DrawCaption(g, names[static_cast<size_t>(clip->tracknum)], b4);
@@ -121,12 +125,19 @@ bool wndProject::lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, in
   } else if (clip->mediatype == SpotClass::kTitle) {
     DrawIfAny(g, Titlecard_32x32_cln(), 20, 10);
     g.SetTextSize(10);
-    g.SetForeColor(darkGrey);
+    g.SetForeColor(captionColour);
     DrawCaption(g, Language::LNG_TITLECARD(), b4);
   } else if (clip->posterpic) {
+    // A poster taller than the row (a portrait picture's) or wider than the poster column is shown
+    // whole, scaled down into them, centred as before.
     const platform::Picture& poster = *clip->posterpic;
-    g.DrawPicture(poster, platform::ToInt32(pw / 2.0 - poster.Width() / 2.0),
-                  platform::ToInt32(half - poster.Height() / 2.0));
+    double scale = 1.0;
+    if (poster.Width() > pw) scale = static_cast<double>(pw) / poster.Width();
+    if (poster.Height() * scale > rh) scale = static_cast<double>(rh) / poster.Height();
+    const int32_t sw = platform::ToInt32(poster.Width() * scale);
+    const int32_t sh = platform::ToInt32(poster.Height() * scale);
+    g.DrawPicture(poster, platform::ToInt32(pw / 2.0 - sw / 2.0), platform::ToInt32(half - sh / 2.0), sw, sh,
+                  0, 0, poster.Width(), poster.Height());
   }
 
   // Video-over run marks of a checked clip.
@@ -189,9 +200,11 @@ bool wndProject::lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, in
   }
 
   if (clip->offline) {
+    // A stamp with a margin on either side, centred on the poster.
     g.SetForeColor(clip->IsAudio() ? black : white);
-    g.SetTextSize(18);
-    g.DrawString(Language::LNG_OFFLINE(), 5, 34);
+    g.SetTextSize(13);
+    const std::string stamp = Language::LNG_OFFLINE();
+    g.DrawString(stamp, platform::ToInt32(pw / 2.0 - g.StringWidth(stamp) / 2), 34);
   }
   if (clip->useasbufer) {
     g.SetForeColor(platform::RGB(255, 0, 0));

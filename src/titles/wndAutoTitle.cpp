@@ -42,6 +42,10 @@ wndAutoTitle::~wndAutoTitle() = default;
 void wndAutoTitle::PushButton1_Action() {
   if (!src || !src->AutoTitleSettings) return;
   auto editor = platform::NewWindow<wndTitleSmall>();
+  // The preview draws the card at the size the program will.
+  int32_t width = 0, height = 0;
+  src->PeekOutputDimensions(width, height);
+  editor->SetOutputSize(width, height);
   if (editor->init(src->AutoTitleSettings)) {
     src->SetProjectDirty(true);
     src->SetViewerDirty(true);

@@ -279,8 +279,9 @@ void wndTitleSmall::btnPreview_Action() {
   }
   mmovie->SetSaveOnClose(false);
 
-  const int32_t w = MoviePlayer1.Width();
-  const int32_t h = MoviePlayer1.Height();
+  // Drawn as the program draws it; the player scales the picture down to its box.
+  const int32_t w = outWidth_;
+  const int32_t h = outHeight_;
   if (mts->stylenum == 1 || mts->transparent) {
     platform::PicturePtr black = platform::NewPicture(w, h, 32);
     if (black) {
@@ -335,6 +336,12 @@ void wndTitleSmall::Update() {
   }
   if (mts->editmode == 0) chkLimit.SetEnabled(false);
   if (mts->editmode == 1) chkLimit.SetEnabled(true);
+}
+
+void wndTitleSmall::SetOutputSize(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return;
+  outWidth_ = width;
+  outHeight_ = height;
 }
 
 bool wndTitleSmall::init(const std::shared_ptr<TitleSettingsClass>& ts) {

@@ -94,6 +94,10 @@ class wndTitleSmall : public platform::Window {
   // Refreshes what depends on the working copy: colour tiles, the edit field's alignment and text,
   // the fade boxes and the label over the title field (by style), "Limit to clip" (by edit mode).
   void Update();
+  // The program's output size, at which the preview draws the card (the player scales it for
+  // display), so the preview shows what the program will; 640 x 480 unless set, as the program
+  // takes when no clip gives a size. A size below 1 keeps what was set.
+  void SetOutputSize(int32_t width, int32_t height);
   // Runs the dialog modally on `ts`; true after OK (the record then holds the controls' values),
   // false after Cancel (the record is untouched).
   bool init(const std::shared_ptr<TitleSettingsClass>& ts);
@@ -113,6 +117,8 @@ class wndTitleSmall : public platform::Window {
   int32_t loadedStyle_ = 0;
   int32_t loadedEditMode_ = 0;
   bool missingFontRow_ = false;
+  int32_t outWidth_ = 640;
+  int32_t outHeight_ = 480;
 };
 
 using wndTitleSmallPtr = std::shared_ptr<wndTitleSmall>;

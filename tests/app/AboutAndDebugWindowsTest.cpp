@@ -17,6 +17,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Timer.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -57,7 +58,12 @@ TEST_F(AboutAndDebugWindowsTest, AboutBoxShowsTheVersionLineAndAnEmptyHomePage) 
     EXPECT_EQ(about->StaticText2.Text(), "Version2.1 Build 14");
     EXPECT_EQ(about->StaticText1.Text(), "Tessaplay");
     EXPECT_EQ(about->statURL.Text(), "");
-    EXPECT_EQ(about->Title(), "");
+    // Named for the window manager; without a home page the link takes no room.
+    EXPECT_EQ(about->Title(), "About Tessaplay");
+    EXPECT_FALSE(about->statURL.Visible());
+    EXPECT_EQ(about->Separator1.Top(), about->StaticText3.Top() + about->StaticText3.Height() + 5);
+    EXPECT_EQ(about->Height(), 258 - (172 - about->Separator1.Top()));
+    for (const std::string& cut : tessatest::CutTexts(*about)) ADD_FAILURE() << cut;
     EXPECT_EQ(about->Canvas1.Width(), 76);
     EXPECT_EQ(about->Canvas1.Height(), 72);
     about->Close();

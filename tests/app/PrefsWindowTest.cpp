@@ -15,6 +15,7 @@
 #include "platform/ui/Interaction.h"
 #include "services/Globals.h"
 #include "services/Prefs.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 
@@ -91,6 +92,17 @@ TEST_F(PrefsWindowTest, NothingStoredShowsTheProgramsDefaultsAndOKStoresThem) {
   EXPECT_EQ(Prefs::GetAppPrefInt(24, -1), 2);
   EXPECT_EQ(Prefs::GetAppPrefStr(22, "x"), "0");
   EXPECT_TRUE(std::filesystem::exists(PrefFilePath()));
+}
+
+// Every page shows its texts whole, none running into another.
+TEST_F(PrefsWindowTest, EveryPageShowsItsTextsWhole) {
+  RunPreferences([](wndPrefs& w) {
+    for (int32_t page = 0; page < 3; ++page) {
+      w.TabPanel1.SetValue(page);
+      for (const std::string& cut : tessatest::CutTexts(w)) ADD_FAILURE() << "page " << page << ": " << cut;
+    }
+    w.OKCancelButtonGroup1.CancelButton.Push();
+  });
 }
 
 TEST_F(PrefsWindowTest, StoredValuesLoadAndTheWaysOfClosingStoreAsTheySay) {

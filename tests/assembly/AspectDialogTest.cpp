@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/ProjectPictures.h"
 #include "assembly/wndAspect.h"
 #include "model/ClipListFixture.h"
 #include "platform/core/Picture.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "platform/ui/Interaction.h"
 #include "services/Language.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -30,6 +32,15 @@ void RunDialog(wndProject& w, const std::function<void(wndAspect&)>& act) {
 
 void PressOK(wndAspect& d) {
   d.OKCancelButtonGroup1.OKButton.Push();
+}
+
+// The letterbox colour button shows the colour picture; every text shows whole.
+TEST_F(AspectDialog, ColourButtonHasItsPictureAndTextsShowWhole) {
+  RunDialog(*w, [&](wndAspect& d) {
+    EXPECT_EQ(d.BevelButton1.Icon(), color_24x24());
+    for (const std::string& cut : tessatest::CutTexts(d)) ADD_FAILURE() << cut;
+    PressOK(d);
+  });
 }
 
 TEST_F(AspectDialog, OpensOnTheStoredShapeAndWritesItBack) {

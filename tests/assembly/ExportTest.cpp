@@ -20,6 +20,7 @@
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -205,6 +206,7 @@ TEST_F(Export, DialogCloseAndCancelledSaveExportNothing) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->radRef.Value());
     EXPECT_EQ(dialog->radConvSelf.Caption(), Language::LNG_CONVERTED_SELFCON());
+    for (const std::string& cut : tessatest::CutTexts(*dialog)) ADD_FAILURE() << cut;
     dialog->PushButton2.Push();
   });
   w->ExportMovie();

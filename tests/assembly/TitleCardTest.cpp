@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembly/MyQT.h"
+#include "assembly/TitleCardTrack.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
@@ -273,14 +274,21 @@ TEST_F(TitleCards, TypeOnHoldsTheFinishedTextAndTypesFromItsFinalPlace) {
 }
 
 TEST_F(TitleCards, TypeOnTypesEveryWrappedLine) {
-  // At 100 points every word is wider than 90 % of 160 pixels and stands on a line of its own.
+  // Too large for 160 x 120 at its own size: the text is made smaller and still wraps.
   TitleSettingsClassPtr s = Card(3, "aaaa bbbb cccc dddd eeee ffff gggg");
   s->size = 12;
   s->titlelen = 3.4;
   Samples samples;
   Render(s, samples);
-  // Seven words of four letters: 28 pictures, one per letter, whatever the spaces and breaks.
-  EXPECT_EQ(samples.units.size(), 28u);
+  platform::Picture probe(160, 1);
+  int32_t points = TitleCardTrack::PointSize(*s, 120);
+  const std::vector<std::string> lines =
+      TitleCardTrack::FitLines(s->text, probe.Graphics(), *s, true, points, 160, 108);
+  ASSERT_GT(lines.size(), 1u);
+  // One picture per character of every wrapped line, the joining spaces that begin a line included.
+  size_t characters = 0;
+  for (const std::string& line : lines) characters += line.size();
+  EXPECT_EQ(samples.units.size(), characters);
 }
 
 // ---- Tracks, layers, sizes and placement ----
@@ -354,16 +362,17 @@ TEST_F(TitleCards, ACardWithoutATrackLeavesTheMovieAlone) {
   }
 }
 
-TEST_F(TitleCards, StaticAndTypeOnCardsTakeTheMoviesSizeTheCrawlTheCallers) {
+// A card is drawn at the caller's (the program's output) size, not at the size of the clips laid
+// before it, so the title editor's preview and the program show the same card.
+TEST_F(TitleCards, EveryCardTakesTheCallersSize) {
   for (int32_t style : {0, 1, 2, 3}) {
     movie = EditableMovie::New();
     movie->NewVideoTrack(320, 240);
     MyQT::MyQT_AddTitleCard(movie, -1, Card(style), 0.0, 640, 480);
     const platform::QTTrackPtr card = movie->Track(2);
     ASSERT_TRUE(card) << style;
-    const int32_t expected = style == 2 ? 640 : 320;
-    EXPECT_EQ(card->Width(), expected) << style;
-    EXPECT_EQ(card->Height(), expected * 3 / 4) << style;
+    EXPECT_EQ(card->Width(), 640) << style;
+    EXPECT_EQ(card->Height(), 480) << style;
   }
 }
 
@@ -452,6 +461,43 @@ TEST_F(TitleCards, AStaticCardFadesFromItsBackgroundToTheTextAndBack) {
   Render(s, samples);
   EXPECT_EQ(samples.Picture(0)->Pixel(0, 0), kBlue);
   EXPECT_EQ(samples.Picture(0)->Pixel(159, 119), kBlue);
+}
+
+// Large sizes and long words stay inside the frame: each style's finished text (the last picture
+// of the card; a crawl's halfway) keeps the side margins, and a centred block keeps its top and
+// foot inside the frame.
+TEST_F(TitleCards, LargeTextStaysInsideTheFrame) {
+  const struct {
+    int32_t style;
+    int32_t size;
+    std::string text;
+  } cases[] = {
+      {0, 10, "Solid"},      {0, 12, "Solid"},          {0, 11, "Solid gold\rtitle card"},
+      {1, 12, "Solid"},      {2, 12, "Solid\rgold"},    {3, 12, "Solid"},
+      {3, 10, "Solid gold"}, {0, 5, "Extraordinarily"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " size " + std::to_string(c.size) + " " + c.text);
+    TitleSettingsClassPtr s = Card(c.style, c.text);
+    s->size = c.size;
+    s->optiondbl1 = 1.0;  // a crawl stops with the text in the frame
+    Samples samples;
+    Render(s, samples);
+    ASSERT_FALSE(samples.pictures.empty());
+    const PicturePtr p =
+        samples.Picture(c.style == 2 ? samples.pictures.size() / 2 : samples.pictures.size() - 1);
+    EXPECT_GT(CountNear(p, kWhite), 20) << "the text shows";
+    const int32_t x = LeftmostNear(p, kWhite);
+    int32_t right = -1;
+    for (int32_t col = p->Width() - 1; col >= 0 && right < 0; --col)
+      if (CountNear(p, kWhite, col, 0, col + 1, p->Height()) > 0) right = col;
+    EXPECT_GE(x, 4) << "inside the left margin";
+    EXPECT_LE(right, p->Width() - 5) << "inside the right margin";
+    if (c.style == 0) {
+      EXPECT_GT(TopmostNear(p, kWhite), 0) << "the block's top inside the frame";
+      EXPECT_EQ(CountNear(p, kWhite, 0, p->Height() - 1, p->Width(), p->Height()), 0) << "and its foot";
+    }
+  }
 }
 
 TEST_F(TitleCards, AlignmentPlacesEachLine) {

@@ -32,6 +32,7 @@
 #include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
@@ -185,17 +186,43 @@ TEST_F(EditorTest, LayoutByKindOfClip) {
       EXPECT_FALSE(e.popTrack.Visible());
     });
   }
-  w->spots->Clear();
-  library->spotid.clear();
-  Clip("s", SpotClass::kSound, sound);
-  Edit(0, [&](wndEditor& e) {
-    EXPECT_EQ(e.MoviePlayer1.Top(), e.ptDur.Top() - e.MoviePlayer1.ControllerHeight() - 7);
-    EXPECT_FALSE(e.popEditMode.Visible());
-    EXPECT_TRUE(e.popTrack.Visible());
-    EXPECT_TRUE(e.chkLoop.Visible());
-    EXPECT_TRUE(e.ImageWell1.Visible());
-    EXPECT_FALSE(e.bvlPoster.Enabled());
-  });
+  // Without a picture only the bar shows, just above the duration display: its box covers nothing
+  // below it.
+  for (int32_t kind : {SpotClass::kSound, SpotClass::kMovie}) {
+    SCOPED_TRACE(kind == SpotClass::kSound ? "a sound clip" : "a movie clip without picture");
+    w->spots->Clear();
+    library->spotid.clear();
+    Clip("s", kind, sound, 0, 0);
+    Edit(0, [&](wndEditor& e) {
+      EXPECT_EQ(e.MoviePlayer1.Top(), e.ptDur.Top() - e.MoviePlayer1.ControllerHeight() - 7);
+      EXPECT_EQ(e.MoviePlayer1.Height(), e.MoviePlayer1.ControllerHeight() + 2);
+      EXPECT_EQ(e.MoviePlayer1.Width(), 303);
+      EXPECT_LT(e.MoviePlayer1.Top() + e.MoviePlayer1.Height(), e.ptDur.Top());
+      if (kind == SpotClass::kSound) {
+        EXPECT_FALSE(e.popEditMode.Visible());
+        EXPECT_TRUE(e.popTrack.Visible());
+        EXPECT_TRUE(e.chkLoop.Visible());
+        EXPECT_TRUE(e.ImageWell1.Visible());
+        EXPECT_FALSE(e.bvlPoster.Enabled());
+      }
+    });
+  }
+}
+
+// Every caption and popup row shows whole inside the window, in our fonts, for each kind of clip.
+TEST_F(EditorTest, EveryTextShowsWhole) {
+  Globals::TrackNames = {"Music", "Narration", "Effects 1", "Effects 2"};
+  const std::string sound = tessatest::ToneSound(440, 2.0);
+  for (int32_t kind : {SpotClass::kMovie, SpotClass::kSound}) {
+    SCOPED_TRACE(kind == SpotClass::kSound ? "sound" : "movie");
+    w->spots->Clear();
+    library->spotid.clear();
+    SpotClassPtr clip = Clip("c", kind, kind == SpotClass::kSound ? sound : movie10);
+    clip->filename = "A holiday movie with a long name.mov";
+    Edit(0, [&](wndEditor& e) {
+      for (const std::string& cut : tessatest::CutTexts(e)) ADD_FAILURE() << cut;
+    });
+  }
 }
 
 TEST_F(EditorTest, KeysMarksAndJumps) {

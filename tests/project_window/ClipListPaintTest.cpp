@@ -200,6 +200,52 @@ TEST_F(ClipListPaintTest, SelectedRowsDrawTheirLinesInWhite) {
   EXPECT_EQ(CountColour(*none, 0, 0, kW, 60, kGrey, 0), kW * 60);
 }
 
+// What is easily lost in a row: the kind caption on a selected row's highlight, the ends of a
+// portrait poster, the margins of the OFFLINE stamp.
+TEST_F(ClipListPaintTest, CaptionsPostersAndStampShowWhole) {
+  auto title = NewClip("t", SpotClass::kTitle);
+  title->titles = std::make_shared<TitleSettingsClass>();
+  auto music = NewClip("m", SpotClass::kSound);
+  music->tracknum = 0;
+  auto portrait = NewClip("p", SpotClass::kPicture);
+  const int32_t pw = w->PosterWidth;
+  // A portrait picture's poster as the import makes it: the poster box's height, narrower.
+  auto poster = std::make_shared<platform::Picture>(47, w->PosterHeight);
+  poster->Graphics().SetForeColor(kSlate);
+  poster->Graphics().FillRect(0, 0, 47, w->PosterHeight);
+  poster->Graphics().SetForeColor(kRed);
+  poster->Graphics().FillRect(0, 0, 47, 1);
+  poster->Graphics().FillRect(0, w->PosterHeight - 1, 47, 1);
+  portrait->posterpic = poster;
+  auto offline = NewClip("o");
+  offline->offline = true;
+  offline->posterpic = std::make_shared<platform::Picture>(80, 60);  // a 4:3 movie's
+  offline->posterpic->Graphics().SetForeColor(kSlate);
+  offline->posterpic->Graphics().FillRect(0, 0, 80, 60);
+  w->UpdateSpotLibraryListbox();
+
+  const platform::Color highlightText = list->SelectedTextColor();
+  ASSERT_FALSE(Near(highlightText, platform::RGB(100, 100, 100), 30));
+  for (int32_t row : {0, 1}) {
+    SCOPED_TRACE(row == 0 ? "title card" : "music");
+    list->SetSelected(row, true);
+    EXPECT_GT(CountColour(*Paint(row), 0, 38, 72, 16, highlightText, 30), 10) << "caption on the highlight";
+    list->SetSelected(row, false);
+    EXPECT_EQ(CountColour(*Paint(row), 0, 38, 72, 16, highlightText, 30), 0);
+  }
+
+  auto pic = Paint(2);
+  EXPECT_GT(CountColour(*pic, 0, 0, pw, 4, kRed, 40), 10) << "the poster's top shows";
+  EXPECT_GT(CountColour(*pic, 0, w->LBLibRowHeight - 4, pw, 4, kRed, 40), 10) << "and its foot";
+
+  // The stamp keeps 6 pixels from either side of the poster it marks.
+  pic = Paint(3);
+  const int32_t left = pw / 2 - 40;
+  EXPECT_GT(CountColour(*pic, left, 15, 80, 25, kWhite, 30), 10) << "the stamp";
+  EXPECT_EQ(CountColour(*pic, 0, 15, left + 6, 25, kWhite, 30), 0) << "a margin on the left";
+  EXPECT_EQ(CountColour(*pic, left + 80 - 6, 15, 12, 25, kWhite, 30), 0) << "and on the right";
+}
+
 TEST_F(ClipListPaintTest, LineTexts) {
   SpotClass clip;
   clip.mediatype = SpotClass::kMovie;
@@ -233,6 +279,9 @@ TEST_F(ClipListPaintTest, LineTexts) {
     EXPECT_EQ(text.warning, c.warning);
   }
   clip.speed = 1.0;
+  clip.filesize = 0;  // never read: an offline clip's
+  EXPECT_EQ(ClipRowLines(clip, true).line2, Globals::FormatTotalTime(10, 1, false)) << "no \"(bytes)\"";
+  clip.filesize = 2048;
   clip.filename = "Beach";
   EXPECT_EQ(ClipRowLines(clip, true).line1, "Beach") << "a label equal to the file name";
   for (const auto& [specs, warn] : std::vector<std::pair<std::string, bool>>{

@@ -2,9 +2,11 @@
 // leave in the record, the controls a record opens on, the time fields, the fonts, the colour
 // pickers, the preview's file and the frames the player shows, and the project's double click.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,10 +19,12 @@
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
 #include "platform/media/MoviePlaybackEngine.h"
+#include "platform/media/MovieRenderer.h"
 #include "platform/ui/Interaction.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Globals.h"
 #include "services/Language.h"
+#include "support/ColourToneClips.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 #include "titles/wndTitleSmall.h"
@@ -443,6 +447,79 @@ TEST_F(TitleEditorProjectTest, DoubleClickOnATitleCardAndOKUpdatesTheClip) {
   EXPECT_EQ(w->LastTitleSettings->text, "Opening");
   EXPECT_NE(w->LastTitleSettings, card->titles) << "the project keeps a copy of its own";
   EXPECT_TRUE(w->ProjectDirty);
+}
+
+// What the user sets in the editor's preview is what the program shows: the preview frame and the
+// built program's frame at the same moment hold the same picture, for sizes that wrap and sizes
+// whose word is wider than the frame.
+TEST_F(TitleEditorProjectTest, ThePreviewIsTheProgramsFrame) {
+  const platform::Color white = platform::RGB(255, 255, 255);  // a new title's text colour
+  const std::string media = tessatest::ColourToneMovie("green", 720, 480, 2.0, 0);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("titlepreview_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string what;
+    int32_t sizeRow;
+    std::string text;
+  };
+  for (const Case& c : {Case{"Medium 1 wraps", 4, "Our summer holiday by the sea at last"},
+                        Case{"Large 3 with one word", 10, "Solid"}}) {
+    SCOPED_TRACE(c.what);
+    w->spots->Clear();
+    library->spotid.clear();
+    NewClip("t", SpotClass::kTitle, 2.0);
+    SpotClassPtr clip = NewClip("m", SpotClass::kMovie, 2.0);
+    clip->path = platform::FolderItem::FromPath(media)->GetSaveInfo();
+    clip->filename = "green.mov";
+    clip->width = 720;
+    clip->height = 480;
+    w->UpdateSpotLibraryListbox();
+    list->SetListIndex(0);
+
+    platform::PicturePtr preview;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      auto* e = dynamic_cast<wndTitleSmall*>(request.ModalWindow);
+      ASSERT_NE(e, nullptr);
+      e->EditField1.SetText(c.text);
+      e->popSize.SetListIndex(c.sizeRow);
+      e->popStyle.SetListIndex(0);
+      e->popWhere.SetListIndex(0);
+      e->efTitleLen.SetText("2");
+      e->chkFadeIn.SetValue(false);
+      e->chkFadeOut.SetValue(false);
+      e->efLeadIn.SetText("0");
+      e->efLeadOut.SetText("0");
+      e->btnPreview.Push();
+      preview = PlayerFrame(*e, 1.0);
+      e->OKCancelButtonGroup1_OKButonPressed();
+    });
+    w->lbLibSpots_DoubleClick();
+    ASSERT_NE(preview, nullptr);
+    auto movie = w->MakeReelMovie(false, platform::FolderItem::FromPath((folder / "program.mov").string()),
+                                  false, false, 0);
+    ASSERT_NE(movie, nullptr);
+    platform::MovieRenderer renderer(movie);
+    platform::PicturePtr program = renderer.FrameAt(1.0);
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(preview->Width(), program->Width()) << "drawn at the program's size";
+    ASSERT_EQ(preview->Height(), program->Height());
+    int text = 0, differ = 0;
+    for (int32_t y = 0; y < program->Height(); ++y)
+      for (int32_t x = 0; x < program->Width(); ++x) {
+        const bool inProgram = Near(program->Pixel(x, y), white, 80);
+        text += inProgram ? 1 : 0;
+        differ += inProgram != Near(preview->Pixel(x, y), white, 80) ? 1 : 0;
+      }
+    EXPECT_GT(text, 500) << "the title shows in the program";
+    EXPECT_LT(differ, text / 20) << "the preview shows the same text in the same place";
+    // Nothing of the text touches the frame's sides.
+    for (int32_t y = 0; y < program->Height(); ++y) {
+      EXPECT_FALSE(Near(program->Pixel(0, y), white, 80)) << y;
+      EXPECT_FALSE(Near(program->Pixel(program->Width() - 1, y), white, 80)) << y;
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

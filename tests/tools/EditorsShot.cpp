@@ -1,6 +1,7 @@
 // The clip editor and the trim window to look at: a project window with two movie clips of a
-// generated test pattern, the editor opened on the first and the trim window on both, each grabbed
-// to a PNG named on the command line. scripts/screenshot-editors.sh runs it under a virtual X server.
+// generated test pattern, the editor opened on the first and the trim window on both, then the
+// editor on a sound clip of the Effects 1 track, each grabbed to a PNG named on the command line.
+// scripts/screenshot-editors.sh runs it under a virtual X server.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <QApplication>
@@ -28,8 +29,8 @@
 #include "services/Globals.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: editors_shot EDITOR.png TRIM.png\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: editors_shot EDITOR.png TRIM.png SOUND_EDITOR.png\n");
     return 2;
   }
   int qtArgc = 1;
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
   const std::string folder = pattern;
   const std::string clip = folder + "/beach.mov";
   if (!shot::MakeTestClip(clip, "720x480", 25, 10)) return 1;
+  const std::string sound = folder + "/waves.wav";
+  if (!shot::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "sine=frequency=440:duration=6", "-y", sound}))
+    return 1;
   bool saved = false;
   {
     auto w = shot::ProjectOfBeachClips(clip, {1.0, 5.0}, 3.0).window;
@@ -69,6 +74,26 @@ int main(int argc, char** argv) {
     w->lbLibSpots->SetListIndex(0);
     w->lbLibSpots->SetSelected(1, true);
     w->DoTrim(w->lbLibSpots.get());
+
+    auto waves = std::make_shared<SpotClass>();
+    waves->ID = "3";
+    waves->path = platform::FolderItem::FromPath(sound)->GetSaveInfo();
+    waves->filename = "waves.wav";
+    waves->spottitle = "Waves";
+    waves->mediatype = SpotClass::kSound;
+    waves->tracknum = 2;
+    waves->length = 6.0;
+    w->spots->SetValue(waves->ID, waves);
+    w->libs.front()->spotid.push_back(waves->ID);
+    w->UpdateSpotLibraryListbox();
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      auto* editor = dynamic_cast<wndEditor*>(request.ModalWindow);
+      if (!editor) return;
+      editor->popTrack.SetListIndex(waves->tracknum);  // the clip's track, "Effects 1"
+      saved = shot::Grab(*editor, argv[3]) && saved;
+      editor->btnCancel.Push();
+    });
+    w->EditMovie(nullptr, 2, 0.0);
     platform::Interaction::EndScript();
     w->SetProjectDirty(false);
     w->Close();

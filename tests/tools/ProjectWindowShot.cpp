@@ -98,17 +98,25 @@ int main(int argc, char** argv) {
         "Day one: the long drive down to the coast";
     AddClip(*w, library, "Sunset", SpotClass::kPicture, 4.0, true, 1);
     AddClip(*w, library, "Pier", SpotClass::kPicture, 4.0, true, 1);
+    // A portrait picture's poster: the poster box's height, narrower.
+    auto tower = std::make_shared<platform::Picture>(47, w->PosterHeight);
+    tower->Graphics().SetForeColor(platform::Color{200, 120, 60});
+    tower->Graphics().FillRect(0, 0, 47, w->PosterHeight);
+    AddClip(*w, library, "Tower", SpotClass::kPicture, 4.0, true)->posterpic = tower;
     AddClip(*w, library, "Harbour", SpotClass::kMovie, 18.0, true)->speed = 1.5;
-    AddClip(*w, library, "Lost tape", SpotClass::kMovie, 12.0, false)->offline = true;
+    SpotClassPtr lost = AddClip(*w, library, "Lost tape", SpotClass::kMovie, 12.0, false);
+    lost->offline = true;
+    lost->filesize = 0;  // never read
     AddClip(*w, library, "Waves", SpotClass::kSound, 60.0, true)->loops = true;
     AddClip(*w, library, "Pause", SpotClass::kSilence, 3.0, true)->tracknum = 1;
     w->HasMixer = true;
     w->Resize();
-    w->SetBounds(w->Left(), w->Top(), 480, 640);
+    w->SetBounds(w->Left(), w->Top(), 480, 700);
     w->Resize();
     w->UpdateSpotLibraryListbox();
-    w->lbLibSpots->SetListIndex(1);
-    w->lbLibSpots->SetSelected(4, true);
+    // The title card and the sound clip selected, to show their captions on the highlight.
+    w->lbLibSpots->SetListIndex(0);
+    w->lbLibSpots->SetSelected(7, true);
     w->lbLibSpots_GotFocus();
     saved = Grab(*w, argv[1]) && saved;
     w->SetProjectDirty(false);

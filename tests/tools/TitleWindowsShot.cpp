@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
   w->UpdateSpotLibraryListbox();
 
   auto settings = std::make_shared<TitleSettingsClass>();
-  settings->text = "Summer\nHoliday";
+  settings->text = "Summer Holiday";
   settings->fcolor = platform::Color{255, 220, 40};
   settings->bcolor = platform::Color{20, 40, 120};
-  settings->size = 6;
+  settings->size = 11;  // Large 3: each word alone is wider than the frame at its own size
   settings->fadein = 20;
   auto editor = platform::NewWindow<wndTitleSmall>();
   platform::Interaction::AnswerWindow([&](const platform::DialogRequest&) {

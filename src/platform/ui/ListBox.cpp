@@ -1189,6 +1189,12 @@ int32_t ListBox::SelCount() const {
 bool ListBox::Selected(int32_t row) const {
   return list_->ValidRow(row) && list_->rows[row].selected;
 }
+Color ListBox::SelectedTextColor() const {
+  const QColor c =
+      (list_->view ? list_->view->palette() : QPalette()).color(QPalette::Active, QPalette::HighlightedText);
+  return Color{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+               static_cast<uint8_t>(c.blue())};
+}
 void ListBox::SetSelected(int32_t row, bool value) {
   if (!list_->ValidRow(row)) return;
   bool changed = false;

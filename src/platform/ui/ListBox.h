@@ -142,6 +142,8 @@ class ListBox : public Control, public DropTarget {
   void SetListIndex(int32_t row);
   int32_t SelCount() const;
   bool Selected(int32_t row) const;
+  // The colour the desktop gives text on a selected row's highlight.
+  Color SelectedTextColor() const;
   void SetSelected(int32_t row, bool value);
   // True while the list handles the user's mouse button, key or contextual-menu request, so that a
   // Change raised then is the user's; false when code changed the selection on its own.

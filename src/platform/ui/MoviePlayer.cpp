@@ -453,6 +453,14 @@ int32_t MoviePlayer::ControllerHeight() const {
   return d_->controller ? kBarHeight : 0;
 }
 
+bool MoviePlayer::HasPicture() const {
+  return d_->movie && d_->engine->HasPicture();
+}
+
+void MoviePlayer::FitToBar() {
+  SetHeight(ControllerHeight() + (d_->border ? 2 : 0));
+}
+
 bool MoviePlayer::ControllerVisible() const {
   return d_->controller;
 }

@@ -111,6 +111,11 @@ class MoviePlayer : public Control {
   void SetAutoResize(bool value);
   // 16 while the controller bar is shown, 0 without it.
   int32_t ControllerHeight() const;
+  // True when the movie has a picture to show (false without a movie).
+  bool HasPicture() const;
+  // Makes the control as tall as its bar and border, keeping its top and width: how a movie
+  // without picture is shown, so the empty box covers nothing below the bar.
+  void FitToBar();
 
   // Framework-style properties for what the windows describe but do not name.
   bool ControllerVisible() const;  // true unless set
