@@ -403,7 +403,9 @@ TEST_F(ShellCommandsTest, WhileAModalWindowIsUpOnlyItsOwnCommandsRun) {
     EXPECT_FALSE(seen.preferencesClickable) << "a second Preferences window would open";
     EXPECT_FALSE(seen.newProjectClickable) << "a project window would open";
     EXPECT_EQ(seen.projectsAfterKeys, projectsBefore) << "Ctrl+N opened a project window";
-    if (c.what == "Preferences") EXPECT_TRUE(seen.selectAllWorks);
+    if (c.what == "Preferences") {
+      EXPECT_TRUE(seen.selectAllWorks);
+    }
   }
   // Once the modal window is gone the commands are back.
   platform::EnableMenuItems();
