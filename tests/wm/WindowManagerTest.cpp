@@ -30,7 +30,9 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "editors/wndViewer.h"
+#include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/media/CaptureEngine.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditField.h"
 #include "platform/ui/Interaction.h"
@@ -42,8 +44,10 @@
 #include "services/Globals.h"
 #include "services/Prefs.h"
 #include "services/wndInput.h"
+#include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 
 namespace {
@@ -228,6 +232,16 @@ void CheckWindow(platform::Window& window, const std::string& name, const Frame&
     }
   }
 
+  // A modal window takes no other window's command: Ctrl+N, typed in it, opens no project.
+  if (window.IsModal()) {
+    const size_t projects = Globals::OpenProjects.size();
+    frame->activateWindow();
+    Settle(100);
+    RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+n"});
+    Settle(300);
+    EXPECT_EQ(Globals::OpenProjects.size(), projects) << "Ctrl+N opened a project window";
+  }
+
   // Texts that fit.
   const std::vector<std::string> cut = CutTexts(window);
   EXPECT_TRUE(cut.empty()) << [&] {
@@ -296,6 +310,13 @@ TEST_F(WindowManagerTest, ProjectWindowEmptyAndWithClips) {
       {tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::Wav, tessatest::MediaFixture::Png});
   clips->lbLibSpots->SetListIndex(1);
   CheckWindow(*clips, "project_clips", {.resizable = true, .maximise = false});
+  // A clip whose file has gone shows offline.
+  clips->lbLibSpots->SetListIndex(-1);
+  for (int32_t row = 0; row < clips->lbLibSpots->ListCount(); ++row) {
+    if (SpotClassPtr clip = clips->lb2spot(clips->lbLibSpots.get(), row)) clip->offline = true;
+  }
+  clips->UpdateSpotLibraryListbox();
+  CheckWindow(*clips, "project_offline", {.resizable = true, .maximise = false});
 }
 
 TEST_F(WindowManagerTest, PreferencesAndAbout) {
@@ -370,6 +391,66 @@ TEST_F(WindowManagerTest, ViewerFromThePreviewCommand) {
   ASSERT_NE(viewer, nullptr) << "no viewer came up";
   CheckWindow(*viewer, "viewer", {.resizable = true});
   viewer->Close();
+}
+
+TEST_F(WindowManagerTest, TitleEditorAutoTitlesMenuTextAndTheAnimationSheet) {
+  auto w = Project({tessatest::MediaFixture::Png, tessatest::MediaFixture::Jpeg});
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuInsertTitle")));
+  const int32_t titleRow = w->lbLibSpots->ListCount() - 1;
+  {
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      ASSERT_NE(request.ModalWindow, nullptr);
+      opened = true;
+      CheckWindow(*request.ModalWindow, "title_editor", {});
+      request.ModalWindow->Close();
+    });
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(*w->lbLibSpots, titleRow, 0, x, y);
+    x += 120;  // past the check box
+    tessatest::ListClick(*w->lbLibSpots, x, y);
+    tessatest::ListClick(*w->lbLibSpots, x, y, tessatest::kNoModifier, true);
+    EXPECT_TRUE(opened) << "a double click on the title card opened no title editor";
+  }
+  ThroughMenu(*w, "mnuMenuText", [](platform::Window& window) { CheckWindow(window, "menu_text", {}); });
+  // The automatic titles window is an ordinary window beside the project.
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuAutoTitle")));
+  platform::WindowPtr autoTitles = app_->FrontWindow();
+  ASSERT_NE(autoTitles, nullptr);
+  ASSERT_NE(autoTitles.get(), w.get()) << "no automatic titles window came up";
+  CheckWindow(*autoTitles, "auto_titles", {});
+  autoTitles->Close();
+  // The animation sheet takes the checked pictures; the title card is left out.
+  w->lbLibSpots->SetCellCheck(titleRow, 0, false);
+  ThroughMenu(*w, "mnuCreateAnimationSequence",
+              [](platform::Window& sheet) { CheckWindow(sheet, "animation_sheet", {}); });
+}
+
+TEST_F(WindowManagerTest, TheLicenseAgreement) {
+  tessatest::DialogScript script;
+  bool opened = false;
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    ASSERT_NE(request.ModalWindow, nullptr);
+    opened = true;
+    CheckWindow(*request.ModalWindow, "agreement", {});
+    request.ModalWindow->Close();
+  });
+  Globals::ShowEULA(false);
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(WindowManagerTest, TheNarrationDrawer) {
+  platform::SetCaptureDevicesForTesting(
+      {{"Test Microphone", false, "sine=frequency=500:sample_rate=48000:samples_per_frame=480"}});
+  const std::string capture = tessatest::MakeTempFolder("capture");
+  Prefs::SaveAppPref(33, platform::FolderItem::FromPath(capture)->GetSaveInfo());
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
+  ThroughMenu(*w, "mnuRecordNarration", [](platform::Window& drawer) {
+    CheckWindow(drawer, "narration",
+                {.titleBar = false, .resizable = false, .minimise = false, .maximise = false});
+  });
+  platform::ResetCaptureDevicesForTesting();
 }
 
 }  // namespace
