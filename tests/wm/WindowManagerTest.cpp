@@ -379,18 +379,32 @@ TEST_F(WindowManagerTest, EditorForAMovieASoundAndAPictureAndTheTrimWindow) {
 TEST_F(WindowManagerTest, ViewerFromThePreviewCommand) {
   auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
   platform::MenuItemPtr preview = MenuBar1::Instance().FindItem("mnuPreview");
-  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *preview));
-  std::shared_ptr<platform::Window> viewer;
-  for (int i = 0; i < 100 && !viewer; ++i) {
-    Settle(50);
-    for (int32_t k = 0; k < app_->WindowCount(); ++k)
-      if (auto candidate = std::dynamic_pointer_cast<class wndViewer>(app_->WindowAt(k));
-          candidate && candidate->Visible())
-        viewer = candidate;
+  // First where the window manager puts it, then at a place stored by an earlier run in the top left
+  // corner (its content there would leave the title bar above the screen) and far off the screen.
+  const std::vector<std::pair<std::string, std::optional<std::pair<int32_t, int32_t>>>> places = {
+      {"viewer", std::nullopt},
+      {"viewer_stored_top_left", std::pair{0, 0}},
+      {"viewer_stored_off", std::pair{5000, -400}}};
+  for (const auto& [name, stored] : places) {
+    SCOPED_TRACE(name);
+    if (stored) {
+      Prefs::SaveAppPref(2, stored->first);
+      Prefs::SaveAppPref(3, stored->second);
+    }
+    ASSERT_TRUE(tessatest::ClickMenuItem(*w, *preview));
+    std::shared_ptr<platform::Window> viewer;
+    for (int i = 0; i < 100 && !viewer; ++i) {
+      Settle(50);
+      for (int32_t k = 0; k < app_->WindowCount(); ++k)
+        if (auto candidate = std::dynamic_pointer_cast<class wndViewer>(app_->WindowAt(k));
+            candidate && candidate->Visible())
+          viewer = candidate;
+    }
+    ASSERT_NE(viewer, nullptr) << "no viewer came up";
+    CheckWindow(*viewer, name, {.resizable = true});
+    viewer->Close();
+    Settle(100);
   }
-  ASSERT_NE(viewer, nullptr) << "no viewer came up";
-  CheckWindow(*viewer, "viewer", {.resizable = true});
-  viewer->Close();
 }
 
 TEST_F(WindowManagerTest, TitleEditorAutoTitlesMenuTextAndTheAnimationSheet) {
