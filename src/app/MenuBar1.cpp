@@ -83,7 +83,8 @@ void MenuBar1::Untitled1() {
   Add(*edit, "mnuEditCopy", Language::LNG_COPY(), "Cmd+C");
   Add(*edit, "mnuEditPaste", Language::LNG_PASTE(), "Cmd+V");
   Add(*edit, "mnuEditDuplicate", Language::LNG_DUPLICATE(), "Cmd+D");
-  Add(*edit, "EditClear", "Clear");
+  // Select All and Clear act on the focused text field, also in a modal window's fields.
+  Add(*edit, "EditClear", "Clear")->SetServesModalWindows(true);
   Add(*edit, "mnuTrim", Language::LNG_TRIM(), "Cmd+T");
   Add(*edit, "UntitledSeparator9", "-");
   Add(*edit, "mnuInsertTitle", Language::LNG_INSERTTITLE());
@@ -95,7 +96,7 @@ void MenuBar1::Untitled1() {
   Add(*mode, "mnuEditModeVideoOver", Language::LNG_VIDEOOVERLAY_V());
   Add(*edit, "mnuSpeed", Language::LNG_SPEED())->SetAutoEnable(false);
   Add(*edit, "UntitledSeparator2", "-");
-  Add(*edit, "EditSelectAll", Language::LNG_SELECTALL(), "Cmd+A");
+  Add(*edit, "EditSelectAll", Language::LNG_SELECTALL(), "Cmd+A")->SetServesModalWindows(true);
   Add(*edit, "mnuEditSelectChecked", Language::LNG_SELECT_CHECKED(), "Cmd+Option+A");
   Add(*edit, "mnuEditCheckSelected", Language::LNG_CHECKONLYSELECTED(), "Cmd+Shift+A");
   Add(*edit, "mnuEditInvertSelection", Language::LNG_INVERTSELECTION(), "Shift+I");

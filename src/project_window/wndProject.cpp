@@ -98,6 +98,9 @@ void wndProject::Layout() {
   SetMaxWidth(32000);
   SetMaxHeight(32000);
   SetResizable(true);
+  SetCloseButton(true);
+  SetMinimizeButton(true);
+  SetMaximizeButton(false);
 }
 
 void wndProject::CreateControls() {

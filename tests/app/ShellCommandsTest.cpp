@@ -346,3 +346,70 @@ TEST_F(ShellCommandsTest, DecliningTheAgreementLeavesThePreferencesFileAsItWas) 
 }
 
 }  // namespace
+
+namespace {
+
+// What the user tries inside a modal window: the menu bar's commands of other windows and of the
+// application. Returns what was refused and what ran.
+struct ModalTry {
+  bool preferencesClickable = true;
+  bool newProjectClickable = true;
+  size_t projectsAfterKeys = 0;
+  bool selectAllWorks = false;
+};
+
+}  // namespace
+
+TEST_F(ShellCommandsTest, WhileAModalWindowIsUpOnlyItsOwnCommandsRun) {
+  Start();
+  MenuBar1& bar = MenuBar1::Instance();
+  platform::MenuItemPtr preferences = bar.FindItem("mnuPreferences");
+  platform::MenuItemPtr newProject = bar.FindItem("FileNew");
+  platform::MenuItemPtr selectAll = bar.FindItem("EditSelectAll");
+  platform::MenuItemPtr about = bar.FindItem("mnuAbout");
+  ASSERT_TRUE(preferences && newProject && selectAll && about);
+  auto front = platform::NewWindow<FieldWindow>();
+  front->Show();
+  const size_t projectsBefore = Globals::OpenProjects.size();
+
+  // Each modal window the menus open, tried from its own menu bar and keys; it then closes by its
+  // own means (Cancel, or the close box for the about box).
+  struct Case {
+    std::string what;
+    platform::MenuItemPtr opener;
+  };
+  for (const Case& c : std::vector<Case>{{"Preferences", preferences}, {"About", about}}) {
+    SCOPED_TRACE(c.what);
+    ModalTry seen;
+    tessatest::DialogScript script;
+    platform::Interaction::AnswerWindow([&](const platform::DialogRequest& request) {
+      platform::Window* modal = request.ModalWindow;
+      ASSERT_NE(modal, nullptr);
+      seen.preferencesClickable = tessatest::ClickMenuItem(*modal, *preferences);
+      seen.newProjectClickable = tessatest::ClickMenuItem(*modal, *newProject);
+      tessatest::PressKeys(*modal, "Cmd+N");
+      seen.projectsAfterKeys = Globals::OpenProjects.size();
+      // A text field of the modal window still takes Select All from the menu.
+      for (platform::Control* control : modal->AllControls())
+        if (auto* field = dynamic_cast<platform::EditField*>(control); field && field->Visible()) {
+          field->SetText("42");
+          field->SetFocus();
+          seen.selectAllWorks = tessatest::ClickMenuItem(*modal, *selectAll) && field->SelLength() == 2;
+          break;
+        }
+      modal->Close();
+    });
+    ASSERT_TRUE(tessatest::ClickMenuItem(*front, *c.opener));
+    EXPECT_FALSE(seen.preferencesClickable) << "a second Preferences window would open";
+    EXPECT_FALSE(seen.newProjectClickable) << "a project window would open";
+    EXPECT_EQ(seen.projectsAfterKeys, projectsBefore) << "Ctrl+N opened a project window";
+    if (c.what == "Preferences") {
+      EXPECT_TRUE(seen.selectAllWorks);
+    }
+  }
+  // Once the modal window is gone the commands are back.
+  platform::EnableMenuItems();
+  EXPECT_TRUE(preferences->Enabled());
+  EXPECT_TRUE(newProject->Enabled());
+  front->Close();
+}

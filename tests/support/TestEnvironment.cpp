@@ -1,10 +1,29 @@
 #include "support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 namespace tessatest {
+
+std::string IsolateTestEnvironment() {
+  const std::string home = MakeTempFolder("home");
+  setenv("HOME", home.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    const std::string dir = home + "/" + name;
+    std::filesystem::create_directories(dir);
+    setenv(name, dir.c_str(), 1);
+  }
+  const std::string runtime = home + "/runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string tmp = home + "/tmp";
+  std::filesystem::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  return home;
+}
 
 std::string MakeTempFolder(const std::string& hint) {
   const char* base = std::getenv("TMPDIR");

@@ -8,6 +8,10 @@ namespace tessatest {
 // A new, empty, private folder under the system's temporary folder (or under the test HOME once set).
 std::string MakeTempFolder(const std::string& hint);
 
+// Points HOME, the XDG folders, XDG_RUNTIME_DIR and TMPDIR at a fresh private folder, so a test
+// never reads or writes the user's own preferences or documents. Returns that folder.
+std::string IsolateTestEnvironment();
+
 // Path of `ffmpeg` / `ffprobe` as found at configure time, or plain names when not known.
 std::string FfmpegPath();
 std::string FfprobePath();

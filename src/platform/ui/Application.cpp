@@ -488,4 +488,9 @@ std::vector<platform::Window*> OpenWindowsInOrder() {
   return Registry().windows;
 }
 
+std::vector<platform::Window*> WindowsFrontFirst() {
+  const auto& order = Registry().frontOrder;
+  return {order.rbegin(), order.rend()};
+}
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/MenuNative.h"
+#include "platform/ui/detail/Native.h"
+#include "platform/ui/detail/UiPrivate.h"
 
 namespace platform {
 
@@ -41,6 +43,26 @@ bool Served(const MenuItem& item, platform::Window* front) {
   if (name.empty()) return false;
   if (front && front->HasMenuHandler(name)) return true;
   return App().HasMenuHandler(name);
+}
+
+// The modal window that has the say over the menus used from `front`: the front-most application-
+// modal window, or a sheet (or drawer) up on `front` or shown from it. nullptr when none is up.
+platform::Window* ModalWindowInCharge(platform::Window* front) {
+  for (platform::Window* w : WindowsFrontFirst()) {
+    if (w->IsClosed() || !w->IsModal() || !w->Visible()) continue;
+    const QWidget* frame = NativeWindow(*w);
+    if (frame && frame->windowModality() == Qt::ApplicationModal) return w;
+    const QWidget* parent = w->Private().sheetParent;
+    if (w == front || (parent && WindowFromWidget(parent) == front)) return w;
+  }
+  return nullptr;
+}
+
+// Whether `item` may run while `modal` is up.
+bool AllowedUnderModal(const MenuItem& item, platform::Window& modal) {
+  if (item.ServesModalWindows()) return true;
+  const std::string name = item.Name();
+  return !name.empty() && modal.HasMenuHandler(name);
 }
 
 // Whether a shortcut pressed (`pressed`) chooses an item's shortcut (`wanted`). A punctuation key
@@ -200,12 +222,24 @@ void EnableMenuItems(platform::MenuBar* bar, platform::Window* front) {
     if (auto* list = dynamic_cast<ListBox*>(front->Focus()))
       App().RunEvent([&] { list->Event_EnableMenuItems(); });
   }
+  // No other window takes a command while a modal window is up: what that window does not handle
+  // goes dark, whatever the enabling events said.
+  platform::Window* modal = ModalWindowInCharge(front);
+  if (bar && modal) {
+    std::vector<MenuItemPtr> all;
+    Collect(*bar, all);
+    for (const MenuItemPtr& item : all)
+      if (item->Count() == 0 && item->Parent() != bar && !AllowedUnderModal(*item, *modal))
+        item->SetEnabled(false);
+  }
 }
 
 bool DispatchMenuChoice(MenuItem& item, platform::Window* front) {
   MenuItemPtr keepItem = item.weak_from_this().lock();
   WindowPtr keepWindow = front ? front->weak_from_this().lock() : App().FrontWindow();
   if (!front) front = keepWindow.get();
+  if (platform::Window* modal = ModalWindowInCharge(front); modal && !AllowedUnderModal(item, *modal))
+    return false;
   // A handler that failed (its failure already reported) ends the choice: the next one in the chain
   // is not run as if the first had declined.
   const int32_t failures = App().FailureCount();

@@ -108,6 +108,7 @@ struct MenuItem::Impl {
   std::string commandKey;
   MenuShortcut parsed;
   bool autoEnable = true;
+  bool servesModalWindows = false;
   bool enabled = true;
   bool checked = false;
   int32_t index = -1;
@@ -241,6 +242,12 @@ bool MenuItem::AutoEnable() const {
 }
 void MenuItem::SetAutoEnable(bool value) {
   impl_->autoEnable = value;
+}
+bool MenuItem::ServesModalWindows() const {
+  return impl_->servesModalWindows;
+}
+void MenuItem::SetServesModalWindows(bool value) {
+  impl_->servesModalWindows = value;
 }
 bool MenuItem::Enabled() const {
   return impl_->enabled;

@@ -96,6 +96,11 @@ class MenuItem : public std::enable_shared_from_this<MenuItem>, public Object {
 
   bool AutoEnable() const;
   void SetAutoEnable(bool value);
+  // While a modal window (or a sheet, for its parent) is up, only the items that window handles by
+  // name run; an item marked here also keeps working there (the text items of the Edit menu, which
+  // act on the modal window's own fields). Off by default.
+  bool ServesModalWindows() const;
+  void SetServesModalWindows(bool value);
   bool Enabled() const;
   void SetEnabled(bool value);
   void Enable() { SetEnabled(true); }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +26,40 @@ namespace platform {
 namespace {
 std::atomic<int32_t> nextHandle{1};
 constexpr const char* kWindowProperty = "platform_window";
+
+// What the window manager adds around a window's client area (title bar, borders). Taken from a
+// window it has already framed; before that, a generous guess, so that a title bar is never pushed
+// above the screen. Without a window manager (offscreen) there is nothing around a window.
+QMargins DecorationMargins(const QWidget& frame) {
+  if (frame.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return {};
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    if (outer == inner) continue;
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+  }
+  return {8, 32, 8, 8};
+}
+
+// Moves a window's client rectangle so that the window with its decorations lies on the screen that
+// holds its top-left corner (the main screen when none does). A window larger than the screen keeps
+// its title bar and left edge on it.
+QRect KeepOnScreen(const QWidget& frame, const QRect& client) {
+  QScreen* screen = QGuiApplication::screenAt(client.topLeft());
+  if (!screen) screen = QGuiApplication::screenAt(client.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return client;
+  const QRect area = screen->availableGeometry();
+  const QMargins m = DecorationMargins(frame);
+  int x = std::min(client.x(), area.right() + 1 - m.right() - client.width());
+  int y = std::min(client.y(), area.bottom() + 1 - m.bottom() - client.height());
+  x = std::max(x, area.left() + m.left());
+  y = std::max(y, area.top() + m.top());
+  return {x, y, client.width(), client.height()};
+}
 }  // namespace
 
 // The top-level widget of a window: frame events become the window's events.
@@ -101,6 +136,18 @@ class WindowFrame : public QWidget {
   }
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && owner_) {
+      // A window manager may minimise or maximise a window whose boxes say it cannot be (many keep
+      // those boxes whatever the window asks, or offer them in a window menu): the window comes back.
+      const bool minimised = windowState().testFlag(Qt::WindowMinimized) && !owner_->MinimizeButton();
+      const bool maximised = windowState().testFlag(Qt::WindowMaximized) && !owner_->MaximizeButton();
+      if (minimised || maximised) {
+        QPointer<QWidget> self(this);
+        QTimer::singleShot(0, this, [self] {
+          if (self && self->isVisible()) self->showNormal();
+        });
+      }
+    }
     if (e->type() == QEvent::ActivationChange && owner_) {
       platform::Window* w = owner_;
       if (isActiveWindow()) {
@@ -241,13 +288,15 @@ void Window::Impl::ApplyWindowFlags() {
       flags = Qt::Sheet;
       break;
     case WindowKind::Drawer:
-      flags = Qt::Drawer;
+      // A drawer slides out of its parent's side: no title bar, so no box a window manager could
+      // offer (most window managers ignore a request to drop only the minimise or close box).
+      flags = Qt::Drawer | Qt::FramelessWindowHint;
       break;
     case WindowKind::Floating:
       flags = Qt::Tool | Qt::WindowStaysOnTopHint;
       break;
   }
-  if (boxesChosen && kind != WindowKind::PlainModal) {
+  if (boxesChosen && kind != WindowKind::PlainModal && kind != WindowKind::Drawer) {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeButton) flags |= Qt::WindowCloseButtonHint;
     if (minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
@@ -353,11 +402,23 @@ void Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
   width = std::max({width, impl_->minWidth, 1});
   height = std::max({height, impl_->minHeight, 1});
   const int32_t mh = impl_->MenuHeight();
+  // Callers that only size a window pass its current Left and Top; such a window stays unplaced, and
+  // the window manager places it when it shows (a position given to Qt would pin its client area,
+  // leaving the title bar above the screen at 0, 0).
+  const bool place = impl_->positioned || left != Left() || top != Top();
   if (!impl_->resizable) {
     impl_->frame->setMinimumSize(0, 0);
     impl_->frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  impl_->frame->setGeometry(left, top - mh, width, height + mh);
+  if (place) {
+    // Where a window comes up (a stored place may be from another screen), it comes up whole on a
+    // screen; a shown window goes where the program moves it.
+    impl_->positioned = true;
+    const QRect client(left, top - mh, width, height + mh);
+    impl_->frame->setGeometry(impl_->frame->isVisible() ? client : KeepOnScreen(*impl_->frame, client));
+  } else {
+    impl_->frame->resize(width, height + mh);
+  }
   // Until the window is shown its layout does not run; the content follows the frame directly so
   // that controls locked to the edges follow at once.
   if (impl_->content->size() != QSize(width, height)) impl_->content->resize(width, height);

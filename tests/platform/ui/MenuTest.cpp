@@ -11,6 +11,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "support/MenuDriver.h"
 #include "support/UiScript.h"
@@ -443,6 +444,75 @@ TEST_F(MenuWindowTest, AChoiceGoesToTheItemThenTheFrontWindowThenTheApplication)
     App().RemoveMenuHandler("mnuMovieSettings");
     w->Close();
   }
+}
+
+TEST_F(MenuWindowTest, AModalWindowTakesOnlyItsOwnCommandsAndASheetBlocksOnlyItsParent) {
+  std::vector<std::string> log;
+  WindowPtr parent = NewShownWindow();
+  WindowPtr other = NewShownWindow();
+  for (const auto& [w, who] : {std::pair{parent, "parent"}, std::pair{other, "other"}})
+    w->AddMenuHandler("FileSave", [&log, who = std::string(who)] {
+      log.push_back(who + " saves");
+      return true;
+    });
+  AddAppHandler("FileNew", [&] {
+    log.push_back("new window");
+    return true;
+  });
+  // The Edit item for text fields keeps working in a modal window's fields.
+  Find("EditUndo")->SetServesModalWindows(true);
+  AddAppHandler("EditUndo", [&] {
+    log.push_back("undo typing");
+    return true;
+  });
+  struct Case {
+    const char* what;
+    platform::WindowKind kind;
+    bool sheet;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"application-modal", platform::WindowKind::Document, false, {"own copy", "undo typing"}},
+      {"drawer of the parent",
+       platform::WindowKind::Drawer,
+       true,
+       {"own copy", "undo typing", "other saves"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    auto modal = platform::NewWindow<platform::Window>(c.kind);
+    modal->AddMenuHandler("mnuEditCopy", [&] {
+      log.push_back("own copy");
+      return true;
+    });
+    platform::Timer user;
+    user.SetPeriod(10);
+    user.SetRunMode(platform::Timer::Mode::Single);
+    user.OnAction = [&] {
+      Find("mnuEditCopy")->Choose(modal.get());
+      Find("EditUndo")->Choose(modal.get());
+      Find("FileSave")->Choose(modal.get());
+      Find("FileNew")->Choose(modal.get());
+      tessatest::PressKeys(*modal, "Cmd+N");
+      Find("FileSave")->Choose(parent.get());
+      Find("FileSave")->Choose(other.get());
+      platform::EnableMenuItems(bar_.get(), modal.get());
+      EXPECT_FALSE(Find("FileNew")->Enabled());
+      EXPECT_TRUE(Find("mnuEditCopy")->Enabled());
+      modal->Close();
+    };
+    if (c.sheet)
+      modal->ShowModalWithin(*parent);
+    else
+      modal->ShowModal();
+    EXPECT_EQ(log, c.expected);
+  }
+  // With the modal window gone, every window's commands run again.
+  log.clear();
+  EXPECT_TRUE(Find("FileSave")->Choose(parent.get()));
+  EXPECT_TRUE(Find("FileNew")->Choose(parent.get()));
+  EXPECT_EQ(log, (std::vector<std::string>{"parent saves", "new window"}));
 }
 
 TEST_F(MenuWindowTest, GroupHandlersReceiveTheChosenMembersIndex) {

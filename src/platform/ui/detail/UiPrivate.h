@@ -47,6 +47,8 @@ struct Window::Impl {
   bool closing = false;
   bool closePending = false;
   bool everShown = false;
+  // Set once the program gave the window a position; until then the window manager places it.
+  bool positioned = false;
   int32_t busyCount = 0;
   platform::MenuBar* menuBar = nullptr;
   std::vector<QEventLoop*> modalLoops;
@@ -116,6 +118,8 @@ void BringWindowToFront(platform::Window* window);
 void KeepWindowAlive(platform::Window* window);
 void ReleaseWindowLater(platform::Window* window);
 std::vector<platform::Window*> OpenWindowsInOrder();
+// The windows that have been brought forward, the front-most first.
+std::vector<platform::Window*> WindowsFrontFirst();
 
 // Where the menu code registered its menu bar builder (SetMenuBarAttacher).
 std::function<void(platform::Window&, platform::MenuBar*)>& MenuBarAttacherSlot();

@@ -1,0 +1,470 @@
+// The program's windows as a user meets them under a real window manager (openbox, on the X display
+// that scripts/wm-run.sh provides): each window, opened the way its menu or key opens it, has its
+// whole frame on the screen, the title bar and boxes its kind and settings ask for (a window that
+// may not be minimised or maximised comes back when the window manager does it anyway), and no
+// control's text cut in its font. With TESSAPLAY_WM_SHOTS naming a folder, every window checked is
+// also written there as a picture of the whole screen (scripts/wm-screenshots.sh).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "editors/wndViewer.h"
+#include "model/SpotClass.h"
+#include "platform/core/FolderItem.h"
+#include "platform/media/CaptureEngine.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/EditField.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/Native.h"
+#include "project_window/wndProject.h"
+#include "services/Globals.h"
+#include "services/Prefs.h"
+#include "services/wndInput.h"
+#include "support/ListBoxDriver.h"
+#include "support/MediaFixtures.h"
+#include "support/MenuDriver.h"
+#include "support/TestEnvironment.h"
+#include "support/UiScript.h"
+
+namespace {
+
+using platform::DialogRequest;
+using platform::Interaction;
+
+// Lets events run for `ms` milliseconds, so that the window manager's answers arrive.
+void Settle(int ms) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+  QApplication::processEvents();
+}
+
+// Runs an X tool with an argument list and returns what it printed.
+std::string RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(5000);
+  return process.readAllStandardOutput().toStdString();
+}
+
+QString WindowId(platform::Window& window) {
+  return QStringLiteral("0x%1").arg(platform::NativeWindow(window)->winId(), 0, 16);
+}
+
+// What the window manager says about a window: the size of its frame on each side, the actions it
+// allows the user and the window's state.
+struct ManagedState {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool extentsKnown = false;
+  std::string allowed;
+  std::string state;
+  bool Allows(const std::string& action) const {
+    return allowed.find("_NET_WM_ACTION_" + action) != std::string::npos;
+  }
+  bool Is(const std::string& s) const { return state.find("_NET_WM_STATE_" + s) != std::string::npos; }
+};
+
+ManagedState QueryManager(platform::Window& window) {
+  ManagedState m;
+  const QString id = WindowId(window);
+  const std::string extents = RunTool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
+  m.extentsKnown = std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &m.left,
+                               &m.right, &m.top, &m.bottom) == 4;
+  m.allowed = RunTool("xprop", {"-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+  m.state = RunTool("xprop", {"-id", id, "_NET_WM_STATE"});
+  return m;
+}
+
+// Waits until the window manager has framed the shown window, then a little longer for painting.
+ManagedState WaitUntilManaged(platform::Window& window) {
+  ManagedState m;
+  for (int i = 0; i < 100; ++i) {
+    Settle(30);
+    QWidget* frame = platform::NativeWindow(window);
+    if (!frame || !frame->isVisible()) continue;
+    m = QueryManager(window);
+    if (m.extentsKnown && !m.allowed.empty()) break;
+  }
+  Settle(200);
+  return m;
+}
+
+// The texts of the window's visible labels and buttons that do not fit their bounds in their font:
+// one line per control, naming it.
+std::vector<std::string> CutTexts(platform::Window& window) {
+  std::vector<std::string> cut;
+  for (platform::Control* control : window.AllControls()) {
+    QWidget* widget = platform::NativeWidget(*control);
+    if (!widget || !widget->isVisible()) continue;
+    QString text;
+    QRect room;
+    bool wraps = false;
+    const QFontMetrics fm(widget->font());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      text = label->text();
+      room = label->contentsRect().marginsRemoved(
+          QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+      wraps = label->wordWrap();
+      if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) continue;
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      text = button->text();
+      text.remove(QLatin1Char('&'));
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = text;
+      QStyle::SubElement element = QStyle::SE_PushButtonContents;
+      if (qobject_cast<QCheckBox*>(button)) element = QStyle::SE_CheckBoxContents;
+      if (qobject_cast<QRadioButton*>(button)) element = QStyle::SE_RadioButtonContents;
+      if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
+          !qobject_cast<QRadioButton*>(button))
+        continue;
+      room = button->style()->subElementRect(element, &option, button);
+      if (element == QStyle::SE_PushButtonContents) room.adjust(2, 0, -2, 0);
+    } else {
+      continue;
+    }
+    if (text.trimmed().isEmpty() || room.isEmpty()) continue;
+    bool fits = true;
+    if (wraps) {
+      const QRect needed = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+      fits = needed.height() <= room.height() + 1;
+    } else {
+      QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+      while (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+      int widest = 0;
+      for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+      fits = widest <= room.width() && fm.height() * lines.size() <= room.height() + 2;
+    }
+    if (!fits)
+      cut.push_back(control->Name() + " \"" + text.toStdString() + "\" needs " +
+                    std::to_string(fm.horizontalAdvance(text)) + " x " + std::to_string(fm.height()) +
+                    ", has " + std::to_string(room.width()) + " x " + std::to_string(room.height()));
+  }
+  return cut;
+}
+
+void SaveScreen(const std::string& name) {
+  const char* folder = std::getenv("TESSAPLAY_WM_SHOTS");
+  if (!folder || !*folder) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen)
+    screen->grabWindow(0).save(QString::fromStdString(std::string(folder) + "/" + name + ".png"), "PNG");
+}
+
+// What a window's Part asks of its frame. Unset: the Part does not say, or the window manager
+// decides.
+struct Frame {
+  bool titleBar = true;
+  std::optional<bool> resizable = std::nullopt;
+  std::optional<bool> minimise = std::nullopt;
+  std::optional<bool> maximise = std::nullopt;
+};
+
+// The checks every window gets. `name` names the screenshot and the failures.
+void CheckWindow(platform::Window& window, const std::string& name, const Frame& want) {
+  SCOPED_TRACE(name);
+  QWidget* frame = platform::NativeWindow(window);
+  ASSERT_NE(frame, nullptr);
+  ManagedState m = WaitUntilManaged(window);
+  ASSERT_TRUE(m.extentsKnown) << "the window manager never framed the window";
+  SaveScreen(name);
+
+  // The whole frame on a screen.
+  const QRect client = frame->geometry();
+  const QRect outer = client.adjusted(-m.left, -m.top, m.right, m.bottom);
+  QScreen* screen = QGuiApplication::screenAt(client.center());
+  ASSERT_NE(screen, nullptr) << "the window is on no screen";
+  EXPECT_TRUE(screen->geometry().contains(outer))
+      << "frame at " << outer.x() << ", " << outer.y() << " (" << outer.width() << " x " << outer.height()
+      << ") is not on the screen";
+
+  // Title bar, resizing and the boxes.
+  EXPECT_EQ(m.top > m.bottom + 5, want.titleBar)
+      << "title bar (frame extents " << m.top << " top, " << m.bottom << " bottom)";
+  if (want.resizable) {
+    EXPECT_EQ(m.Allows("RESIZE"), *want.resizable) << "resizable: " << m.allowed;
+  }
+  if (want.maximise == false && want.resizable == false) {
+    EXPECT_FALSE(m.Allows("MAXIMIZE")) << m.allowed;
+  }
+  if (want.maximise == false && want.resizable != false) {
+    RunTool("wmctrl", {"-i", "-r", WindowId(window), "-b", "add,maximized_vert,maximized_horz"});
+    Settle(400);
+    m = QueryManager(window);
+    EXPECT_FALSE(m.Is("MAXIMIZED_VERT") || m.Is("MAXIMIZED_HORZ")) << "stayed maximised: " << m.state;
+  }
+  if (want.minimise == false) {
+    RunTool("xdotool", {"windowminimize", WindowId(window)});
+    Settle(600);
+    m = QueryManager(window);
+    EXPECT_FALSE(m.Is("HIDDEN")) << "stayed minimised: " << m.state;
+    EXPECT_FALSE(frame->isMinimized());
+    // The window manager may have taken other windows with it; they come back with this one.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+      if (other->isVisible()) {
+        EXPECT_FALSE(other->isMinimized()) << other->windowTitle().toStdString();
+      }
+    }
+  }
+
+  // A modal window takes no other window's command: Ctrl+N, typed in it, opens no project.
+  if (window.IsModal()) {
+    const size_t projects = Globals::OpenProjects.size();
+    frame->activateWindow();
+    Settle(100);
+    RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+n"});
+    Settle(300);
+    EXPECT_EQ(Globals::OpenProjects.size(), projects) << "Ctrl+N opened a project window";
+  }
+
+  // Texts that fit.
+  const std::vector<std::string> cut = CutTexts(window);
+  EXPECT_TRUE(cut.empty()) << [&] {
+    std::string all;
+    for (const std::string& c : cut) all += "\n  " + c;
+    return "cut texts:" + all;
+  }();
+}
+
+class WindowManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::apppref = std::make_shared<platform::Dictionary>();
+    app_ = std::make_unique<App>();
+    app_->SetMenuBar(&MenuBar1::Instance());
+    _ApplicationAddMenuHandlers(*app_);
+    Globals::TrackNames = {"Music", "Narration", "Effects 1", "Effects 2"};
+  }
+  void TearDown() override {
+    for (const auto& w : std::vector<std::shared_ptr<wndProject>>(Globals::OpenProjects))
+      if (w && !w->IsClosed()) {
+        w->SetProjectDirty(false);
+        w->Close();
+      }
+    Settle(100);
+    app_.reset();
+    Prefs::apppref = nullptr;
+  }
+
+  // A shown project window holding one clip of each fixture given.
+  std::shared_ptr<wndProject> Project(const std::vector<tessatest::MediaFixture>& clips) {
+    std::shared_ptr<wndProject> w = wndProject::NewProjectWindow();
+    w->OpenProject(nullptr);
+    w->Show();
+    for (tessatest::MediaFixture clip : clips)
+      w->ImportSpot(platform::FolderItem::FromPath(tessatest::MediaFixturePath(clip)), -1, nullptr, {});
+    w->UpdateSpotLibraryListbox();
+    return w;
+  }
+
+  // Chooses a menu item in `from` as the user would; `inside` then acts in the modal window that
+  // opens, and closes it.
+  void ThroughMenu(platform::Window& from, const std::string& item,
+                   const std::function<void(platform::Window&)>& inside) {
+    platform::MenuItemPtr menuItem = MenuBar1::Instance().FindItem(item);
+    ASSERT_NE(menuItem, nullptr) << item;
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      ASSERT_NE(request.ModalWindow, nullptr);
+      opened = true;
+      inside(*request.ModalWindow);
+      if (!request.ModalWindow->IsClosed()) request.ModalWindow->Close();
+    });
+    ASSERT_TRUE(tessatest::ClickMenuItem(from, *menuItem)) << item << " is not available";
+    EXPECT_TRUE(opened) << item << " opened no modal window";
+  }
+
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(WindowManagerTest, ProjectWindowEmptyAndWithClips) {
+  auto empty = Project({});
+  CheckWindow(*empty, "project_empty", {.resizable = true, .maximise = false});
+  auto clips = Project(
+      {tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::Wav, tessatest::MediaFixture::Png});
+  clips->lbLibSpots->SetListIndex(1);
+  CheckWindow(*clips, "project_clips", {.resizable = true, .maximise = false});
+  // A clip whose file has gone shows offline.
+  clips->lbLibSpots->SetListIndex(-1);
+  for (int32_t row = 0; row < clips->lbLibSpots->ListCount(); ++row) {
+    if (SpotClassPtr clip = clips->lb2spot(clips->lbLibSpots.get(), row)) clip->offline = true;
+  }
+  clips->UpdateSpotLibraryListbox();
+  CheckWindow(*clips, "project_offline", {.resizable = true, .maximise = false});
+}
+
+TEST_F(WindowManagerTest, PreferencesAndAbout) {
+  auto w = Project({});
+  ThroughMenu(*w, "mnuPreferences", [](platform::Window& prefs) {
+    CheckWindow(prefs, "preferences", {.resizable = false, .maximise = false});
+  });
+  ThroughMenu(*w, "mnuAbout", [](platform::Window& about) {
+    CheckWindow(about, "about", {.resizable = false, .minimise = false, .maximise = false});
+  });
+}
+
+TEST_F(WindowManagerTest, ProjectDialogsFromTheMenus) {
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::Wav});
+  w->lbLibSpots->SetListIndex(0);
+  ThroughMenu(*w, "mnuMovieSettings", [](platform::Window& settings) {
+    CheckWindow(settings, "movie_settings", {.resizable = false, .maximise = false});
+  });
+  ThroughMenu(*w, "mnuFileExport", [](platform::Window& exporter) {
+    CheckWindow(exporter, "export_movie", {.resizable = false, .minimise = false, .maximise = false});
+  });
+  ThroughMenu(*w, "mnuExportXML", [](platform::Window& deliver) {
+    CheckWindow(deliver, "deliver", {.resizable = false, .maximise = false});
+  });
+  // The speed input has no Cancel: it is answered with a speed in range.
+  ThroughMenu(*w, "mnuSpeed", [](platform::Window& input) {
+    CheckWindow(input, "speed_input", {.resizable = false, .maximise = false});
+    auto& dialog = dynamic_cast<class wndInput&>(input);
+    dialog.EditField1.SetText("100");
+    dialog.PushButton1.Push();
+  });
+}
+
+TEST_F(WindowManagerTest, EditorForAMovieASoundAndAPictureAndTheTrimWindow) {
+  auto w = Project(
+      {tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::Wav, tessatest::MediaFixture::Png});
+  const Frame drawer{.titleBar = false, .resizable = false, .minimise = false, .maximise = false};
+  for (const auto& [row, name] : std::vector<std::pair<int32_t, std::string>>{
+           {0, "editor_movie"}, {1, "editor_sound"}, {2, "editor_picture"}}) {
+    w->lbLibSpots->SetListIndex(row);
+    w->lbLibSpots->SetFocus();
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&, name = name](const DialogRequest& request) {
+      ASSERT_NE(request.ModalWindow, nullptr);
+      opened = true;
+      CheckWindow(*request.ModalWindow, name, drawer);
+      request.ModalWindow->Close();
+    });
+    tessatest::PressKeys(*w, "Return");
+    EXPECT_TRUE(opened) << name;
+  }
+  // The trim window works on two adjacent movies.
+  auto movies = Project({tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::SilentMov});
+  movies->lbLibSpots->SetListIndex(0);
+  movies->lbLibSpots->SetSelected(1, true);
+  ThroughMenu(*movies, "mnuTrim", [&](platform::Window& trim) { CheckWindow(trim, "trim", drawer); });
+}
+
+TEST_F(WindowManagerTest, ViewerFromThePreviewCommand) {
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
+  platform::MenuItemPtr preview = MenuBar1::Instance().FindItem("mnuPreview");
+  // First where the window manager puts it, then at a place stored by an earlier run in the top left
+  // corner (its content there would leave the title bar above the screen) and far off the screen.
+  const std::vector<std::pair<std::string, std::optional<std::pair<int32_t, int32_t>>>> places = {
+      {"viewer", std::nullopt},
+      {"viewer_stored_top_left", std::pair{0, 0}},
+      {"viewer_stored_off", std::pair{5000, -400}}};
+  for (const auto& [name, stored] : places) {
+    SCOPED_TRACE(name);
+    if (stored) {
+      Prefs::SaveAppPref(2, stored->first);
+      Prefs::SaveAppPref(3, stored->second);
+    }
+    ASSERT_TRUE(tessatest::ClickMenuItem(*w, *preview));
+    std::shared_ptr<platform::Window> viewer;
+    for (int i = 0; i < 100 && !viewer; ++i) {
+      Settle(50);
+      for (int32_t k = 0; k < app_->WindowCount(); ++k)
+        if (auto candidate = std::dynamic_pointer_cast<class wndViewer>(app_->WindowAt(k));
+            candidate && candidate->Visible())
+          viewer = candidate;
+    }
+    ASSERT_NE(viewer, nullptr) << "no viewer came up";
+    CheckWindow(*viewer, name, {.resizable = true});
+    viewer->Close();
+    Settle(100);
+  }
+}
+
+TEST_F(WindowManagerTest, TitleEditorAutoTitlesMenuTextAndTheAnimationSheet) {
+  auto w = Project({tessatest::MediaFixture::Png, tessatest::MediaFixture::Jpeg});
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuInsertTitle")));
+  const int32_t titleRow = w->lbLibSpots->ListCount() - 1;
+  {
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      ASSERT_NE(request.ModalWindow, nullptr);
+      opened = true;
+      CheckWindow(*request.ModalWindow, "title_editor", {});
+      request.ModalWindow->Close();
+    });
+    int32_t x = 0, y = 0;
+    tessatest::ListCellPoint(*w->lbLibSpots, titleRow, 0, x, y);
+    x += 120;  // past the check box
+    tessatest::ListClick(*w->lbLibSpots, x, y);
+    tessatest::ListClick(*w->lbLibSpots, x, y, tessatest::kNoModifier, true);
+    EXPECT_TRUE(opened) << "a double click on the title card opened no title editor";
+  }
+  ThroughMenu(*w, "mnuMenuText", [](platform::Window& window) { CheckWindow(window, "menu_text", {}); });
+  // The automatic titles window is an ordinary window beside the project.
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuAutoTitle")));
+  platform::WindowPtr autoTitles = app_->FrontWindow();
+  ASSERT_NE(autoTitles, nullptr);
+  ASSERT_NE(autoTitles.get(), w.get()) << "no automatic titles window came up";
+  CheckWindow(*autoTitles, "auto_titles", {});
+  autoTitles->Close();
+  // The animation sheet takes the checked pictures; the title card is left out.
+  w->lbLibSpots->SetCellCheck(titleRow, 0, false);
+  ThroughMenu(*w, "mnuCreateAnimationSequence",
+              [](platform::Window& sheet) { CheckWindow(sheet, "animation_sheet", {}); });
+}
+
+TEST_F(WindowManagerTest, TheLicenseAgreement) {
+  tessatest::DialogScript script;
+  bool opened = false;
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    ASSERT_NE(request.ModalWindow, nullptr);
+    opened = true;
+    CheckWindow(*request.ModalWindow, "agreement", {});
+    request.ModalWindow->Close();
+  });
+  Globals::ShowEULA(false);
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(WindowManagerTest, TheNarrationDrawer) {
+  platform::SetCaptureDevicesForTesting(
+      {{"Test Microphone", false, "sine=frequency=500:sample_rate=48000:samples_per_frame=480"}});
+  const std::string capture = tessatest::MakeTempFolder("capture");
+  Prefs::SaveAppPref(33, platform::FolderItem::FromPath(capture)->GetSaveInfo());
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
+  ThroughMenu(*w, "mnuRecordNarration", [](platform::Window& drawer) {
+    CheckWindow(drawer, "narration",
+                {.titleBar = false, .resizable = false, .minimise = false, .maximise = false});
+  });
+  platform::ResetCaptureDevicesForTesting();
+}
+
+}  // namespace

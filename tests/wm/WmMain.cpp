@@ -1,0 +1,37 @@
+// Entry point of the window-manager checks: like every test program it gets a private HOME and XDG
+// folders, but Qt runs on the real X display that scripts/wm-run.sh provides, with openbox managing
+// the windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/TestEnvironment.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "no X display: run this program through scripts/wm-run.sh\n");
+    return 1;
+  }
+  // A window manager names itself on the root window; without one nothing here means anything.
+  QProcess probe;
+  probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  if (!probe.waitForFinished(5000) || !probe.readAllStandardOutput().contains("window id")) {
+    std::fprintf(stderr, "no window manager on %s: run this program through scripts/wm-run.sh\n", display);
+    return 1;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const std::string home = tessatest::IsolateTestEnvironment();
+  QApplication app(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
+}
