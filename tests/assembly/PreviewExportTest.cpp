@@ -526,6 +526,8 @@ TEST_F(PreviewExport, FittingStylesShowTheSamePictureInEveryOutput) {
       }
     }
   }
+}
+
 TEST_F(PreviewExport, ACancelWhileTheLastRowsCardIsDrawnLeavesNoExport) {
   // The last row ends in a title card: the automatic title of the last clip, or a card row.
   const struct {
