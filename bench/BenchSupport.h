@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -75,6 +76,18 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
 inline std::string FfmpegCommand() {
   const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
   return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
+}
+
+// The process's peak resident memory in kB since the last ResetPeakRss (or since it started).
+inline int64_t PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+inline void ResetPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace tessabench

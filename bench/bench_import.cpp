@@ -208,17 +208,8 @@ BENCHMARK(BM_ImportIntoProject)
     ->Iterations(2)
     ->UseRealTime();
 
-// The process's peak resident memory in kB since the last reset.
-int64_t PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
-  return 0;
-}
-void ResetPeakRss() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+using tessabench::PeakRssKb;
+using tessabench::ResetPeakRss;
 
 void BM_PictureTestHugeSparsePng(benchmark::State& state) {
   tessabench::StartOffscreenApplication();

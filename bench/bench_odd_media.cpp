@@ -73,16 +73,8 @@ std::string MakeFile(const Kind& kind) {
   return path;
 }
 
-int64_t PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
-  return 0;
-}
-void ResetPeakRss() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+using tessabench::PeakRssKb;
+using tessabench::ResetPeakRss;
 
 void BM_OddMedia(benchmark::State& state) {
   const Kind& kind = Kinds()[static_cast<size_t>(state.range(0))];

@@ -1,5 +1,9 @@
 #include "support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -44,6 +48,16 @@ std::string FfmpegPath() {
 }
 std::string FfprobePath() {
   return FromEnv("TESSAPLAY_FFPROBE", "ffprobe");
+}
+
+int RunTestsIsolated(int& argc, char** argv, const char* qtPlatform) {
+  setenv("QT_QPA_PLATFORM", qtPlatform, 1);
+  const std::string home = IsolateTestEnvironment();
+  QApplication app(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
 }
 
 }  // namespace tessatest

@@ -3,13 +3,10 @@
 // the windows.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "support/TestEnvironment.h"
 
@@ -27,11 +24,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no window manager on %s: run this program through scripts/wm-run.sh\n", display);
     return 1;
   }
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  const std::string home = tessatest::IsolateTestEnvironment();
-  QApplication app(argc, argv);
-  const int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return result;
+  return tessatest::RunTestsIsolated(argc, argv, "xcb");
 }
