@@ -76,6 +76,8 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
       us.cpu.push_back(cpu);
       us.peakMb = std::max(us.peakMb, double(tessabench::StatusBytes("VmHWM")) / (1 << 20));
 
+      // A spawned child's peak counts the peak of the process it was spawned from: start a new one.
+      tessabench::StartPeak();
       struct rusage usage = {};
       const double theirWall = tessabench::Seconds([&] {
         if (!tessabench::RunProgram(ffmpeg, false, &usage)) state.SkipWithError("ffmpeg failed");
