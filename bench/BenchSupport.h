@@ -3,9 +3,12 @@
 // so that a benchmark never reads or writes the user's own preferences and documents. The home, and
 // all that the run wrote into it, is removed when the program exits.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +59,9 @@ inline const std::string& StartOffscreenApplication() {
 
 // Runs a program with an argument list (never through a shell), its standard output thrown away when
 // `quiet`; true when it exits with 0. Benchmarks make their media with the ffmpeg command this way.
-inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = false) {
+// `usage`, when given, receives the child's CPU times and peak resident size.
+inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = false,
+                       struct rusage* usage = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -68,7 +73,9 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
+  struct rusage spent = {};
+  if (wait4(pid, &status, 0, &spent) != pid) return false;
+  if (usage) *usage = spent;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -78,16 +85,38 @@ inline std::string FfmpegCommand() {
   return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
 }
 
-// The process's peak resident memory in kB since the last ResetPeakRss (or since it started).
-inline int64_t PeakRssKb() {
+// CPU seconds (user and system) in a resource usage record.
+inline double CpuSeconds(const struct rusage& usage) {
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds this process has spent so far, on all its threads.
+inline double ProcessCpuSeconds() {
+  struct rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline int64_t StatusBytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
-  return 0;
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::atoll(line.c_str() + field.size() + 1) * 1024;
+  return -1;
 }
-inline void ResetPeakRss() {
+
+// Gives freed memory back to the system and starts a new peak of this process's resident size.
+inline void StartPeak() {
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's peak resident memory in kB since the last StartPeak (or since it started).
+inline int64_t PeakRssKb() {
+  return std::max<int64_t>(0, StatusBytes("VmHWM") / 1024);
 }
 
 }  // namespace tessabench

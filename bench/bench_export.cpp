@@ -1,13 +1,16 @@
-// The self-contained copy of ten 720p clips against the ffmpeg command doing the same work with the
-// same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). Reports both times and
-// their ratio; the target is a ratio of at most 1.1. The clips are made once in a private folder
-// that is removed at exit.
+// The self-contained copy of ten clips (720p, then 1080p) against the ffmpeg command doing the same
+// work with the same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). The two sides
+// run alternately, several pairs, so that a change in the machine's load falls on both; each pair
+// gives a ratio of wall time and of CPU time (ours / ffmpeg's), and the medians are reported with
+// each side's median times and peak resident memory. The target is a CPU ratio of at most 1.0 and
+// a peak no higher than ffmpeg's. The clips are made once in a private folder removed at exit.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,41 +22,97 @@
 
 namespace {
 
-void BM_SelfContainedAgainstFfmpeg(benchmark::State& state) {
-  static tessabench::ExportClips clips("export-clips");
+// Pairs of runs: 5, or $TESSAPLAY_BENCH_PAIRS.
+int Pairs() {
+  const char* pairs = std::getenv("TESSAPLAY_BENCH_PAIRS");
+  return pairs && std::atoi(pairs) > 0 ? std::atoi(pairs) : 5;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Side {
+  std::vector<double> wall, cpu;
+  double peakMb = 0;  // the highest of the runs
+};
+
+void Run(benchmark::State& state, tessabench::ExportClips& clips) {
   const std::string ours = (clips.folder / "ours.mov").string();
   const std::string theirs = (clips.folder / "theirs.mov").string();
-  double oursTime = 0, theirsTime = 0;
-  for (auto _ : state) {
-    oursTime = tessabench::Seconds([&] {
-      auto movie = platform::EditableMovie::New();
-      for (const auto& path : clips.paths) {
-        auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
-        if (clip) movie->AppendMovieSegment(clip, 0, clip->Duration());
-      }
-      if (!movie->Flatten(platform::FolderItem::FromPath(ours), false, true, false))
-        state.SkipWithError("Flatten failed");
-    });
-    theirsTime = tessabench::Seconds([&] {
-      std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
-      std::string graph;
-      for (int i = 0; i < tessabench::ExportClips::kCount; ++i) {
-        args.insert(args.end(), {"-i", clips.paths[size_t(i)]});
-        graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
-      }
-      graph += "concat=n=" + std::to_string(tessabench::ExportClips::kCount) + ":v=1:a=1[v][a]";
-      args.insert(
-          args.end(),
-          {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
-           "-pix_fmt",        "yuv420p",    "-c:a", "aac", "-b:a", "192k", "-ar",  "48000",   "-ac",  "2",
-           "-movflags",       "+faststart", theirs});
-      if (!tessabench::RunProgram(args)) state.SkipWithError("ffmpeg failed");
-    });
+  std::vector<std::string> ffmpeg = {tessabench::FfmpegCommand(), "-v", "error", "-nostdin", "-y"};
+  std::string graph;
+  for (int i = 0; i < tessabench::ExportClips::kCount; ++i) {
+    ffmpeg.insert(ffmpeg.end(), {"-i", clips.paths[size_t(i)]});
+    graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
   }
-  state.counters["ours_s"] = oursTime;
-  state.counters["ffmpeg_s"] = theirsTime;
-  state.counters["ratio"] = theirsTime > 0 ? oursTime / theirsTime : 0;
+  graph += "concat=n=" + std::to_string(tessabench::ExportClips::kCount) + ":v=1:a=1[v][a]";
+  ffmpeg.insert(
+      ffmpeg.end(),
+      {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
+       "-pix_fmt",        "yuv420p",    "-c:a", "aac", "-b:a", "192k", "-ar",  "48000",   "-ac",  "2",
+       "-movflags",       "+faststart", theirs});
+
+  Side us, them;
+  std::vector<double> wallRatio, cpuRatio;
+  for (auto _ : state) {
+    for (int pair = 0; pair < Pairs(); ++pair) {
+      tessabench::StartPeak();
+      const double cpu0 = tessabench::ProcessCpuSeconds();
+      const double wall = tessabench::Seconds([&] {
+        auto movie = platform::EditableMovie::New();
+        for (const auto& path : clips.paths) {
+          auto clip = platform::OpenEditableMovie(platform::FolderItem::FromPath(path));
+          if (clip) movie->AppendMovieSegment(clip, 0, clip->Duration());
+        }
+        if (!movie->Flatten(platform::FolderItem::FromPath(ours), false, true, false))
+          state.SkipWithError("Flatten failed");
+      });
+      const double cpu = tessabench::ProcessCpuSeconds() - cpu0;
+      us.wall.push_back(wall);
+      us.cpu.push_back(cpu);
+      us.peakMb = std::max(us.peakMb, double(tessabench::StatusBytes("VmHWM")) / (1 << 20));
+
+      // A spawned child's peak counts the peak of the process it was spawned from: start a new one.
+      tessabench::StartPeak();
+      struct rusage usage = {};
+      const double theirWall = tessabench::Seconds([&] {
+        if (!tessabench::RunProgram(ffmpeg, false, &usage)) state.SkipWithError("ffmpeg failed");
+      });
+      const double theirCpu = tessabench::CpuSeconds(usage);
+      them.wall.push_back(theirWall);
+      them.cpu.push_back(theirCpu);
+      them.peakMb = std::max(them.peakMb, double(usage.ru_maxrss) / 1024);  // kB
+
+      wallRatio.push_back(theirWall > 0 ? wall / theirWall : 0);
+      cpuRatio.push_back(theirCpu > 0 ? cpu / theirCpu : 0);
+      std::fprintf(stderr, "  pair %d: ours %.2f s wall %.2f s CPU, ffmpeg %.2f s wall %.2f s CPU\n",
+                   pair + 1, wall, cpu, theirWall, theirCpu);
+    }
+  }
+  state.counters["ours_wall_s"] = Median(us.wall);
+  state.counters["ffmpeg_wall_s"] = Median(them.wall);
+  state.counters["ours_cpu_s"] = Median(us.cpu);
+  state.counters["ffmpeg_cpu_s"] = Median(them.cpu);
+  state.counters["wall_ratio"] = Median(wallRatio);
+  state.counters["cpu_ratio"] = Median(cpuRatio);
+  state.counters["ours_peak_MB"] = us.peakMb;
+  state.counters["ffmpeg_peak_MB"] = them.peakMb;
 }
-BENCHMARK(BM_SelfContainedAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SelfContained720pAgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-720");
+  Run(state, clips);
+}
+BENCHMARK(BM_SelfContained720pAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SelfContained1080pAgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-1080", 1920, 1080);
+  Run(state, clips);
+}
+BENCHMARK(BM_SelfContained1080pAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -209,7 +209,7 @@ BENCHMARK(BM_ImportIntoProject)
     ->UseRealTime();
 
 using tessabench::PeakRssKb;
-using tessabench::ResetPeakRss;
+using tessabench::StartPeak;
 
 void BM_PictureTestHugeSparsePng(benchmark::State& state) {
   tessabench::StartOffscreenApplication();
@@ -221,7 +221,7 @@ void BM_PictureTestHugeSparsePng(benchmark::State& state) {
   }
   fs::resize_file(path, (uintmax_t(1) << 31) + 4096);
   const auto file = platform::FolderItem::FromPath(path);
-  ResetPeakRss();
+  StartPeak();
   const int64_t before = PeakRssKb();
   bool picture = true;
   for (auto _ : state) picture = picture && platform::IsPictureFileMBS(file);

@@ -74,7 +74,7 @@ std::string MakeFile(const Kind& kind) {
 }
 
 using tessabench::PeakRssKb;
-using tessabench::ResetPeakRss;
+using tessabench::StartPeak;
 
 void BM_OddMedia(benchmark::State& state) {
   const Kind& kind = Kinds()[static_cast<size_t>(state.range(0))];
@@ -83,7 +83,7 @@ void BM_OddMedia(benchmark::State& state) {
   const auto file = platform::FolderItem::FromPath(path);
   auto w = wndProject::NewProjectWindow();
   double import = 0, open = 0;
-  ResetPeakRss();
+  StartPeak();
   const int64_t before = PeakRssKb();
   for (auto _ : state) {
     platform::ClearProbeCache();

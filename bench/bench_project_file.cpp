@@ -40,22 +40,10 @@ constexpr int32_t kClips = 2000;
 constexpr int32_t kPosterWidth = 84;
 constexpr int32_t kPosterHeight = 63;
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
-int64_t StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0)
-      return std::atoll(line.c_str() + field.size() + 1) * 1024;
-  }
-  return -1;
-}
-
 // Gives freed memory back and starts a new peak; the resident size from which the peak is counted.
 int64_t StartPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusBytes("VmRSS");
+  tessabench::StartPeak();
+  return tessabench::StatusBytes("VmRSS");
 }
 
 // A private home for the preferences and documents the program writes, and the offscreen platform.
@@ -159,7 +147,7 @@ bool OpenOnce(benchmark::State& state, const std::string& path, int64_t* peak) {
   state.ResumeTiming();
   w->OpenProject(platform::FolderItem::FromPath(path));
   state.PauseTiming();
-  if (peak) *peak = std::max(*peak, StatusBytes("VmHWM") - before);
+  if (peak) *peak = std::max(*peak, tessabench::StatusBytes("VmHWM") - before);
   const bool opened = !w->IsClosed() && w->spots && w->spots->Count() == kClips;
   Dispose(w);
   state.ResumeTiming();

@@ -188,6 +188,9 @@ bool MovieExportJob::Run(const JobProgress& progress) {
       settings_.height = renderer.Height();
     }
     if (!(settings_.frameRate > 0)) settings_.frameRate = renderer.FrameRate();
+    // An export asks for each time once, going forward: the only frame it may ask for again is the
+    // last one (a still that lasts many frames), so that is all the renderer keeps.
+    renderer.SetFrameCacheBytes(int64_t(renderer.Width()) * renderer.Height() * 4);
   }
   if (sound) {
     if (settings_.sampleRate <= 0) settings_.sampleRate = renderer.NaturalSampleRate();

@@ -1,7 +1,10 @@
 // MovieEncoder on libavformat, libavcodec and libswscale.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/MovieEncoder.h"
@@ -57,6 +60,34 @@ AVSampleFormat SampleFormatFor(const AVCodec* codec) {
     if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) return *f;
   return codec->sample_fmts[0];
 }
+
+// Threads that convert one frame's colours side by side, each a band of rows: the conversion is a
+// large part of an export's work and would otherwise hold up the encoder's own threads.
+int ConversionThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp(cores / 2, 1u, 8u));
+}
+
+// A colour converter between two pictures of one size, working on `threads` bands of rows.
+SwsContext* NewConverter(int width, int height, AVPixelFormat from, AVPixelFormat to, int threads) {
+  SwsContext* c = sws_alloc_context();
+  if (!c) return nullptr;
+  av_opt_set_int(c, "srcw", width, 0);
+  av_opt_set_int(c, "srch", height, 0);
+  av_opt_set_pixel_fmt(c, "src_format", from, 0);
+  av_opt_set_int(c, "dstw", width, 0);
+  av_opt_set_int(c, "dsth", height, 0);
+  av_opt_set_pixel_fmt(c, "dst_format", to, 0);
+  av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
+  av_opt_set_int(c, "threads", threads, 0);
+  if (sws_init_context(c, nullptr, nullptr) < 0) {
+    sws_freeContext(c);
+    return nullptr;
+  }
+  return c;
+}
+
+void DoNotFree(void*, uint8_t*) {}
 
 void SetQuality(AVCodecContext* c, const std::string& codec, int32_t quality) {
   static const char* const kX264Crf[] = {"18", "23", "28"};
@@ -170,8 +201,7 @@ struct MovieEncoder::Impl {
     // Both frames come with the alignment and padding that libswscale's vector code reads and writes.
     if ((r = av_frame_get_buffer(rgb.get(), 64)) < 0 || (r = av_frame_get_buffer(yuv.get(), 64)) < 0)
       return Fail(r, "frame buffers");
-    toYuv.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_RGB32, c->width, c->height, c->pix_fmt,
-                               SWS_BICUBIC, nullptr, nullptr, nullptr));
+    toYuv.reset(NewConverter(c->width, c->height, AV_PIX_FMT_RGB32, c->pix_fmt, ConversionThreads()));
     if (!toYuv) return FailCode(-50, "no colour conversion");
     const bool full = c->color_range == AVCOL_RANGE_JPEG;
     sws_setColorspaceDetails(toYuv.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
@@ -346,42 +376,64 @@ bool MovieEncoder::AddFrame(const Picture& picture) {
   if (image.isNull()) return d.FailCode(-50, "empty picture");
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
-  int r = av_frame_make_writable(d.rgb.get());
-  if (r < 0) return d.Fail(r, "frame buffer");
-
-  // The settings' size, then the edge repeated into an added even column or row.
   const int w = d.width, h = d.height;
-  if (image.width() != w || image.height() != h) {
-    d.toSize.reset(sws_getCachedContext(d.toSize.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
-                                        w, h, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!d.toSize) return d.FailCode(-50, "cannot scale");
-    // The source rows come from a padded frame too, since the scaler may read past a row's end.
-    Frame source(av_frame_alloc());
-    source->format = AV_PIX_FMT_RGB32;
-    source->width = image.width();
-    source->height = image.height();
-    if ((r = av_frame_get_buffer(source.get(), 64)) < 0) return d.Fail(r, "frame buffer");
-    for (int y = 0; y < image.height(); ++y)
-      std::memcpy(source->data[0] + y * source->linesize[0], image.constScanLine(y),
-                  size_t(image.width()) * 4);
-    sws_scale(d.toSize.get(), source->data, source->linesize, 0, image.height(), d.rgb->data,
-              d.rgb->linesize);
-  } else {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], image.constScanLine(y), size_t(w) * 4);
-  }
   const int ew = d.video->width, eh = d.video->height;
-  if (ew > w)
-    for (int y = 0; y < h; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(d.rgb->data[0] + y * d.rgb->linesize[0]);
-      for (int x = w; x < ew; ++x) row[x] = row[w - 1];
+  int r = 0;
+  // A picture of the encoded size whose rows are whole vectors wide is converted where it lies: the
+  // converter then reads nothing past a row's end. Otherwise it is copied into a padded frame.
+  const bool inPlace = image.width() == ew && image.height() == eh && ew % 16 == 0 &&
+                       image.bytesPerLine() == ew * 4 &&
+                       reinterpret_cast<uintptr_t>(image.constBits()) % 16 == 0;
+  Frame source;
+  if (inPlace) {
+    source.reset(av_frame_alloc());
+    if (!source) return d.FailCode(-36, "out of memory");
+    source->format = AV_PIX_FMT_RGB32;
+    source->width = ew;
+    source->height = eh;
+    source->data[0] = const_cast<uint8_t*>(image.constBits());
+    source->linesize[0] = static_cast<int>(image.bytesPerLine());
+    // A buffer that only lends the picture's pixels, so that the converter takes them as they are
+    // rather than copying them; the picture outlives the conversion.
+    source->buf[0] = av_buffer_create(source->data[0], static_cast<size_t>(image.sizeInBytes()), DoNotFree,
+                                      nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!source->buf[0]) return d.FailCode(-36, "out of memory");
+  } else {
+    if ((r = av_frame_make_writable(d.rgb.get())) < 0) return d.Fail(r, "frame buffer");
+    // The settings' size, then the edge repeated into an added even column or row.
+    if (image.width() != w || image.height() != h) {
+      d.toSize.reset(sws_getCachedContext(d.toSize.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
+                                          w, h, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
+      if (!d.toSize) return d.FailCode(-50, "cannot scale");
+      // The source rows come from a padded frame too, since the scaler may read past a row's end.
+      Frame padded(av_frame_alloc());
+      padded->format = AV_PIX_FMT_RGB32;
+      padded->width = image.width();
+      padded->height = image.height();
+      if ((r = av_frame_get_buffer(padded.get(), 64)) < 0) return d.Fail(r, "frame buffer");
+      for (int y = 0; y < image.height(); ++y)
+        std::memcpy(padded->data[0] + y * padded->linesize[0], image.constScanLine(y),
+                    size_t(image.width()) * 4);
+      sws_scale(d.toSize.get(), padded->data, padded->linesize, 0, image.height(), d.rgb->data,
+                d.rgb->linesize);
+    } else {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], image.constScanLine(y), size_t(w) * 4);
     }
-  for (int y = h; y < eh; ++y)
-    std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], d.rgb->data[0] + (h - 1) * d.rgb->linesize[0],
-                size_t(ew) * 4);
+    if (ew > w)
+      for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(d.rgb->data[0] + y * d.rgb->linesize[0]);
+        for (int x = w; x < ew; ++x) row[x] = row[w - 1];
+      }
+    for (int y = h; y < eh; ++y)
+      std::memcpy(d.rgb->data[0] + y * d.rgb->linesize[0], d.rgb->data[0] + (h - 1) * d.rgb->linesize[0],
+                  size_t(ew) * 4);
+  }
 
   if ((r = av_frame_make_writable(d.yuv.get())) < 0) return d.Fail(r, "frame buffer");
-  sws_scale(d.toYuv.get(), d.rgb->data, d.rgb->linesize, 0, eh, d.yuv->data, d.yuv->linesize);
+  // The frame-at-once call is the one that spreads the rows over the converter's threads.
+  r = sws_scale_frame(d.toYuv.get(), d.yuv.get(), inPlace ? source.get() : d.rgb.get());
+  if (r < 0) return d.Fail(r, "colour conversion");
   d.yuv->pts = d.nextFrame++;
   return d.Send(d.video.get(), d.videoStream, d.yuv.get());
 }
