@@ -456,12 +456,12 @@ bool WhatShows(const VideoShot& t, int64_t units, Shown& shown) {
   return true;
 }
 
-Source LoadSource(const Shown& shown) {
+Source LoadSource(const Shown& shown, FrameRun run) {
   Source src;
   const Media& m = *shown.media;
   PicturePtr picture;
   if (m.GetKind() == Media::Kind::FileStream) {
-    picture = DecodeFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime);
+    picture = DecodeFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime, run);
     if (const MediaStreamInfo* s = m.Stream()) {
       src.rotation = s->rotation;
       src.shownWidth = s->displayWidth;
@@ -489,11 +489,11 @@ Source LoadSource(const Shown& shown) {
 }
 
 // The picture decoded on a thread of its own, or when it is asked for if no thread can be had.
-std::shared_future<Source> DecodeLater(const Shown& shown) {
+std::shared_future<Source> DecodeLater(const Shown& shown, FrameRun run) {
   try {
-    return std::async(std::launch::async, LoadSource, shown).share();
+    return std::async(std::launch::async, LoadSource, shown, run).share();
   } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, LoadSource, shown).share();
+    return std::async(std::launch::deferred, LoadSource, shown, run).share();
   }
 }
 
@@ -693,6 +693,11 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
       return impl_->frames.front().picture->Clone();
     }
 
+  // Only a run of calls going forward reads ahead (and decodes on several threads): a single
+  // poster frame decodes nothing more.
+  const bool forward =
+      impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+  const FrameRun run = forward ? FrameRun::Forward : FrameRun::Single;
   // Sources: kept ones, ones read ahead, and the rest decoded side by side.
   std::vector<Source> sources(shown.size());
   std::vector<std::shared_future<Source>> wanted(shown.size());
@@ -704,7 +709,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
     }
     for (const auto& ahead : impl_->ahead)
       if (ahead.generation == snap->generation && ahead.shown == shown[i]) wanted[i] = ahead.source;
-    if (!wanted[i].valid()) wanted[i] = DecodeLater(shown[i]);
+    if (!wanted[i].valid()) wanted[i] = DecodeLater(shown[i], run);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (wanted[i].valid()) sources[i] = wanted[i].get();
@@ -713,9 +718,6 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   // While this frame is drawn, the pictures of the next one are decoded: playing forward, the
   // next frame lies one step on (the step between the last two calls, or one frame).
   {
-    // Only a run of calls going forward reads ahead: a single poster frame decodes nothing more.
-    const bool forward =
-        impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
     const double step = forward ? seconds - impl_->lastSeconds : 1.0 / snap->frameRate;
     impl_->lastSeconds = seconds;
     const int64_t next = std::llround((seconds + step) * snap->timeScale);
@@ -729,7 +731,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
         std::shared_future<Source> future;
         for (const auto& a : impl_->ahead)
           if (a.generation == snap->generation && a.shown == s) future = a.source;
-        if (!future.valid()) future = DecodeLater(s);
+        if (!future.valid()) future = DecodeLater(s, FrameRun::Forward);
         ahead.push_back({snap->generation, s, future});
       }
     }

@@ -290,14 +290,27 @@ class VideoReader {
     return Plus(origin_, static_cast<int64_t>(std::floor(units)));
   }
 
-  // The picture of the frame shown at `target` (stream time base).
-  QImage FrameAt(int64_t target) {
+  // The picture of the frame shown at `target` (stream time base). `forward`: the caller reads on
+  // frame after frame, so the decoder goes over to several threads.
+  QImage FrameAt(int64_t target, bool forward) {
     wanted_ = target;
     if (Covers(target)) return LastImage();
     if (const auto kept = KeptAt(target); kept != kept_.end())
       return ImageOf(kept->first, kept->second.frame.get());
-    const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
-                                : fromStart_ && Minus(target, origin_) <= forwardLimit_;
+    // A decoder that has not been fed yet takes its threads now; one that has goes over with a
+    // seek back to the key frame (once), since a decoder cannot change its threads midway.
+    const bool goThreaded = forward && !threaded_ && !threadsTried_ && !still_ && DecoderThreads() > 1;
+    if (goThreaded && !fed_) {
+      threadsTried_ = true;
+      if (CodecContext threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads())) {
+        decoder_ = std::move(threaded);
+        threaded_ = true;
+      }
+    }
+    const bool switching = goThreaded && !threaded_;
+    const bool near =
+        !switching && (haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
+                                 : fromStart_ && Minus(target, origin_) <= forwardLimit_);
     if (near && Forward(target) == Reached::Found) return LastImage();
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
@@ -306,7 +319,7 @@ class VideoReader {
     // nothing was skipped from some time before it on; else the way is decoded again in full.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
-    const bool longRun = LongRunTo(target);
+    const bool longRun = switching || LongRunTo(target);
     for (const bool skipping : {true, false}) {
       bool again = false;
       for (int64_t backoff : backoffs) {
@@ -434,6 +447,7 @@ class VideoReader {
               skipBefore_ != INT64_MIN && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipBefore_;
           decoder_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
           avcodec_send_packet(decoder_.get(), packet_.get());
+          fed_ = true;
         }
         av_packet_unref(packet_.get());
         if (ours) break;
@@ -463,8 +477,10 @@ class VideoReader {
     if (rc < 0 && !(timestamp == INT64_MIN && fromStart_ && !haveLast_ && !haveNext_ && !draining_))
       return false;
     CodecContext threaded;
-    if (longRun && !threaded_ && !still_ && DecoderThreads() > 1)
+    if (longRun && !threaded_ && !threadsTried_ && !still_ && DecoderThreads() > 1) {
+      threadsTried_ = true;
       threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads());
+    }
     if (threaded) {
       decoder_ = std::move(threaded);
       threaded_ = true;
@@ -597,9 +613,11 @@ class VideoReader {
   // While decoding towards a time after a seek, frames before this time (stream time base) that
   // nothing refers to are skipped; INT64_MIN: none.
   int64_t skipBefore_ = INT64_MIN;
-  int64_t skipMargin_ = 1;   // how far before the target skipping ends
-  bool threaded_ = false;    // decoder_ runs on several threads
-  int64_t threadedRun_ = 1;  // a way this long from a key frame is decoded on several threads
+  int64_t skipMargin_ = 1;     // how far before the target skipping ends
+  bool threaded_ = false;      // decoder_ runs on several threads
+  bool fed_ = false;           // decoder_ has been given a packet
+  bool threadsTried_ = false;  // a decoder on several threads was asked for (once is enough)
+  int64_t threadedRun_ = 1;    // a way this long from a key frame is decoded on several threads
   std::map<int64_t, KeptFrame> kept_;
   int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
   int64_t wanted_ = 0;     // the time asked for last
@@ -648,7 +666,7 @@ int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex) {
   return table ? static_cast<int64_t>(table->starts.size()) : 0;
 }
 
-PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds) {
+PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
   if (std::isnan(seconds)) seconds = 0;
   if (!IsVideoStream(info, streamIndex)) return nullptr;
   auto reader = ReaderFor(info, streamIndex);
@@ -656,7 +674,7 @@ PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seco
   QImage image;
   {
     std::lock_guard<std::mutex> lock(reader->mutex);
-    image = reader->FrameAt(reader->TargetAt(seconds, info.duration));
+    image = reader->FrameAt(reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
   }
   if (image.isNull()) return nullptr;
   return detail::PictureFromImage(image);
