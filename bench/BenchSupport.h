@@ -4,7 +4,10 @@
 // all that the run wrote into it, is removed when the program exits.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +72,40 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// RunProgram, also telling the run's wall time and the CPU time (user and system) of the program and
+// its children, in seconds: what an anchor run of ffmpeg is measured by.
+inline bool RunProgramTimed(const std::vector<std::string>& arguments, double& wallSeconds,
+                            double& cpuSeconds, bool quiet = true) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  timespec began{}, ended{};
+  clock_gettime(CLOCK_MONOTONIC, &began);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  clock_gettime(CLOCK_MONOTONIC, &ended);
+  wallSeconds = double(ended.tv_sec - began.tv_sec) + double(ended.tv_nsec - began.tv_nsec) / 1e9;
+  cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// CPU time (user and system) this process has used so far, all its threads together, in seconds.
+inline double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The ffmpeg command benchmarks make their media with: $TESSAPLAY_FFMPEG, else "ffmpeg".
