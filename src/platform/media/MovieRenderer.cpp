@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <future>
 #include <list>
@@ -157,7 +160,125 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
 
 // ---- Pictures
 
-// Runs fn(begin, end) over [0, n) in a few stripes on their own threads when the work is large.
+// The renderer's worker threads, shared by every renderer and started once: they decode pictures
+// ahead and draw stripes of large frames, so a played frame starts no thread of its own. Tasks
+// never wait for other tasks, so the pool cannot deadlock.
+class Workers {
+ public:
+  static Workers& Shared() {
+    // Never destroyed: its threads live as long as the program.
+    static Workers* workers = new Workers();
+    return *workers;
+  }
+  int32_t Size() const { return size_; }
+  // Runs task on a worker; false when no worker could be started (the caller does it itself).
+  bool Post(std::function<void()> task) {
+    if (size_ == 0) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+    return true;
+  }
+
+ private:
+  Workers() {
+    const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+    for (int32_t i = 0; i < std::clamp(cores, 2, 16); ++i) {
+      try {
+        std::thread([this] { Run(); }).detach();
+        ++size_;
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  void Run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  int32_t size_ = 0;
+};
+
+// Pixel buffers of composited frames: a frame let go of (by the cache and whoever it was given to)
+// gives its buffer back here for the next frame of its size, so playing and exporting do not
+// allocate (and fault in) a frame's pages every frame. At most kKeptBytes wait here.
+class FrameBuffers {
+ public:
+  static QImage Take(int32_t width, int32_t height) {
+    const qsizetype stride = (qsizetype(width) * 4 + 63) & ~qsizetype(63);
+    const size_t bytes = size_t(stride) * size_t(height);
+    Buffer* buffer = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      auto& free = Free();
+      const auto it =
+          std::find_if(free.begin(), free.end(), [&](const Buffer* b) { return b->bytes == bytes; });
+      if (it != free.end()) {
+        buffer = *it;
+        free.erase(it);
+        FreeBytes() -= bytes;
+      }
+    }
+    if (!buffer) {
+      void* data = std::aligned_alloc(64, bytes);
+      if (!data) return QImage();
+      buffer = new Buffer{data, bytes};
+    }
+    QImage image(static_cast<uchar*>(buffer->data), width, height, stride, QImage::Format_RGB32, &Give,
+                 buffer);
+    if (image.isNull()) Give(buffer);
+    return image;
+  }
+
+ private:
+  struct Buffer {
+    void* data;
+    size_t bytes;
+  };
+  static constexpr size_t kKeptBytes = size_t(160) << 20;
+  static void Give(void* info) {
+    auto* buffer = static_cast<Buffer*>(info);
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      if (FreeBytes() + buffer->bytes <= kKeptBytes) {
+        Free().push_back(buffer);
+        FreeBytes() += buffer->bytes;
+        return;
+      }
+    }
+    std::free(buffer->data);
+    delete buffer;
+  }
+  // Never destroyed: pictures may give their buffers back while the program ends.
+  static std::mutex& Mutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+  }
+  static std::vector<Buffer*>& Free() {
+    static auto* free = new std::vector<Buffer*>();
+    return *free;
+  }
+  static size_t& FreeBytes() {
+    static size_t bytes = 0;
+    return bytes;
+  }
+};
+
+// Runs fn(begin, end) over [0, n) in a few stripes on the workers when the work is large. The
+// caller draws stripes too, and waits only for stripes a worker has begun.
 void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(int32_t, int32_t)>& fn) {
   static const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
   const int32_t stripes =
@@ -166,19 +287,30 @@ void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(in
     fn(0, n);
     return;
   }
-  std::vector<std::thread> threads;
+  struct Shared {
+    std::atomic<int32_t> next{0};
+    std::mutex mutex;
+    std::condition_variable done;
+    int32_t finished = 0;
+  };
+  auto shared = std::make_shared<Shared>();
   const int32_t per = (n + stripes - 1) / stripes;
-  for (int32_t s = 1; s < stripes; ++s) {
-    const int32_t b = s * per, e = std::min(n, b + per);
-    if (b >= e) continue;
-    try {
-      threads.emplace_back(fn, b, e);
-    } catch (const std::system_error&) {
-      fn(b, e);  // no thread to be had: this stripe here
+  // Takes stripes until none is left; true when it drew any.
+  auto drawStripes = [shared, per, n, stripes, &fn] {
+    int32_t drawn = 0;
+    for (int32_t s; (s = shared->next.fetch_add(1)) < stripes; ++drawn)
+      fn(s * per, std::min(n, s * per + per));
+    if (drawn > 0) {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->finished += drawn;
     }
-  }
-  fn(0, std::min(n, per));
-  for (auto& t : threads) t.join();
+    shared->done.notify_all();
+  };
+  for (int32_t s = 1; s < stripes; ++s)
+    if (!Workers::Shared().Post(drawStripes)) break;
+  drawStripes();
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  shared->done.wait(lock, [&] { return shared->finished == stripes; });
 }
 
 // What a track shows at a time: the media's picture as it is stored, and how it is turned and
@@ -488,13 +620,14 @@ Source LoadSource(const Shown& shown, FrameRun run) {
   return src;
 }
 
-// The picture decoded on a thread of its own, or when it is asked for if no thread can be had.
+// The picture decoded on a worker, or when it is asked for if there is none. One that is no longer
+// wanted finishes on its worker without holding up the caller.
 std::shared_future<Source> DecodeLater(const Shown& shown, FrameRun run) {
-  try {
-    return std::async(std::launch::async, LoadSource, shown, run).share();
-  } catch (const std::system_error&) {
+  auto task = std::make_shared<std::packaged_task<Source()>>([shown, run] { return LoadSource(shown, run); });
+  std::shared_future<Source> future = task->get_future().share();
+  if (!Workers::Shared().Post([task] { (*task)(); }))
     return std::async(std::launch::deferred, LoadSource, shown, run).share();
-  }
+  return future;
 }
 
 // ---- Sound
@@ -605,6 +738,7 @@ struct MovieRenderer::Impl {
   };
   std::vector<Ahead> ahead;
   double lastSeconds = -1;
+  double lastStep = 0;  // between the last two calls going forward
 
   // A frame dropped from the cache whose pixels nobody else holds: the next frame is drawn into
   // it, which spares a large allocation (and the zeroing of its pages) per played frame.
@@ -718,7 +852,11 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   // While this frame is drawn, the pictures of the next one are decoded: playing forward, the
   // next frame lies one step on (the step between the last two calls, or one frame).
   {
-    const double step = forward ? seconds - impl_->lastSeconds : 1.0 / snap->frameRate;
+    // A step taken twice running is the caller's pace (an export at another rate); a jump (a
+    // player catching up) is not repeated, and guessing it would decode far ahead only to seek back.
+    const double gap = forward ? seconds - impl_->lastSeconds : 0;
+    const double step = forward && std::fabs(gap - impl_->lastStep) < 1e-6 ? gap : 1.0 / snap->frameRate;
+    impl_->lastStep = gap;
     impl_->lastSeconds = seconds;
     const int64_t next = std::llround((seconds + step) * snap->timeScale);
     std::vector<Impl::Ahead> ahead;
@@ -743,7 +881,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
       impl_->spare.format() == QImage::Format_RGB32)
     frame = std::move(impl_->spare);
   else
-    frame = QImage(w, h, QImage::Format_RGB32);
+    frame = FrameBuffers::Take(w, h);
   impl_->spare = QImage();
   if (frame.isNull()) return nullptr;
   // Black where nothing is drawn; a back track that covers the whole frame opaquely leaves no such

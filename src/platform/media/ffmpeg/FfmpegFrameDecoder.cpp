@@ -569,7 +569,7 @@ class VideoReader {
                              0, 1 << 16, 1 << 16);
     // The picture keeps the scaler's padded buffer (its rows are a little longer than the
     // picture is wide) rather than a copy of it.
-    Frame rgb = ffmpeg::NewScalerDestination(f->width, f->height, AV_PIX_FMT_RGB32);
+    Frame rgb = PooledDestination(f->width, f->height);
     if (!rgb) return QImage();
     if (sws_scale(context, f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
       return QImage();
@@ -585,12 +585,45 @@ class VideoReader {
     return image;
   }
 
+  // A buffer for a converted picture, from the reader's pool: a picture let go of gives its buffer
+  // back for the next, so playing does not allocate (and fault in) a frame's pages each frame.
+  Frame PooledDestination(int width, int height) {
+    if (av_image_check_size(static_cast<unsigned>(width), static_cast<unsigned>(height), 0, nullptr) < 0)
+      return nullptr;
+    // Rows 64-byte aligned and room past the last one, as av_frame_get_buffer leaves: the widest
+    // vector libswscale stores (AVX-512).
+    const int linesize = FFALIGN(width * 4, 64);
+    const size_t bytes = size_t(linesize) * size_t(height + 1) + 64;
+    if (!rgbPool_ || rgbPoolBytes_ != bytes) {
+      rgbPool_.reset(av_buffer_pool_init(bytes, nullptr));
+      rgbPoolBytes_ = bytes;
+    }
+    if (!rgbPool_) return nullptr;
+    Frame frame(av_frame_alloc());
+    if (!frame) return nullptr;
+    frame->buf[0] = av_buffer_pool_get(rgbPool_.get());
+    if (!frame->buf[0]) return nullptr;
+    frame->data[0] = frame->buf[0]->data;
+    frame->linesize[0] = linesize;
+    frame->width = width;
+    frame->height = height;
+    frame->format = AV_PIX_FMT_RGB32;
+    return frame;
+  }
+
+  struct PoolCloser {
+    // The pool goes once the last buffer taken from it has come back.
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+  };
+
   FormatContext input_;
   CodecContext decoder_;
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
   Scaler scaler_;
+  std::unique_ptr<AVBufferPool, PoolCloser> rgbPool_;
+  size_t rgbPoolBytes_ = 0;
   bool still_ = false;
   int64_t origin_ = 0;        // the file's start in the stream's time base
   int64_t forwardLimit_ = 1;  // decoding forward this far costs less than a seek
