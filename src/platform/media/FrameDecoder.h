@@ -22,6 +22,10 @@
 // a group of pictures is decoded about once rather than once per step. The pictures are those
 // decoding forward gives.
 //
+// Conversion to RGB. A picture of 1080p or more is converted in bands of rows side by side on the
+// media library's worker threads (WorkerThreads.h), each band as its own whole picture; the
+// pixels are those of one conversion. Converted pictures reuse the buffers of ones let go of.
+//
 // Memory. At most 4 decoders are open. Each keeps at most 48 MB of decoded frames for stepping
 // back (15 frames of 1080p 4:2:0), so 192 MB in all, besides what its decoding needs anyway (the
 // reference frames of each of its threads) and one converted picture.

@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <future>
 #include <list>
@@ -21,6 +19,7 @@
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/SoundDecoder.h"
+#include "platform/media/WorkerThreads.h"
 
 namespace platform {
 
@@ -160,58 +159,6 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
 
 // ---- Pictures
 
-// The renderer's worker threads, shared by every renderer and started once: they decode pictures
-// ahead and draw stripes of large frames, so a played frame starts no thread of its own. Tasks
-// never wait for other tasks, so the pool cannot deadlock.
-class Workers {
- public:
-  static Workers& Shared() {
-    // Never destroyed: its threads live as long as the program.
-    static Workers* workers = new Workers();
-    return *workers;
-  }
-  int32_t Size() const { return size_; }
-  // Runs task on a worker; false when no worker could be started (the caller does it itself).
-  bool Post(std::function<void()> task) {
-    if (size_ == 0) return false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    ready_.notify_one();
-    return true;
-  }
-
- private:
-  Workers() {
-    const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
-    for (int32_t i = 0; i < std::clamp(cores, 2, 16); ++i) {
-      try {
-        std::thread([this] { Run(); }).detach();
-        ++size_;
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  void Run() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-  int32_t size_ = 0;
-};
-
 // Pixel buffers of composited frames: a frame let go of (by the cache and whoever it was given to)
 // gives its buffer back here for the next frame of its size, so playing and exporting do not
 // allocate (and fault in) a frame's pages every frame. At most kKeptBytes wait here.
@@ -277,40 +224,12 @@ class FrameBuffers {
   }
 };
 
-// Runs fn(begin, end) over [0, n) in a few stripes on the workers when the work is large. The
-// caller draws stripes too, and waits only for stripes a worker has begun.
+// Runs fn(begin, end) over [0, n) in a few stripes on the worker threads when the work is large.
 void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(int32_t, int32_t)>& fn) {
   static const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
   const int32_t stripes =
       std::clamp<int32_t>(static_cast<int32_t>(n * workPerItem / 150000), 1, std::min(cores, 8));
-  if (stripes <= 1 || n < 2 * stripes) {
-    fn(0, n);
-    return;
-  }
-  struct Shared {
-    std::atomic<int32_t> next{0};
-    std::mutex mutex;
-    std::condition_variable done;
-    int32_t finished = 0;
-  };
-  auto shared = std::make_shared<Shared>();
-  const int32_t per = (n + stripes - 1) / stripes;
-  // Takes stripes until none is left; true when it drew any.
-  auto drawStripes = [shared, per, n, stripes, &fn] {
-    int32_t drawn = 0;
-    for (int32_t s; (s = shared->next.fetch_add(1)) < stripes; ++drawn)
-      fn(s * per, std::min(n, s * per + per));
-    if (drawn > 0) {
-      std::lock_guard<std::mutex> lock(shared->mutex);
-      shared->finished += drawn;
-    }
-    shared->done.notify_all();
-  };
-  for (int32_t s = 1; s < stripes; ++s)
-    if (!Workers::Shared().Post(drawStripes)) break;
-  drawStripes();
-  std::unique_lock<std::mutex> lock(shared->mutex);
-  shared->done.wait(lock, [&] { return shared->finished == stripes; });
+  WorkerThreads::ForStripes(n, n < 2 * stripes ? 1 : stripes, fn);
 }
 
 // What a track shows at a time: the media's picture as it is stored, and how it is turned and
@@ -625,7 +544,7 @@ Source LoadSource(const Shown& shown, FrameRun run) {
 std::shared_future<Source> DecodeLater(const Shown& shown, FrameRun run) {
   auto task = std::make_shared<std::packaged_task<Source()>>([shown, run] { return LoadSource(shown, run); });
   std::shared_future<Source> future = task->get_future().share();
-  if (!Workers::Shared().Post([task] { (*task)(); }))
+  if (!WorkerThreads::Post([task] { (*task)(); }))
     return std::async(std::launch::deferred, LoadSource, shown, run).share();
   return future;
 }

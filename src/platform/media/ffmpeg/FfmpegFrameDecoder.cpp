@@ -14,6 +14,7 @@
 
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
+#include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
 
 extern "C" {
@@ -154,6 +155,10 @@ constexpr int64_t kKeptFrameBytes = int64_t(48) << 20;
 // Threads that decode one video stream. More than this gains little on 1080p H.264 and costs a
 // set of reference frames each.
 constexpr int kMaxDecoderThreads = 8;
+// Pictures of this many pixels or more (1080p) are converted to RGB in bands side by side, at most
+// this many.
+constexpr int64_t kBandedPixels = int64_t(1920) * 1080;
+constexpr int kMaxBands = 8;
 
 int DecoderThreads() {
   static const int threads =
@@ -558,21 +563,51 @@ class VideoReader {
     if (f->width <= 0 || f->height <= 0) return QImage();
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
-    SwsContext* context =
-        sws_getCachedContext(scaler_.release(), f->width, f->height, source, f->width, f->height,
-                             AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    scaler_.reset(context);
-    if (!context) return QImage();
+    // A large picture is converted in bands of rows side by side, each by a scaler of its own that
+    // sees its band as a whole picture (the same size in and out, so no row looks past its band's
+    // edge once bands start on a chroma row). Other pictures in one piece.
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+    const bool bandable =
+        desc && (desc->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+        !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL));
+    const int chromaRows = bandable ? 1 << desc->log2_chroma_h : 1;
+    const int64_t pixels = int64_t(f->width) * f->height;
+    const int bands = bandable && pixels >= kBandedPixels ? std::clamp(f->height / 256, 1, kMaxBands) : 1;
+    const int per = (f->height / bands + chromaRows - 1) / chromaRows * chromaRows;
+    const int count = (f->height + per - 1) / per;
+    if (scalers_.size() < size_t(count)) scalers_.resize(size_t(count));
     const int* coefficients =
         sws_getCoefficients(f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             0, 1 << 16, 1 << 16);
+    for (int b = 0; b < count; ++b) {
+      const int rows = std::min(per, f->height - b * per);
+      SwsContext* context =
+          sws_getCachedContext(scalers_[size_t(b)].release(), f->width, rows, source, f->width, rows,
+                               AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      scalers_[size_t(b)].reset(context);
+      if (!context) return QImage();
+      sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                               1, 0, 1 << 16, 1 << 16);
+    }
     // The picture keeps the scaler's padded buffer (its rows are a little longer than the
     // picture is wide) rather than a copy of it.
     Frame rgb = PooledDestination(f->width, f->height);
     if (!rgb) return QImage();
-    if (sws_scale(context, f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
-      return QImage();
+    std::atomic<bool> failed{false};
+    WorkerThreads::ForStripes(count, count, [&](int32_t first, int32_t end) {
+      for (int b = first; b < end; ++b) {
+        const int y = b * per, rows = std::min(per, f->height - y);
+        const uint8_t* planes[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          planes[p] = f->data[p] + int64_t(y >> shift) * f->linesize[p];
+        }
+        uint8_t* out[4] = {rgb->data[0] + int64_t(y) * rgb->linesize[0], nullptr, nullptr, nullptr};
+        if (sws_scale(scalers_[size_t(b)].get(), count == 1 ? f->data : planes, f->linesize, 0, rows, out,
+                      rgb->linesize) <= 0)
+          failed = true;
+      }
+    });
+    if (failed) return QImage();
     AVFrame* owner = rgb.release();
     QImage image(
         owner->data[0], owner->width, owner->height, owner->linesize[0], QImage::Format_RGB32,
@@ -621,7 +656,7 @@ class VideoReader {
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
-  Scaler scaler_;
+  std::vector<Scaler> scalers_;  // one for each band of rows
   std::unique_ptr<AVBufferPool, PoolCloser> rgbPool_;
   size_t rgbPoolBytes_ = 0;
   bool still_ = false;
