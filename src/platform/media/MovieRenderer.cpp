@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -656,6 +657,17 @@ struct MovieRenderer::Impl {
     std::shared_future<Source> source;
   };
   std::vector<Ahead> ahead;
+  // Every decode started and maybe not finished, those no longer wanted too.
+  std::vector<std::shared_future<Source>> decoding;
+  std::shared_future<Source> Decode(const Shown& shown, FrameRun run) {
+    decoding.erase(std::remove_if(decoding.begin(), decoding.end(),
+                                  [](const std::shared_future<Source>& f) {
+                                    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                                  }),
+                   decoding.end());
+    decoding.push_back(DecodeLater(shown, run));
+    return decoding.back();
+  }
   double lastSeconds = -1;
   double lastStep = 0;  // between the last two calls going forward
 
@@ -681,7 +693,11 @@ MovieRenderer::MovieRenderer(const MoviePtr& movie) : impl_(std::make_unique<Imp
   Refresh();
 }
 
-MovieRenderer::~MovieRenderer() = default;
+MovieRenderer::~MovieRenderer() {
+  // Decodes still running hold their files open: the renderer goes with them.
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  for (const auto& decode : impl_->decoding) decode.wait();
+}
 
 void MovieRenderer::Refresh() {
   const MoviePtr movie = impl_->movie.lock();
@@ -762,7 +778,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
     }
     for (const auto& ahead : impl_->ahead)
       if (ahead.generation == snap->generation && ahead.shown == shown[i]) wanted[i] = ahead.source;
-    if (!wanted[i].valid()) wanted[i] = DecodeLater(shown[i], run);
+    if (!wanted[i].valid()) wanted[i] = impl_->Decode(shown[i], run);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (wanted[i].valid()) sources[i] = wanted[i].get();
@@ -788,7 +804,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
         std::shared_future<Source> future;
         for (const auto& a : impl_->ahead)
           if (a.generation == snap->generation && a.shown == s) future = a.source;
-        if (!future.valid()) future = DecodeLater(s, FrameRun::Forward);
+        if (!future.valid()) future = impl_->Decode(s, FrameRun::Forward);
         ahead.push_back({snap->generation, s, future});
       }
     }
