@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
 constexpr size_t kReadAhead = 6;
+// Longest wait, in seconds, for the first frame before the sound starts.
+constexpr double kMostPreroll = 0.5;
 // Backwards, a batch is at most this many frames and this many bytes of them.
 constexpr size_t kBackwardBatch = 30;
 constexpr int64_t kBackwardBatchBytes = 256LL << 20;
@@ -66,6 +69,7 @@ struct MoviePlaybackEngine::Impl {
   int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
   size_t batch = 0;
   double lastBatchSeconds = 0;       // how long the last backward batch took
+  double prerollUntil = 0;           // microseconds: the sound starts by then even without a frame
   double frameSeconds = 0;           // what each frame on costs to render (a running mean), forwards
   int64_t renderedStep = INT64_MIN;  // the last frame rendered ahead
   uint64_t workerGen = ~uint64_t{0};
@@ -422,7 +426,15 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
   impl_->Wake();
-  impl_->StartOutput();
+  if (impl_->kind == Impl::OutputKind::Test || !HasPicture()) {
+    impl_->StartOutput();
+  } else {
+    // The sound (and with it the clock) starts with the first frame (Tick), so that a slow start
+    // (files opened, decoders starting) shows no picture behind its sound.
+    impl_->output.reset();
+    impl_->silent = nullptr;
+    impl_->prerollUntil = Microseconds() + kMostPreroll * 1e6;
+  }
 }
 
 void MoviePlaybackEngine::Stop() {
@@ -510,6 +522,15 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
       d.anchorPos = pos;
       d.anchorSeconds = 0;
     }
+    d.StartOutput();
+  }
+  if (!d.output) {
+    bool ready = Microseconds() >= d.prerollUntil;
+    {
+      std::lock_guard lock(d.queueMutex);
+      ready = ready || !d.queue.empty();
+    }
+    if (!ready) return TickResult::Nothing;
     d.StartOutput();
   }
   double played = d.OutputSeconds();
