@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,12 +80,6 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The ffmpeg command benchmarks make their media with: $TESSAPLAY_FFMPEG, else "ffmpeg".
-inline std::string FfmpegCommand() {
-  const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
-  return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
-}
-
 // CPU seconds (user and system) in a resource usage record.
 inline double CpuSeconds(const struct rusage& usage) {
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -96,6 +91,26 @@ inline double ProcessCpuSeconds() {
   struct rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
   return CpuSeconds(usage);
+}
+
+// RunProgram, also telling the run's wall time and the CPU time (user and system) of the program and
+// its children, in seconds: what an anchor run of ffmpeg is measured by.
+inline bool RunProgramTimed(const std::vector<std::string>& arguments, double& wallSeconds,
+                            double& cpuSeconds, bool quiet = true) {
+  timespec began{}, ended{};
+  clock_gettime(CLOCK_MONOTONIC, &began);
+  struct rusage usage = {};
+  const bool ran = RunProgram(arguments, quiet, &usage);
+  clock_gettime(CLOCK_MONOTONIC, &ended);
+  wallSeconds = double(ended.tv_sec - began.tv_sec) + double(ended.tv_nsec - began.tv_nsec) / 1e9;
+  cpuSeconds = CpuSeconds(usage);
+  return ran;
+}
+
+// The ffmpeg command benchmarks make their media with: $TESSAPLAY_FFMPEG, else "ffmpeg".
+inline std::string FfmpegCommand() {
+  const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
+  return ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg";
 }
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.

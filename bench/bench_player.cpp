@@ -1,19 +1,26 @@
-// Real-time playback in the movie player: a composition of two 1080p H.264 layers at 30 frames per
-// second (the second boxed into a quarter of the frame and blended over the first) with AAC sound,
-// played for 10 s in a window through the silent output, as on a machine without a sound device.
-// Counters: frames presented and dropped (the goal is none dropped), the largest distance between
-// the picture on screen and the sound, and the whole run's wall time (real time: about 10 s).
-// The second case plays the same composition backwards from its end.
+// Real-time playback in the movie player, played for 10 s in a window through the silent output, as
+// on a machine without a sound device: a composition of two 1080p H.264 layers (the second boxed
+// into a quarter of the frame and blended over the first) with AAC sound at 30 and at 60 frames per
+// second, and one 4K layer at 30 and at 60. Counters: frames presented and dropped (the goal is none
+// dropped; at 4K60 at least 90 % presented), the largest distance between the picture on screen
+// and the sound (under one frame), the run's wall time (real time: about 10 s) and the CPU time the
+// whole program spent on it. One more case plays the 1080p composition backwards from its end.
+//
+// Anchor in the same run: ffmpeg making the same pictures (the same overlay and blend; the 4K clip
+// decoded to RGB) as fast as it can, with its frames per second (the headroom over real time) and
+// its CPU time for the same 10 s of movie.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -28,7 +35,10 @@ namespace {
 
 constexpr int kSeconds = 10;
 
-// Two 10 s 1080p H.264 clips at 30 fps, the first with AAC sound.
+enum Kind { kTwo1080pLayers = 0, kOne4KLayer = 1 };
+
+// The clips of each kind and frame rate, made on first use in a private folder: 10 s of H.264
+// moving test patterns, the first with AAC sound.
 class Fixture {
  public:
   Fixture() {
@@ -36,52 +46,64 @@ class Fixture {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaplay-bench-player-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     folder_ = pattern;
-    const std::string secs = std::to_string(kSeconds);
-    under_ = folder_ + "/under.mp4";
-    over_ = folder_ + "/over.mp4";
-    if (!tessabench::RunProgram({tessabench::FfmpegCommand(),
-                                 "-hide_banner",
-                                 "-nostdin",
-                                 "-loglevel",
-                                 "error",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "testsrc2=size=1920x1080:rate=30:duration=" + secs,
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=440:sample_rate=48000:duration=" + secs,
-                                 "-c:v",
-                                 "libx264",
-                                 "-preset",
-                                 "veryfast",
-                                 "-crf",
-                                 "20",
-                                 "-pix_fmt",
-                                 "yuv420p",
-                                 "-c:a",
-                                 "aac",
-                                 "-ac",
-                                 "2",
-                                 "-y",
-                                 under_}) ||
-        !tessabench::RunProgram({tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel",
-                                 "error", "-f", "lavfi", "-i",
-                                 "testsrc=size=1920x1080:rate=30:duration=" + secs, "-c:v", "libx264",
-                                 "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", over_}))
-      throw std::runtime_error("ffmpeg could not make the clips");
   }
   ~Fixture() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  platform::EditableMoviePtr Composition() const {
+  // The clip under (with sound) and, for two layers, the clip over it.
+  std::pair<std::string, std::string> Clips(int kind, int fps) {
+    const std::string name = (kind == kOne4KLayer ? "4k" : "hd") + std::to_string(fps);
+    const std::string under = folder_ + "/" + name + "-under.mp4";
+    const std::string over = kind == kOne4KLayer ? "" : folder_ + "/" + name + "-over.mp4";
+    if (!std::filesystem::exists(under)) {
+      const std::string size = kind == kOne4KLayer ? "3840x2160" : "1920x1080";
+      const std::string secs = std::to_string(kSeconds);
+      const std::string video = "=size=" + size + ":rate=" + std::to_string(fps) + ":duration=" + secs;
+      if (!tessabench::RunProgram({tessabench::FfmpegCommand(),
+                                   "-hide_banner",
+                                   "-nostdin",
+                                   "-loglevel",
+                                   "error",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "testsrc2" + video,
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "sine=frequency=440:sample_rate=48000:duration=" + secs,
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   "veryfast",
+                                   "-crf",
+                                   "20",
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-c:a",
+                                   "aac",
+                                   "-ac",
+                                   "2",
+                                   "-y",
+                                   under}) ||
+          (!over.empty() &&
+           !tessabench::RunProgram({tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel",
+                                    "error", "-f", "lavfi", "-i", "testsrc" + video, "-c:v", "libx264",
+                                    "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", over})))
+        throw std::runtime_error("ffmpeg could not make the clips");
+    }
+    return {under, over};
+  }
+
+  platform::EditableMoviePtr Composition(int kind, int fps) {
     using namespace platform;
-    EditableMoviePtr movie = OpenMovieFile(under_);
-    EditableMoviePtr over = OpenMovieFile(over_);
-    if (!movie || !over) return nullptr;
+    const auto [underPath, overPath] = Clips(kind, fps);
+    EditableMoviePtr movie = OpenMovieFile(underPath);
+    if (!movie || overPath.empty()) return movie;
+    EditableMoviePtr over = OpenMovieFile(overPath);
+    if (!over) return nullptr;
     movie->VideoTrack(1)->SetLayer(1);
     QTVideoTrackPtr top = movie->NewVideoTrack(1920, 1080);
     top->InsertVideoTrackSegment(over->VideoTrack(1), 0, kSeconds, 0);
@@ -91,8 +113,13 @@ class Fixture {
   }
 
  private:
-  std::string folder_, under_, over_;
+  std::string folder_;
 };
+
+Fixture& SharedFixture() {
+  static Fixture fixture;
+  return fixture;
+}
 
 class PlayerWindow : public platform::Window {
  public:
@@ -105,24 +132,35 @@ class PlayerWindow : public platform::Window {
   bool stopped = false;
 };
 
-// state.range(0): 1 plays forwards from the start, -1 backwards from the end.
-void BM_PlayTwo1080pLayersInRealTime(benchmark::State& state) {
+// state.range(0): the kind of composition; range(1): frames per second; range(2): 1 plays forwards
+// from the start, -1 backwards from the end.
+void BM_PlayInRealTime(benchmark::State& state) {
   tessabench::StartOffscreenApplication();
-  static Fixture fixture;
+  const int kind = static_cast<int>(state.range(0)), fps = static_cast<int>(state.range(1));
+  state.SetLabel(std::string(kind == kOne4KLayer ? "one 4K layer" : "two 1080p layers") + " at " +
+                 std::to_string(fps) + " fps" + (state.range(2) < 0 ? ", backwards" : ""));
   for (auto _ : state) {
+    auto movie = SharedFixture().Composition(kind, fps);
+    if (!movie) {
+      state.SkipWithError("the clips do not open");
+      break;
+    }
     auto window = std::make_shared<PlayerWindow>();
     window->Show();
     window->player.Engine().UseSilentOutput();
-    window->player.SetMovie(fixture.Composition());
-    if (state.range(0) < 0) {
+    window->player.SetMovie(movie);
+    if (state.range(2) < 0) {
       window->player.SetPosition(kSeconds);
       window->player.SetRate(-1.0);
     }
+    const double cpu = tessabench::ProcessCpuSeconds();
     double start = platform::Microseconds();
     window->player.Play();
     while (!window->stopped && platform::Microseconds() - start < (kSeconds + 5) * 1e6)
       platform::YieldToEventLoop();
     double wall = (platform::Microseconds() - start) / 1e6;
+    state.counters["cpu_s"] = tessabench::ProcessCpuSeconds() - cpu;
+    state.counters["frames"] = kSeconds * fps;
     state.counters["presented"] = static_cast<double>(window->player.PresentedFrames());
     state.counters["dropped"] = static_cast<double>(window->player.DroppedFrames());
     state.counters["max_av_offset_ms"] = window->player.Engine().MaxPictureSoundOffset() * 1000;
@@ -131,11 +169,52 @@ void BM_PlayTwo1080pLayersInRealTime(benchmark::State& state) {
     window->Close();
   }
 }
-BENCHMARK(BM_PlayTwo1080pLayersInRealTime)
-    ->Arg(1)
-    ->Arg(-1)
+BENCHMARK(BM_PlayInRealTime)
+    ->Args({kTwo1080pLayers, 30, 1})
+    ->Args({kTwo1080pLayers, 30, -1})
+    ->Args({kTwo1080pLayers, 60, 1})
+    ->Args({kOne4KLayer, 30, 1})
+    ->Args({kOne4KLayer, 60, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The anchor: ffmpeg making the same pictures as RGB as fast as it can.
+void BM_Anchor_FfmpegMakesTheSamePictures(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0)), fps = static_cast<int>(state.range(1));
+  state.SetLabel(std::string(kind == kOne4KLayer ? "one 4K layer" : "two 1080p layers") + " at " +
+                 std::to_string(fps) + " fps");
+  const auto [under, over] = SharedFixture().Clips(kind, fps);
+  std::vector<std::string> command = {
+      tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel", "error", "-i", under};
+  if (!over.empty()) {
+    command.insert(command.end(),
+                   {"-i", over, "-filter_complex",
+                    "[1:v]scale=960:540[o];[0:v]split[u][c];[c]crop=960:540:960:0[uc];"
+                    "[o][uc]blend=all_mode=normal:all_opacity=0.6275[b];[u][b]overlay=960:0,format=bgra[v]",
+                    "-map", "[v]"});
+  } else {
+    command.insert(command.end(), {"-map", "0:v", "-pix_fmt", "bgra"});
+  }
+  command.insert(command.end(), {"-f", "null", "-"});
+  double wall = 0, cpu = 0;
+  for (auto _ : state) {
+    if (!tessabench::RunProgramTimed(command, wall, cpu)) {
+      state.SkipWithError("ffmpeg failed");
+      break;
+    }
+    state.SetIterationTime(wall);
+  }
+  state.counters["frames/s"] = kSeconds * fps / std::max(wall, 1e-9);
+  state.counters["cpu_s"] = cpu;
+}
+BENCHMARK(BM_Anchor_FfmpegMakesTheSamePictures)
+    ->Args({kTwo1080pLayers, 30})
+    ->Args({kTwo1080pLayers, 60})
+    ->Args({kOne4KLayer, 30})
+    ->Args({kOne4KLayer, 60})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace

@@ -1,12 +1,19 @@
 // Rendering consecutive 1080p frames of two H.264 layers: one full frame, the other boxed into a
 // quarter of the frame, cut by a clip mask and blended over it. The "frames/s" counter is the
-// figure to compare with real-time playback (60 or more). A second case steps back and forth over
-// a few frames, which the frame cache answers.
+// figure to compare with real-time playback (60 or more), "cpu_ms/frame" the CPU time of all the
+// program's threads per frame. A second case renders one 4K layer (goal: 120 frames/s or more).
+// Another steps back and forth over a few frames, which the frame cache answers.
+//
+// Anchors in the same run: ffmpeg's filter graph making the same two-layer pictures (the layer
+// scaled into its box, blended and masked, overlaid; RGB out), and ffmpeg decoding the 4K clip to
+// RGB, each as fast as it can, with the same counters. Goal: the renderer's frames/s at least
+// ffmpeg's.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -50,6 +57,12 @@ class Fixture {
   }
 
   const std::string& Under() const { return under_; }
+  const std::string& Over() const { return over_; }
+  // A 4K clip, made on first use.
+  const std::string& UltraHd() {
+    if (ultraHd_.empty()) ultraHd_ = Make("testsrc2", "uhd.mp4", "3840x2160");
+    return ultraHd_;
+  }
 
   // Two sound tracks of AAC at 44.1 kHz: one as it is, one at speed 1.5 (resampled).
   platform::EditableMoviePtr Sound() const {
@@ -81,24 +94,42 @@ class Fixture {
   }
 
  private:
-  std::string Make(const std::string& source, const std::string& name) {
+  std::string Make(const std::string& source, const std::string& name,
+                   const std::string& size = "1920x1080") {
     const std::string path = folder_ + "/" + name;
     const char* ffmpeg = std::getenv("TESSAPLAY_FFMPEG");
     if (!tessabench::RunProgram(
             {ffmpeg && *ffmpeg ? ffmpeg : "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-f",
-             "lavfi", "-i", source + "=size=1920x1080:rate=30:duration=" + std::to_string(kSeconds), "-c:v",
-             "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", path}))
+             "lavfi", "-i", source + "=size=" + size + ":rate=30:duration=" + std::to_string(kSeconds),
+             "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-y", path}))
       throw std::runtime_error("ffmpeg could not make " + path);
     return path;
   }
 
   std::string folder_;
-  std::string under_, over_, sound_;
+  std::string under_, over_, sound_, ultraHd_;
 };
 
 Fixture& SharedFixture() {
   static Fixture fixture;
   return fixture;
+}
+
+// Renders the movie's frames in turn (from the start again at its end), as an export does.
+void RenderConsecutiveFrames(benchmark::State& state, const platform::MoviePtr& movie) {
+  platform::MovieRenderer renderer(movie);
+  const int frames = static_cast<int>(kSeconds * kFrameRate);
+  int i = 0;
+  if (!renderer.FrameAt(0)) state.SkipWithError("no frame");
+  const double cpu = tessabench::ProcessCpuSeconds();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.FrameAt((i % frames) / kFrameRate));
+    ++i;
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cpu_ms/frame"] = (tessabench::ProcessCpuSeconds() - cpu) * 1000 /
+                                   std::max<double>(1, static_cast<double>(state.iterations()));
 }
 
 void BM_ConsecutiveFramesOfTwoLayers(benchmark::State& state) {
@@ -107,18 +138,59 @@ void BM_ConsecutiveFramesOfTwoLayers(benchmark::State& state) {
     state.SkipWithError("the clips do not open");
     return;
   }
-  platform::MovieRenderer renderer(movie);
-  const int frames = static_cast<int>(kSeconds * kFrameRate);
-  int i = 0;
-  if (!renderer.FrameAt(0)) state.SkipWithError("no frame");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(renderer.FrameAt((i % frames) / kFrameRate));
-    ++i;
-  }
-  state.counters["frames/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  RenderConsecutiveFrames(state, movie);
 }
 BENCHMARK(BM_ConsecutiveFramesOfTwoLayers)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_ConsecutiveFramesOfOne4KLayer(benchmark::State& state) {
+  const auto movie = platform::OpenMovieFile(SharedFixture().UltraHd());
+  if (!movie) {
+    state.SkipWithError("the clip does not open");
+    return;
+  }
+  RenderConsecutiveFrames(state, movie);
+}
+BENCHMARK(BM_ConsecutiveFramesOfOne4KLayer)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// An ffmpeg command run as an anchor: frames/s and CPU time per frame of the whole run.
+void RunAnchor(benchmark::State& state, const std::vector<std::string>& command) {
+  const int frames = static_cast<int>(kSeconds * kFrameRate);
+  double wall = 0, cpu = 0;
+  for (auto _ : state) {
+    if (!tessabench::RunProgramTimed(command, wall, cpu)) {
+      state.SkipWithError("ffmpeg failed");
+      break;
+    }
+    state.SetIterationTime(wall);
+  }
+  state.counters["frames/s"] = frames / std::max(wall, 1e-9);
+  state.counters["cpu_ms/frame"] = cpu * 1000 / frames;
+}
+
+void BM_Anchor_FfmpegOverlayGraphOfTwoLayers(benchmark::State& state) {
+  // The clip over scaled into the right-hand quarter, blended at 160/255 over what it covers, shown
+  // only inside its mask (a box 50 pixels in from its edges), overlaid on the clip under.
+  const std::string graph =
+      "[1:v]scale=960:540,format=gbrp[o];[0:v]format=gbrp,split[u][c];[c]crop=960:540:960:0,split[uc1][uc2];"
+      "[o][uc1]blend=all_mode=normal:all_opacity=0.6275[b];"
+      "color=c=black:s=960x540:r=30:d=" +
+      std::to_string(kSeconds) +
+      ",drawbox=x=50:y=50:w=860:h=440:c=white:t=fill,format=gbrp[m];"
+      "[uc2][b][m]maskedmerge[mm];[u][mm]overlay=960:0,format=bgra[v]";
+  RunAnchor(state, {tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel", "error", "-i",
+                    SharedFixture().Under(), "-i", SharedFixture().Over(), "-filter_complex", graph, "-map",
+                    "[v]", "-f", "null", "-"});
+}
+BENCHMARK(BM_Anchor_FfmpegOverlayGraphOfTwoLayers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+void BM_Anchor_FfmpegDecodes4KToRgb(benchmark::State& state) {
+  RunAnchor(state, {tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel", "error", "-i",
+                    SharedFixture().UltraHd(), "-map", "0:v", "-pix_fmt", "bgra", "-f", "null", "-"});
+}
+BENCHMARK(BM_Anchor_FfmpegDecodes4KToRgb)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The decoder alone on one of the layers: the bound that read-ahead works against.
 void BM_DecodeOneLayer(benchmark::State& state) {

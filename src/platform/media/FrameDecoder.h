@@ -10,8 +10,9 @@
 // read whole for it. On the way, frames more than half a second before it that no other frame
 // refers to are not decoded (the picture shown is the same). A decoder starts on one thread and
 // goes over to several (up to 8) the first time it seeks for a frame a fifth of a second or more
-// after its key frame, so a poster decodes one frame and a seek far from a key frame decodes
-// several side by side. The decoders are kept between calls (a few open files, the most
+// after its key frame, or the first time a caller says it reads on forward (FrameRun::Forward:
+// playing, exporting), so a poster decodes one frame while playback and a seek far from a key
+// frame decode several side by side. The decoders are kept between calls (a few open files, the most
 // recently used) and remember the frame they stand at and the one after it, so stepping forward
 // through a stream decodes each frame once. The first decoder of a file takes over the input the
 // probe opened (ProbeMedia), so a poster opens the file and reads its header once.
@@ -20,6 +21,10 @@
 // asked for last, so a step back (or back and forth, as trimming does) is served from them and
 // a group of pictures is decoded about once rather than once per step. The pictures are those
 // decoding forward gives.
+//
+// Conversion to RGB. A picture of 1080p or more is converted in bands of rows side by side on the
+// media library's worker threads (WorkerThreads.h), each band as its own whole picture; the
+// pixels are those of one conversion. Converted pictures reuse the buffers of ones let go of.
 //
 // Memory. At most 4 decoders are open. Each keeps at most 48 MB of decoded frames for stepping
 // back (15 frames of 1080p 4:2:0), so 192 MB in all, besides what its decoding needs anyway (the
@@ -41,10 +46,16 @@ namespace platform {
 class Picture;
 using PicturePtr = std::shared_ptr<Picture>;
 
+// How a caller goes on after a frame: Single (a poster, a step) or Forward, frame after frame (a
+// player or an export), which is worth starting the decoder's threads for.
+enum class FrameRun { Single, Forward };
+
 // The frame of the video stream that covers `seconds`, as a 32-bit picture of the stream's size.
 // Before the first frame gives the first frame; at or past the end, the last. nullptr when the
-// stream is not video, or the file cannot be read or decoded.
-PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds);
+// stream is not video, or the file cannot be read or decoded. The picture is the same whatever
+// `run` says.
+PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds,
+                         FrameRun run = FrameRun::Single);
 
 // The video sample that covers `t`: its start and duration in seconds, from the stream's packet
 // timestamps. Before the first sample, the first sample (its start is then later than t). False at

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
 constexpr size_t kReadAhead = 6;
+// Longest wait, in seconds, for the first frame before the sound starts.
+constexpr double kMostPreroll = 0.5;
 // Backwards, a batch is at most this many frames and this many bytes of them.
 constexpr size_t kBackwardBatch = 30;
 constexpr int64_t kBackwardBatchBytes = 256LL << 20;
@@ -65,7 +68,10 @@ struct MoviePlaybackEngine::Impl {
   // Read-ahead.
   int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
   size_t batch = 0;
-  double lastBatchSeconds = 0;  // how long the last backward batch took
+  double lastBatchSeconds = 0;       // how long the last backward batch took
+  double prerollUntil = 0;           // microseconds: the sound starts by then even without a frame
+  double frameSeconds = 0;           // what each frame on costs to render (a running mean), forwards
+  int64_t renderedStep = INT64_MIN;  // the last frame rendered ahead
   uint64_t workerGen = ~uint64_t{0};
   int64_t workerNext = 0;
   std::mutex queueMutex;
@@ -84,6 +90,7 @@ struct MoviePlaybackEngine::Impl {
   double pendingSeconds = 0;
   int64_t shownStep = INT64_MIN;
   int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
+  int64_t firstDue = 0;         // the first grid step due since the last seek
   bool lastDueShown = false;
   int64_t presented = 0, dropped = 0;
   double maxOffset = 0;
@@ -227,10 +234,20 @@ struct MoviePlaybackEngine::Impl {
       workerGen = generation;
       workerNext = wantedStep;
     } else if (dir * (wantedStep - workerNext) > 0) {
-      // Fallen behind. Backwards, aim the next batch where the playhead will be when it is done
-      // (by how long the last one took), so that its frames arrive in time.
-      workerNext = wantedStep;
-      if (dir < 0) workerNext -= ToInt64(std::ceil(lastBatchSeconds * fps * speed));
+      // Fallen behind: aim where the playhead will be when the work is done, so that what is
+      // rendered arrives in time rather than just too late. Forwards that is one frame's render
+      // time ahead; backwards, how long the last batch took.
+      if (dir < 0) {
+        workerNext = wantedStep - ToInt64(std::ceil(lastBatchSeconds * fps * speed));
+      } else {
+        // Reaching a frame further on decodes every frame before it: at r frames of playing time
+        // per frame rendered, a frame g + lead on is ready in time when lead = (g + 1) r / (1 - r).
+        // At most a second on, so that a machine that cannot keep up still shows every second.
+        const double r = std::min(frameSeconds * fps * speed, 0.9);
+        const double gap = static_cast<double>(wantedStep - workerNext);
+        const double lead = std::min(std::ceil((gap + 1) * r / (1 - r)), std::ceil(fps * speed));
+        workerNext = wantedStep + static_cast<int64_t>(lead);
+      }
     }
     const size_t limit = dir > 0 ? kReadAhead : batch;
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
@@ -253,8 +270,15 @@ struct MoviePlaybackEngine::Impl {
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
     }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0)
-      lastBatchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      lastBatchSeconds = took;
+    else if (first > renderedStep && first - renderedStep <= ToInt64(2 * fps)) {
+      // The time a frame on costs, whether rendered or only decoded on the way to a later one.
+      const double each = took / static_cast<double>(first - renderedStep);
+      frameSeconds = frameSeconds > 0 ? 0.75 * frameSeconds + 0.25 * each : each;
+    }
+    renderedStep = last;
     lock.lock();
     if (gen == generation) {
       if (workDir < 0) std::reverse(made.begin(), made.end());
@@ -402,7 +426,15 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
   impl_->Wake();
-  impl_->StartOutput();
+  if (impl_->kind == Impl::OutputKind::Test || !HasPicture()) {
+    impl_->StartOutput();
+  } else {
+    // The sound (and with it the clock) starts with the first frame (Tick), so that a slow start
+    // (files opened, decoders starting) shows no picture behind its sound.
+    impl_->output.reset();
+    impl_->silent = nullptr;
+    impl_->prerollUntil = Microseconds() + kMostPreroll * 1e6;
+  }
 }
 
 void MoviePlaybackEngine::Stop() {
@@ -492,6 +524,15 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     }
     d.StartOutput();
   }
+  if (!d.output) {
+    bool ready = Microseconds() >= d.prerollUntil;
+    {
+      std::lock_guard lock(d.queueMutex);
+      ready = ready || !d.queue.empty();
+    }
+    if (!ready) return TickResult::Nothing;
+    d.StartOutput();
+  }
   double played = d.OutputSeconds();
   double pos;
   bool ended = false, wrapped = false;
@@ -532,32 +573,40 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   if (step != d.lastDue) {
     if (d.lastDue != INT64_MIN)
       d.dropped += std::max<int64_t>(0, std::llabs(step - d.lastDue) - 1) + (d.lastDueShown ? 0 : 1);
+    else
+      d.firstDue = step;
     d.lastDue = step;
     d.lastDueShown = step == d.shownStep;
   }
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture;
+  int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
     picture = d.renderer->FrameAt(std::min(pos, d.duration));
   } else {
+    // The newest frame at or before the clock: a frame that came late is shown rather than
+    // nothing, and the ones it passes over go.
     std::lock_guard lock(d.queueMutex);
     d.wantedStep = step;
-    int dir = d.dir;
-    while (!d.queue.empty() && dir * (d.queue.front().step - step) < 0) d.queue.pop_front();
-    if (!d.queue.empty() && d.queue.front().step == step) {
+    const int dir = d.dir;
+    while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
       picture = d.queue.front().picture;
+      pictureStep = d.queue.front().step;
       d.queue.pop_front();
     }
   }
   d.Wake();
   if (!picture) return TickResult::Nothing;
-  d.lastDueShown = true;
+  if (pictureStep == step)
+    d.lastDueShown = true;
+  else if (d.dir * (pictureStep - d.firstDue) >= 0 && d.dropped > 0)
+    --d.dropped;  // counted as dropped when its time went by, shown after all
   d.pending = false;
   d.current = picture;
-  d.shownStep = step;
+  d.shownStep = pictureStep;
   ++d.presented;
-  d.maxOffset = std::max(d.maxOffset, std::fabs(Position() - step / d.fps));
+  d.maxOffset = std::max(d.maxOffset, std::fabs(Position() - pictureStep / d.fps));
   return TickResult::NewFrame;
 }
 

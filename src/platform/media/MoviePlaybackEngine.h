@@ -6,15 +6,20 @@
 //
 // Time. Playback runs over a span [start, end] of the movie at a rate (negative: backwards). The
 // position is anchor + rate x (sound played since the anchor): the sound output's own count is the
-// clock, so picture and sound cannot drift apart. With looping the position wraps inside the span;
+// clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, with
+// its first frame (after at most half a second), so that a slow start shows no picture behind its
+// sound. With looping the position wraps inside the span;
 // without, Tick reports the end once the position reaches it, and the position stays there.
 //
 // Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
 // one of grid step floor(t x fps). While playing, frames are rendered ahead in the current
 // direction on the threads of the ReadAheadPool, which all players share (backwards in batches
-// decoded forwards, so a long-GOP file seeks once per batch rather than once per frame); Tick shows the
-// newest frame due and counts as dropped every grid step that went by without being shown. With test timing,
-// Tick renders the due frame itself, so what shows follows the test's steps exactly.
+// decoded forwards, so a long-GOP file seeks once per batch rather than once per frame). Read-ahead that
+// falls behind aims at where the playhead will be when the frame is ready (a frame's render time on,
+// or a batch's backwards). Tick shows the newest rendered frame at or before the clock (a late frame
+// rather than none) and counts as dropped every grid step that went by without its frame being
+// shown. With test timing, Tick renders the due frame itself, so what shows follows the test's steps
+// exactly.
 //
 // Sound. The renderer's mix at sample rate / |rate| (so the pitch follows the speed), reversed
 // when the rate is negative, times the player's volume (read per buffer). When the device fails

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -18,6 +20,7 @@
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/SoundDecoder.h"
+#include "platform/media/WorkerThreads.h"
 
 namespace platform {
 
@@ -157,28 +160,77 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
 
 // ---- Pictures
 
-// Runs fn(begin, end) over [0, n) in a few stripes on their own threads when the work is large.
+// Pixel buffers of composited frames: a frame let go of (by the cache and whoever it was given to)
+// gives its buffer back here for the next frame of its size, so playing and exporting do not
+// allocate (and fault in) a frame's pages every frame. At most kKeptBytes wait here.
+class FrameBuffers {
+ public:
+  static QImage Take(int32_t width, int32_t height) {
+    const qsizetype stride = (qsizetype(width) * 4 + 63) & ~qsizetype(63);
+    const size_t bytes = size_t(stride) * size_t(height);
+    Buffer* buffer = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      auto& free = Free();
+      const auto it =
+          std::find_if(free.begin(), free.end(), [&](const Buffer* b) { return b->bytes == bytes; });
+      if (it != free.end()) {
+        buffer = *it;
+        free.erase(it);
+        FreeBytes() -= bytes;
+      }
+    }
+    if (!buffer) {
+      void* data = std::aligned_alloc(64, bytes);
+      if (!data) return QImage();
+      buffer = new Buffer{data, bytes};
+    }
+    QImage image(static_cast<uchar*>(buffer->data), width, height, stride, QImage::Format_RGB32, &Give,
+                 buffer);
+    if (image.isNull()) Give(buffer);
+    return image;
+  }
+
+ private:
+  struct Buffer {
+    void* data;
+    size_t bytes;
+  };
+  static constexpr size_t kKeptBytes = size_t(160) << 20;
+  static void Give(void* info) {
+    auto* buffer = static_cast<Buffer*>(info);
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      if (FreeBytes() + buffer->bytes <= kKeptBytes) {
+        Free().push_back(buffer);
+        FreeBytes() += buffer->bytes;
+        return;
+      }
+    }
+    std::free(buffer->data);
+    delete buffer;
+  }
+  // Never destroyed: pictures may give their buffers back while the program ends.
+  static std::mutex& Mutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+  }
+  static std::vector<Buffer*>& Free() {
+    static auto* free = new std::vector<Buffer*>();
+    return *free;
+  }
+  static size_t& FreeBytes() {
+    static size_t bytes = 0;
+    return bytes;
+  }
+};
+
+// Runs fn(begin, end) over [0, n) in a few stripes on the worker threads when the work is large.
 void ParallelStripes(int32_t n, int64_t workPerItem, const std::function<void(int32_t, int32_t)>& fn) {
   static const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
   const int32_t stripes =
       std::clamp<int32_t>(static_cast<int32_t>(n * workPerItem / 150000), 1, std::min(cores, 8));
-  if (stripes <= 1 || n < 2 * stripes) {
-    fn(0, n);
-    return;
-  }
-  std::vector<std::thread> threads;
-  const int32_t per = (n + stripes - 1) / stripes;
-  for (int32_t s = 1; s < stripes; ++s) {
-    const int32_t b = s * per, e = std::min(n, b + per);
-    if (b >= e) continue;
-    try {
-      threads.emplace_back(fn, b, e);
-    } catch (const std::system_error&) {
-      fn(b, e);  // no thread to be had: this stripe here
-    }
-  }
-  fn(0, std::min(n, per));
-  for (auto& t : threads) t.join();
+  WorkerThreads::ForStripes(n, n < 2 * stripes ? 1 : stripes, fn);
 }
 
 // What a track shows at a time: the media's picture as it is stored, and how it is turned and
@@ -456,12 +508,12 @@ bool WhatShows(const VideoShot& t, int64_t units, Shown& shown) {
   return true;
 }
 
-Source LoadSource(const Shown& shown) {
+Source LoadSource(const Shown& shown, FrameRun run) {
   Source src;
   const Media& m = *shown.media;
   PicturePtr picture;
   if (m.GetKind() == Media::Kind::FileStream) {
-    picture = DecodeFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime);
+    picture = DecodeFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime, run);
     if (const MediaStreamInfo* s = m.Stream()) {
       src.rotation = s->rotation;
       src.shownWidth = s->displayWidth;
@@ -488,13 +540,14 @@ Source LoadSource(const Shown& shown) {
   return src;
 }
 
-// The picture decoded on a thread of its own, or when it is asked for if no thread can be had.
-std::shared_future<Source> DecodeLater(const Shown& shown) {
-  try {
-    return std::async(std::launch::async, LoadSource, shown).share();
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, LoadSource, shown).share();
-  }
+// The picture decoded on a worker, or when it is asked for if there is none. One that is no longer
+// wanted finishes on its worker without holding up the caller.
+std::shared_future<Source> DecodeLater(const Shown& shown, FrameRun run) {
+  auto task = std::make_shared<std::packaged_task<Source()>>([shown, run] { return LoadSource(shown, run); });
+  std::shared_future<Source> future = task->get_future().share();
+  if (!WorkerThreads::Post([task] { (*task)(); }))
+    return std::async(std::launch::deferred, LoadSource, shown, run).share();
+  return future;
 }
 
 // ---- Sound
@@ -604,7 +657,19 @@ struct MovieRenderer::Impl {
     std::shared_future<Source> source;
   };
   std::vector<Ahead> ahead;
+  // Every decode started and maybe not finished, those no longer wanted too.
+  std::vector<std::shared_future<Source>> decoding;
+  std::shared_future<Source> Decode(const Shown& shown, FrameRun run) {
+    decoding.erase(std::remove_if(decoding.begin(), decoding.end(),
+                                  [](const std::shared_future<Source>& f) {
+                                    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                                  }),
+                   decoding.end());
+    decoding.push_back(DecodeLater(shown, run));
+    return decoding.back();
+  }
   double lastSeconds = -1;
+  double lastStep = 0;  // between the last two calls going forward
 
   // A frame dropped from the cache whose pixels nobody else holds: the next frame is drawn into
   // it, which spares a large allocation (and the zeroing of its pages) per played frame.
@@ -628,7 +693,11 @@ MovieRenderer::MovieRenderer(const MoviePtr& movie) : impl_(std::make_unique<Imp
   Refresh();
 }
 
-MovieRenderer::~MovieRenderer() = default;
+MovieRenderer::~MovieRenderer() {
+  // Decodes still running hold their files open: the renderer goes with them.
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  for (const auto& decode : impl_->decoding) decode.wait();
+}
 
 void MovieRenderer::Refresh() {
   const MoviePtr movie = impl_->movie.lock();
@@ -693,6 +762,11 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
       return impl_->frames.front().picture->Clone();
     }
 
+  // Only a run of calls going forward reads ahead (and decodes on several threads): a single
+  // poster frame decodes nothing more.
+  const bool forward =
+      impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+  const FrameRun run = forward ? FrameRun::Forward : FrameRun::Single;
   // Sources: kept ones, ones read ahead, and the rest decoded side by side.
   std::vector<Source> sources(shown.size());
   std::vector<std::shared_future<Source>> wanted(shown.size());
@@ -704,7 +778,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
     }
     for (const auto& ahead : impl_->ahead)
       if (ahead.generation == snap->generation && ahead.shown == shown[i]) wanted[i] = ahead.source;
-    if (!wanted[i].valid()) wanted[i] = DecodeLater(shown[i]);
+    if (!wanted[i].valid()) wanted[i] = impl_->Decode(shown[i], run);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (wanted[i].valid()) sources[i] = wanted[i].get();
@@ -713,10 +787,11 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   // While this frame is drawn, the pictures of the next one are decoded: playing forward, the
   // next frame lies one step on (the step between the last two calls, or one frame).
   {
-    // Only a run of calls going forward reads ahead: a single poster frame decodes nothing more.
-    const bool forward =
-        impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
-    const double step = forward ? seconds - impl_->lastSeconds : 1.0 / snap->frameRate;
+    // A step taken twice running is the caller's pace (an export at another rate); a jump (a
+    // player catching up) is not repeated, and guessing it would decode far ahead only to seek back.
+    const double gap = forward ? seconds - impl_->lastSeconds : 0;
+    const double step = forward && std::fabs(gap - impl_->lastStep) < 1e-6 ? gap : 1.0 / snap->frameRate;
+    impl_->lastStep = gap;
     impl_->lastSeconds = seconds;
     const int64_t next = std::llround((seconds + step) * snap->timeScale);
     std::vector<Impl::Ahead> ahead;
@@ -729,7 +804,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
         std::shared_future<Source> future;
         for (const auto& a : impl_->ahead)
           if (a.generation == snap->generation && a.shown == s) future = a.source;
-        if (!future.valid()) future = DecodeLater(s);
+        if (!future.valid()) future = impl_->Decode(s, FrameRun::Forward);
         ahead.push_back({snap->generation, s, future});
       }
     }
@@ -741,7 +816,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
       impl_->spare.format() == QImage::Format_RGB32)
     frame = std::move(impl_->spare);
   else
-    frame = QImage(w, h, QImage::Format_RGB32);
+    frame = FrameBuffers::Take(w, h);
   impl_->spare = QImage();
   if (frame.isNull()) return nullptr;
   // Black where nothing is drawn; a back track that covers the whole frame opaquely leaves no such

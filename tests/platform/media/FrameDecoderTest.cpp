@@ -463,3 +463,58 @@ TEST(FrameDecoder, SeekingFarFromAKeyFrameSkipsUnreferencedFramesAndShowsTheSame
     EXPECT_LT(platform::FrameDecoderCountsForTesting().framesDecoded - before, (frame - 12) / 2 + 14);
   }
 }
+
+// A large picture is converted in bands of rows side by side: the rows where bands meet match
+// what the ffmpeg command decodes as closely as the rest, in 4:2:0, 4:2:2 and 4:4:4, whether read
+// as a poster or frame after frame.
+TEST(FrameDecoder, LargeFramesMatchWhatFfmpegDecodesInEveryRow) {
+  const struct {
+    const char* name;
+    const char* size;
+    const char* pixelFormat;
+  } cases[] = {
+      {"large420.mp4", "1920x1080", "yuv420p"},
+      {"large422.mp4", "2048x1088", "yuv422p"},
+      {"large444.mp4", "1920x1200", "yuv444p"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tessatest::MakeTempFolder("large") + "/" + c.name;
+    std::string errors;
+    ASSERT_EQ(
+        tessatest::RunProgram(tessatest::FfmpegPath(),
+                              {"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                               std::string("testsrc2=size=") + c.size + ":rate=25:duration=0.2", "-c:v",
+                               "libx264", "-preset", "ultrafast", "-pix_fmt", c.pixelFormat, "-y", path},
+                              nullptr, &errors),
+        0)
+        << errors;
+    const auto info = platform::ProbeMedia(path);
+    ASSERT_NE(info, nullptr);
+    const int32_t stream = VideoStream(*info);
+    const double first = info->Stream(stream)->start;
+    platform::ResetFrameDecoders();
+    for (const auto& [frame, run] : {std::pair{0, platform::FrameRun::Single},
+                                     {1, platform::FrameRun::Forward},
+                                     {2, platform::FrameRun::Forward}}) {
+      SCOPED_TRACE(frame);
+      const PicturePtr ours = platform::DecodeFrameAt(*info, stream, first + frame * 0.04 + 0.01, run);
+      const PicturePtr reference = ReferenceFrame(path, frame);
+      ASSERT_NE(ours, nullptr);
+      ASSERT_NE(reference, nullptr);
+      ASSERT_EQ(ours->Width(), reference->Width());
+      ASSERT_EQ(ours->Height(), reference->Height());
+      double worstRow = 0;
+      for (int32_t y = 0; y < ours->Height(); ++y) {
+        double total = 0;
+        for (int32_t x = 0; x < ours->Width(); ++x) {
+          const Color p = ours->Pixel(x, y), q = reference->Pixel(x, y);
+          total += std::abs(p.Red - q.Red) + std::abs(p.Green - q.Green) + std::abs(p.Blue - q.Blue);
+        }
+        worstRow = std::max(worstRow, total / (3.0 * ours->Width()));
+      }
+      EXPECT_LT(MeanDifference(*ours, *reference), 0.25);
+      EXPECT_LT(worstRow, 1.0);
+    }
+  }
+}

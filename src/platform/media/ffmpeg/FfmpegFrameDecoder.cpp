@@ -14,6 +14,7 @@
 
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
+#include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
 
 extern "C" {
@@ -154,6 +155,10 @@ constexpr int64_t kKeptFrameBytes = int64_t(48) << 20;
 // Threads that decode one video stream. More than this gains little on 1080p H.264 and costs a
 // set of reference frames each.
 constexpr int kMaxDecoderThreads = 8;
+// Pictures of this many pixels or more (1080p) are converted to RGB in bands side by side, at most
+// this many.
+constexpr int64_t kBandedPixels = int64_t(1920) * 1080;
+constexpr int kMaxBands = 8;
 
 int DecoderThreads() {
   static const int threads =
@@ -290,14 +295,27 @@ class VideoReader {
     return Plus(origin_, static_cast<int64_t>(std::floor(units)));
   }
 
-  // The picture of the frame shown at `target` (stream time base).
-  QImage FrameAt(int64_t target) {
+  // The picture of the frame shown at `target` (stream time base). `forward`: the caller reads on
+  // frame after frame, so the decoder goes over to several threads.
+  QImage FrameAt(int64_t target, bool forward) {
     wanted_ = target;
     if (Covers(target)) return LastImage();
     if (const auto kept = KeptAt(target); kept != kept_.end())
       return ImageOf(kept->first, kept->second.frame.get());
-    const bool near = haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
-                                : fromStart_ && Minus(target, origin_) <= forwardLimit_;
+    // A decoder that has not been fed yet takes its threads now; one that has goes over with a
+    // seek back to the key frame (once), since a decoder cannot change its threads midway.
+    const bool goThreaded = forward && !threaded_ && !threadsTried_ && !still_ && DecoderThreads() > 1;
+    if (goThreaded && !fed_) {
+      threadsTried_ = true;
+      if (CodecContext threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads())) {
+        decoder_ = std::move(threaded);
+        threaded_ = true;
+      }
+    }
+    const bool switching = goThreaded && !threaded_;
+    const bool near =
+        !switching && (haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
+                                 : fromStart_ && Minus(target, origin_) <= forwardLimit_);
     if (near && Forward(target) == Reached::Found) return LastImage();
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
@@ -306,7 +324,7 @@ class VideoReader {
     // nothing was skipped from some time before it on; else the way is decoded again in full.
     const int64_t backoffs[] = {0, av_rescale_q(1, AVRational{1, 1}, stream_->time_base),
                                 av_rescale_q(10, AVRational{1, 1}, stream_->time_base), INT64_MIN};
-    const bool longRun = LongRunTo(target);
+    const bool longRun = switching || LongRunTo(target);
     for (const bool skipping : {true, false}) {
       bool again = false;
       for (int64_t backoff : backoffs) {
@@ -434,6 +452,7 @@ class VideoReader {
               skipBefore_ != INT64_MIN && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipBefore_;
           decoder_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
           avcodec_send_packet(decoder_.get(), packet_.get());
+          fed_ = true;
         }
         av_packet_unref(packet_.get());
         if (ours) break;
@@ -463,8 +482,10 @@ class VideoReader {
     if (rc < 0 && !(timestamp == INT64_MIN && fromStart_ && !haveLast_ && !haveNext_ && !draining_))
       return false;
     CodecContext threaded;
-    if (longRun && !threaded_ && !still_ && DecoderThreads() > 1)
+    if (longRun && !threaded_ && !threadsTried_ && !still_ && DecoderThreads() > 1) {
+      threadsTried_ = true;
       threaded = ffmpeg::OpenDecoder(stream_, DecoderThreads());
+    }
     if (threaded) {
       decoder_ = std::move(threaded);
       threaded_ = true;
@@ -542,21 +563,51 @@ class VideoReader {
     if (f->width <= 0 || f->height <= 0) return QImage();
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
-    SwsContext* context =
-        sws_getCachedContext(scaler_.release(), f->width, f->height, source, f->width, f->height,
-                             AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    scaler_.reset(context);
-    if (!context) return QImage();
+    // A large picture is converted in bands of rows side by side, each by a scaler of its own that
+    // sees its band as a whole picture (the same size in and out, so no row looks past its band's
+    // edge once bands start on a chroma row). Other pictures in one piece.
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+    const bool bandable =
+        desc && (desc->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+        !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL));
+    const int chromaRows = bandable ? 1 << desc->log2_chroma_h : 1;
+    const int64_t pixels = int64_t(f->width) * f->height;
+    const int bands = bandable && pixels >= kBandedPixels ? std::clamp(f->height / 256, 1, kMaxBands) : 1;
+    const int per = (f->height / bands + chromaRows - 1) / chromaRows * chromaRows;
+    const int count = (f->height + per - 1) / per;
+    if (scalers_.size() < size_t(count)) scalers_.resize(size_t(count));
     const int* coefficients =
         sws_getCoefficients(f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             0, 1 << 16, 1 << 16);
+    for (int b = 0; b < count; ++b) {
+      const int rows = std::min(per, f->height - b * per);
+      SwsContext* context =
+          sws_getCachedContext(scalers_[size_t(b)].release(), f->width, rows, source, f->width, rows,
+                               AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      scalers_[size_t(b)].reset(context);
+      if (!context) return QImage();
+      sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                               1, 0, 1 << 16, 1 << 16);
+    }
     // The picture keeps the scaler's padded buffer (its rows are a little longer than the
     // picture is wide) rather than a copy of it.
-    Frame rgb = ffmpeg::NewScalerDestination(f->width, f->height, AV_PIX_FMT_RGB32);
+    Frame rgb = PooledDestination(f->width, f->height);
     if (!rgb) return QImage();
-    if (sws_scale(context, f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
-      return QImage();
+    std::atomic<bool> failed{false};
+    WorkerThreads::ForStripes(count, count, [&](int32_t first, int32_t end) {
+      for (int b = first; b < end; ++b) {
+        const int y = b * per, rows = std::min(per, f->height - y);
+        const uint8_t* planes[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          planes[p] = f->data[p] + int64_t(y >> shift) * f->linesize[p];
+        }
+        uint8_t* out[4] = {rgb->data[0] + int64_t(y) * rgb->linesize[0], nullptr, nullptr, nullptr};
+        if (sws_scale(scalers_[size_t(b)].get(), count == 1 ? f->data : planes, f->linesize, 0, rows, out,
+                      rgb->linesize) <= 0)
+          failed = true;
+      }
+    });
+    if (failed) return QImage();
     AVFrame* owner = rgb.release();
     QImage image(
         owner->data[0], owner->width, owner->height, owner->linesize[0], QImage::Format_RGB32,
@@ -569,12 +620,45 @@ class VideoReader {
     return image;
   }
 
+  // A buffer for a converted picture, from the reader's pool: a picture let go of gives its buffer
+  // back for the next, so playing does not allocate (and fault in) a frame's pages each frame.
+  Frame PooledDestination(int width, int height) {
+    if (av_image_check_size(static_cast<unsigned>(width), static_cast<unsigned>(height), 0, nullptr) < 0)
+      return nullptr;
+    // Rows 64-byte aligned and room past the last one, as av_frame_get_buffer leaves: the widest
+    // vector libswscale stores (AVX-512).
+    const int linesize = FFALIGN(width * 4, 64);
+    const size_t bytes = size_t(linesize) * size_t(height + 1) + 64;
+    if (!rgbPool_ || rgbPoolBytes_ != bytes) {
+      rgbPool_.reset(av_buffer_pool_init(bytes, nullptr));
+      rgbPoolBytes_ = bytes;
+    }
+    if (!rgbPool_) return nullptr;
+    Frame frame(av_frame_alloc());
+    if (!frame) return nullptr;
+    frame->buf[0] = av_buffer_pool_get(rgbPool_.get());
+    if (!frame->buf[0]) return nullptr;
+    frame->data[0] = frame->buf[0]->data;
+    frame->linesize[0] = linesize;
+    frame->width = width;
+    frame->height = height;
+    frame->format = AV_PIX_FMT_RGB32;
+    return frame;
+  }
+
+  struct PoolCloser {
+    // The pool goes once the last buffer taken from it has come back.
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+  };
+
   FormatContext input_;
   CodecContext decoder_;
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
-  Scaler scaler_;
+  std::vector<Scaler> scalers_;  // one for each band of rows
+  std::unique_ptr<AVBufferPool, PoolCloser> rgbPool_;
+  size_t rgbPoolBytes_ = 0;
   bool still_ = false;
   int64_t origin_ = 0;        // the file's start in the stream's time base
   int64_t forwardLimit_ = 1;  // decoding forward this far costs less than a seek
@@ -597,9 +681,11 @@ class VideoReader {
   // While decoding towards a time after a seek, frames before this time (stream time base) that
   // nothing refers to are skipped; INT64_MIN: none.
   int64_t skipBefore_ = INT64_MIN;
-  int64_t skipMargin_ = 1;   // how far before the target skipping ends
-  bool threaded_ = false;    // decoder_ runs on several threads
-  int64_t threadedRun_ = 1;  // a way this long from a key frame is decoded on several threads
+  int64_t skipMargin_ = 1;     // how far before the target skipping ends
+  bool threaded_ = false;      // decoder_ runs on several threads
+  bool fed_ = false;           // decoder_ has been given a packet
+  bool threadsTried_ = false;  // a decoder on several threads was asked for (once is enough)
+  int64_t threadedRun_ = 1;    // a way this long from a key frame is decoded on several threads
   std::map<int64_t, KeptFrame> kept_;
   int64_t keptBytes_ = 0;  // at most kKeptFrameBytes
   int64_t wanted_ = 0;     // the time asked for last
@@ -648,7 +734,7 @@ int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex) {
   return table ? static_cast<int64_t>(table->starts.size()) : 0;
 }
 
-PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds) {
+PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
   if (std::isnan(seconds)) seconds = 0;
   if (!IsVideoStream(info, streamIndex)) return nullptr;
   auto reader = ReaderFor(info, streamIndex);
@@ -656,7 +742,7 @@ PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seco
   QImage image;
   {
     std::lock_guard<std::mutex> lock(reader->mutex);
-    image = reader->FrameAt(reader->TargetAt(seconds, info.duration));
+    image = reader->FrameAt(reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
   }
   if (image.isNull()) return nullptr;
   return detail::PictureFromImage(image);
