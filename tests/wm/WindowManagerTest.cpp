@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -29,6 +30,10 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/Toolbar1.h"
+#include "capture/wndAutoCapture.h"
+#include "capture/wndCaptureLarge.h"
+#include "capture/wndCapturePrompt.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
@@ -44,11 +49,13 @@
 #include "services/Globals.h"
 #include "services/Prefs.h"
 #include "services/wndInput.h"
+#include "services/wndProgress.h"
 #include "support/ListBoxDriver.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
+#include "support/WindowDriver.h"
 
 namespace {
 
@@ -465,6 +472,91 @@ TEST_F(WindowManagerTest, TheNarrationDrawer) {
                 {.titleBar = false, .resizable = false, .minimise = false, .maximise = false});
   });
   platform::ResetCaptureDevicesForTesting();
+}
+
+// The capture window with a test camera and microphone, opened by the toolbar's Capture button and
+// showing a live picture; its time-lapse sheet; and the prompt after a short capture started and
+// stopped with the window's button.
+TEST_F(WindowManagerTest, TheCaptureWindowItsTimeLapseSheetAndThePrompt) {
+  platform::SetCaptureDevicesForTesting(
+      {{"Test Camera", true, "testsrc2=size=320x240:rate=30"},
+       {"Test Microphone", false, "sine=frequency=500:sample_rate=48000:samples_per_frame=480"}});
+  const std::string capture = tessatest::MakeTempFolder("capture");
+  Prefs::SaveAppPref(33, platform::FolderItem::FromPath(capture)->GetSaveInfo());
+  auto w = Project({});
+  ASSERT_TRUE(tessatest::ClickToolButton(*w->Toolbar11, *w->Toolbar11->toolCapture));
+  std::shared_ptr<wndCaptureLarge> c = wndCaptureLarge::OpenWindow();
+  ASSERT_NE(c, nullptr) << "the Capture button opened no capture window";
+  for (int i = 0; i < 100 && c->Title().find("Previewing") == std::string::npos; ++i) Settle(20);
+  EXPECT_NE(c->Title().find("Previewing"), std::string::npos) << c->Title();
+  CheckWindow(*c, "capture", {.resizable = false, .maximise = false});
+
+  {
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      auto* sheet = dynamic_cast<class wndAutoCapture*>(request.ModalWindow);
+      ASSERT_NE(sheet, nullptr);
+      opened = true;
+      CheckWindow(*sheet, "capture_time_lapse", {.resizable = false, .maximise = false});
+      tessatest::ClickControl(sheet->OKCancelButtonGroup1.CancelButton);
+    });
+    tessatest::ClickControl(c->btnAuto);
+    EXPECT_TRUE(opened) << "the Time-Lapse button opened no sheet";
+  }
+
+  if (!c->chkPrompt.Value()) tessatest::ClickControl(c->chkPrompt);
+  ASSERT_TRUE(c->chkPrompt.Value());
+  tessatest::DialogScript script;
+  bool prompted = false;
+  Interaction::AnswerWindow([&](const DialogRequest& request) {
+    auto* prompt = dynamic_cast<wndCapturePrompt*>(request.ModalWindow);
+    ASSERT_NE(prompt, nullptr);
+    prompted = true;
+    CheckWindow(*prompt, "capture_prompt", {.resizable = false, .maximise = false});
+    tessatest::ClickControl(prompt->PushButton1);  // "Don't Save"
+  });
+  tessatest::ClickControl(c->btnCapture);
+  ASSERT_TRUE(c->Recording) << "the capture did not start";
+  Settle(600);
+  tessatest::ClickControl(c->btnCapture);
+  // The stop sequence and the prompt follow on the window's timers.
+  for (int i = 0; i < 150 && !prompted; ++i) Settle(20);
+  EXPECT_TRUE(prompted) << "no prompt followed the capture";
+  c->Close();
+  Settle(100);
+  platform::ResetCaptureDevicesForTesting();
+}
+
+// The progress window, checked while File > Import brings in a few files, once it shows the import's
+// own message (the file being imported, its poster beside it).
+TEST_F(WindowManagerTest, TheProgressWindowWhileImporting) {
+  auto w = Project({});
+  const std::vector<std::string> files = {
+      tessatest::MediaFixturePath(tessatest::MediaFixture::MjpegMovStereo),
+      tessatest::MediaFixturePath(tessatest::MediaFixture::Wav),
+      tessatest::MediaFixturePath(tessatest::MediaFixture::Png)};
+  const int32_t rows = w->lbLibSpots->ListCount();
+  tessatest::DialogScript script;
+  Interaction::AnswerOpen(files);
+  bool checked = false;
+  // Looks at each pass of the event loop that the import lets run.
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (int32_t k = 0; k < app_->WindowCount() && !checked; ++k) {
+      auto progress = std::dynamic_pointer_cast<class wndProgress>(app_->WindowAt(k));
+      if (!progress || !progress->Visible() || progress->statMsg1.Text().rfind("Importing ", 0) != 0)
+        continue;
+      checked = true;
+      watch.stop();
+      CheckWindow(*progress, "progress", {.resizable = false, .maximise = false});
+    }
+  });
+  watch.start();
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
+  EXPECT_TRUE(checked) << "no progress window was up while the import ran";
+  EXPECT_EQ(w->lbLibSpots->ListCount(), rows + 3);
 }
 
 }  // namespace
