@@ -598,6 +598,13 @@ void Window::ShowModalWithin(Window& parent) {
     impl_->frame->move(pg.right() + 1, pg.top() + 16);
   else
     impl_->frame->move(pg.left() + (pg.width() - size.width()) / 2, pg.top());
+  // A sheet that names itself nothing goes by its parent's name in the title bar, not by the
+  // program's; Title() stays what the window's code set.
+  if (impl_->title.empty()) {
+    QString text = QString::fromStdString(parent.Title());
+    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    impl_->frame->setWindowTitle(text + QStringLiteral("[*]"));
+  }
   Show();
   impl_->RunModal(&parent);
   if (impl_->frame) {

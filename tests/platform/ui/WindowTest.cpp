@@ -89,6 +89,35 @@ TEST(WindowModal, ShowModalAndShowModalWithinReturnOnceTheWindowGoes) {
   }
 }
 
+// The title bar of a sheet that sets no title shows its parent's name rather than the program's.
+TEST(WindowModal, AnUntitledSheetShowsItsParentsTitle) {
+  const struct {
+    const char* own;
+    const char* shown;
+  } cases[] = {{"", "Holiday.tpj"}, {"Save Capture", "Save Capture"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.own);
+    auto parent = NewWindow<RecordingWindow>();
+    parent->SetTitle("Holiday.tpj");
+    parent->Show();
+    auto sheet = NewWindow<RecordingWindow>(WindowKind::Sheet);
+    sheet->SetTitle(c.own);
+    Timer closer;
+    QString shown;
+    closer.OnAction = [&] {
+      shown = NativeWindow(*sheet)->windowTitle().remove(QStringLiteral("[*]"));
+      sheet->Close();
+    };
+    closer.SetPeriod(10);
+    closer.SetRunMode(Timer::Mode::Single);
+    sheet->ShowModalWithin(*parent);
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    EXPECT_EQ(sheet->Title(), c.own);
+    parent->Close();
+    Settle();
+  }
+}
+
 TEST(WindowModal, ScriptedModalWindowIsActedOnInsideItsLoop) {
   tessatest::DialogScript script;
   auto dialog = NewWindow<RecordingWindow>(WindowKind::MovableModal);
