@@ -273,7 +273,7 @@ struct MoviePlaybackEngine::Impl {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0)
       lastBatchSeconds = took;
-    else if (first > renderedStep && first - renderedStep <= ToInt64(2 * fps)) {
+    else if (renderedStep != INT64_MIN && first > renderedStep && first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
       const double each = took / static_cast<double>(first - renderedStep);
       frameSeconds = frameSeconds > 0 ? 0.75 * frameSeconds + 0.25 * each : each;
