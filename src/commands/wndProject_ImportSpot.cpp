@@ -30,7 +30,6 @@ void ReportFile(const std::shared_ptr<class wndProgress>& progress, const platfo
   progress->statMsg1.SetText(Language::LNG_IMPORTING() + " " + file->DisplayName());
   progress->statMsg1.Refresh();
   progress->progInc(1);
-  progress->UpdateNow();
 }
 
 }  // namespace
@@ -57,7 +56,8 @@ std::string wndProject::ImportSpot(const platform::FolderItemPtr& file, int32_t 
 
   if (progress && !progress->IsClosed() && spot->posterpic) {
     progress->Canvas1.SetBackdrop(spot->posterpic);
-    progress->Canvas1.UpdateNow();
+    progress->Canvas1.Refresh();
+    progress->RepaintSoon();
   }
 
   spots->SetValue(spot->ID, spot);

@@ -48,7 +48,7 @@ wndProgress::~wndProgress() = default;
 void wndProgress::progSetVal(int32_t value) {
   if (IsClosed()) return;
   ProgressBar1.SetValue(value);
-  UpdateNow();
+  RepaintSoon();
 }
 
 void wndProgress::progInc(int32_t amount) {
@@ -56,7 +56,7 @@ void wndProgress::progInc(int32_t amount) {
   ProgressBar1.SetValue(ProgressBar1.Value() + amount);
   // The caller may have rewritten the message since the last call.
   statMsg1.Refresh();
-  UpdateNow();
+  RepaintSoon();
 }
 
 void wndProgress::progInit(const std::string& message, int32_t maximum, bool keepLayout) {
@@ -72,12 +72,27 @@ void wndProgress::progInit(const std::string& message, int32_t maximum, bool kee
   SetVisible(true);
   Show();
   UpdateNow();
+  lastRepaint_ = std::chrono::steady_clock::now();
   Refresh(true);
 }
 
 void wndProgress::progclose() {
   if (IsClosed()) return;
   Close();
+}
+
+void wndProgress::RepaintSoon() {
+  // About thirty repaints a second are as many as the eye follows; painting every step of a quick
+  // loop costs more than the step itself.
+  constexpr auto kRepaintInterval = std::chrono::milliseconds(33);
+  if (IsClosed()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastRepaint_ >= kRepaintInterval) {
+    UpdateNow();
+    lastRepaint_ = now;
+  } else {
+    Refresh();
+  }
 }
 
 wndProgressPtr wndProgress() {
