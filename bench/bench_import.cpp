@@ -2,7 +2,10 @@
 //  - BM_Import100Files: File > Import's road (folder walk, then a clip of each file with its probe,
 //    description, orientation and poster, under a progress window) over 100 generated files
 //    (movies, sounds, pictures). The counter "x_ffprobe" is the import's time divided by the summed
-//    time of `ffprobe -v error -show_format -show_streams` on the same files; the target is <= 1.5.
+//    time of `ffprobe -v error -show_format -show_streams` on the same files (100 process start-ups,
+//    an anchor rather than a fair floor). "x_floor" is the import's time divided by the in-process
+//    floor "floor_s": the probe and the first poster of the same files, done as the import does them
+//    but without any window; the target is <= 1.3.
 //  - BM_ImportIntoProject/N: the same 100 files imported into a shown project window that already
 //    holds N clips (0, 1,000, 5,000), with its progress window closed so that the project window is
 //    in front and each new clip runs its menu enabling too. "ms_per_file" is the import's time per
@@ -28,10 +31,13 @@
 #include "model/ReelClass.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/Picture.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
 #include "project_window/wndProject.h"
+#include "services/Globals.h"
 #include "services/wndProgress.h"
 
 namespace {
@@ -116,9 +122,44 @@ std::shared_ptr<wndProject> NewProject() {
   return w;
 }
 
+// Seconds that the import's own reading of the files takes, with no window: each file is probed
+// (opened as a picture or a movie) and given its first poster, as a new clip is, from a cold probe
+// cache. The best of three runs.
+double FloorSeconds(const Fixture& fixture) {
+  constexpr int32_t kPosterWidth = 84;
+  constexpr int32_t kPosterHeight = 63;
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    platform::ClearProbeCache();
+    int32_t read = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& path : fixture.Files()) {
+      const auto file = platform::FolderItem::FromPath(path);
+      platform::PicturePtr poster;
+      if (platform::IsPictureFileMBS(file)) {
+        if (platform::PicturePtr picture = file->OpenAsPicture()) {
+          poster = Globals::FrameToPoster(picture, kPosterWidth, kPosterHeight, 0, false);
+          ++read;
+        }
+      } else if (platform::MoviePtr movie = platform::OpenAsMovie(file)) {
+        ++read;
+        if (movie->BaseMovieHeight() > 0)
+          if (platform::PicturePtr frame = platform::MoviePictureMBS(movie, Globals::PosterTime(movie, 0)))
+            poster = Globals::FrameToPoster(frame, kPosterWidth, kPosterHeight, 0, false);
+      }
+      benchmark::DoNotOptimize(poster);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (read != static_cast<int32_t>(fixture.Files().size())) throw std::runtime_error("a file was not read");
+    if (run == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
 void BM_Import100Files(benchmark::State& state) {
   Fixture& fixture = SharedFixture();
   double ffprobe = fixture.FfprobeSeconds();
+  double floor = FloorSeconds(fixture);
   double imported = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -141,6 +182,8 @@ void BM_Import100Files(benchmark::State& state) {
   state.counters["import_s"] = perImport;
   state.counters["ffprobe_sum_s"] = ffprobe;
   state.counters["x_ffprobe"] = perImport / ffprobe;
+  state.counters["floor_s"] = floor;
+  state.counters["x_floor"] = perImport / floor;
 }
 BENCHMARK(BM_Import100Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
