@@ -1,11 +1,15 @@
 // Building (no rendering) a 500-clip program: movies, pictures, sounds on the extra tracks, a few
-// title cards, a buffer clip and chapter markers. The target is under one second per build. The
-// media are made once with the ffmpeg command in the private home, which is removed at exit.
+// title cards, a buffer clip and chapter markers. Every media clip has a file of its own (copies of
+// a few media made once with the ffmpeg command, each under its own name, in the private home,
+// which is removed at exit), and every build starts from an empty probe cache, as the first build
+// after opening a project does, so each file is read. "build_s" is the time of one build; the
+// target is under one second.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "model/SpotClass.h"
 #include "model/TitleSettingsClass.h"
 #include "platform/core/FolderItem.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/Movie.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
@@ -32,6 +37,15 @@ struct Program {
     args.push_back(path);
     tessabench::RunProgram(args);
     return path;
+  }
+
+  // A copy of `source` under a name of its own, so that it is probed as a file of its own.
+  std::string Copy(const std::string& source, int index) {
+    const std::filesystem::path from(source);
+    const std::filesystem::path to =
+        folder / (from.stem().string() + "-" + std::to_string(index) + from.extension().string());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    return to.string();
   }
 
   SpotClassPtr Add(int32_t kind, const std::string& path, double length) {
@@ -62,7 +76,7 @@ struct Program {
     const std::string sound = Make("s.wav", {"-f", "lavfi", "-i", "sine=frequency=500:duration=5"});
 
     w = wndProject::NewProjectWindow();
-    SpotClassPtr buffer = Add(SpotClass::kMovie, movies[0], 0.5);
+    SpotClassPtr buffer = Add(SpotClass::kMovie, Copy(movies[0], 1000), 0.5);
     w->SetBufferMovie(buffer->ID, true);
     for (int i = 0; i < 499; ++i) {
       if (i % 100 == 50) {
@@ -71,13 +85,13 @@ struct Program {
         card->titles->text = "Part " + std::to_string(i / 100 + 1);
         card->titles->titlelen = 2;
       } else if (i % 10 == 3) {
-        Add(SpotClass::kPicture, picture, 2);
+        Add(SpotClass::kPicture, Copy(picture, i), 2);
       } else if (i % 10 == 7) {
-        SpotClassPtr s = Add(SpotClass::kSound, sound, 5);
+        SpotClassPtr s = Add(SpotClass::kSound, Copy(sound, i), 5);
         s->tracknum = i % 4;
         s->loops = i < 20;
       } else {
-        SpotClassPtr m = Add(SpotClass::kMovie, movies[i % movies.size()], 2.5);
+        SpotClassPtr m = Add(SpotClass::kMovie, Copy(movies[i % movies.size()], i), 2.5);
         m->intime = 0.25;
         if (i % 25 == 0) m->chapmarker = "Chapter " + std::to_string(i / 25 + 1);
       }
@@ -93,8 +107,15 @@ void BM_Build500Clips(benchmark::State& state) {
   static Program program;
   const platform::FolderItemPtr destination =
       platform::FolderItem::FromPath((program.folder / "out.mov").string());
+  double built = 0;
+  const int64_t probesBefore = platform::ProbeCountForTesting();
   for (auto _ : state) {
+    state.PauseTiming();
+    platform::ClearProbeCache();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     auto movie = program.w->MakeReelMovie(false, destination, false, false, 0);
+    built += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!movie) {
       state.SkipWithError("build failed");
       break;
@@ -102,7 +123,10 @@ void BM_Build500Clips(benchmark::State& state) {
     state.counters["program_s"] = movie->Duration();
     state.counters["tracks"] = movie->TrackCount();
   }
+  state.counters["build_s"] = built / static_cast<double>(state.iterations());
+  state.counters["files_probed"] = static_cast<double>(platform::ProbeCountForTesting() - probesBefore) /
+                                   static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Build500Clips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Build500Clips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
