@@ -1,7 +1,7 @@
 // Building (no rendering) a 500-clip program: movies, pictures, sounds on the extra tracks, a few
-// title cards, a buffer clip and chapter markers. Every media clip has a file of its own (copies of
-// a few media made once with the ffmpeg command, each under its own name, in the private home,
-// which is removed at exit), and every build starts from an empty probe cache, as the first build
+// title cards, a buffer clip and chapter markers. Every media clip has a file of its own (a few
+// media made once with the ffmpeg command, each linked under a name of its own, in the private
+// home, which is removed at exit), and every build starts from an empty probe cache, as the first build
 // after opening a project does, so each file is read. "build_s" is the time of one build; the
 // target is under one second.
 #include <benchmark/benchmark.h>
@@ -39,12 +39,14 @@ struct Program {
     return path;
   }
 
-  // A copy of `source` under a name of its own, so that it is probed as a file of its own.
-  std::string Copy(const std::string& source, int index) {
+  // `source` under a name of its own (a hard link: hundreds of copies would fill the disk for
+  // nothing), so that it is probed as a file of its own.
+  std::string Link(const std::string& source, int index) {
     const std::filesystem::path from(source);
     const std::filesystem::path to =
         folder / (from.stem().string() + "-" + std::to_string(index) + from.extension().string());
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(to);
+    std::filesystem::create_hard_link(from, to);
     return to.string();
   }
 
@@ -76,7 +78,7 @@ struct Program {
     const std::string sound = Make("s.wav", {"-f", "lavfi", "-i", "sine=frequency=500:duration=5"});
 
     w = wndProject::NewProjectWindow();
-    SpotClassPtr buffer = Add(SpotClass::kMovie, Copy(movies[0], 1000), 0.5);
+    SpotClassPtr buffer = Add(SpotClass::kMovie, Link(movies[0], 1000), 0.5);
     w->SetBufferMovie(buffer->ID, true);
     for (int i = 0; i < 499; ++i) {
       if (i % 100 == 50) {
@@ -85,13 +87,13 @@ struct Program {
         card->titles->text = "Part " + std::to_string(i / 100 + 1);
         card->titles->titlelen = 2;
       } else if (i % 10 == 3) {
-        Add(SpotClass::kPicture, Copy(picture, i), 2);
+        Add(SpotClass::kPicture, Link(picture, i), 2);
       } else if (i % 10 == 7) {
-        SpotClassPtr s = Add(SpotClass::kSound, Copy(sound, i), 5);
+        SpotClassPtr s = Add(SpotClass::kSound, Link(sound, i), 5);
         s->tracknum = i % 4;
         s->loops = i < 20;
       } else {
-        SpotClassPtr m = Add(SpotClass::kMovie, Copy(movies[i % movies.size()], i), 2.5);
+        SpotClassPtr m = Add(SpotClass::kMovie, Link(movies[i % movies.size()], i), 2.5);
         m->intime = 0.25;
         if (i % 25 == 0) m->chapmarker = "Chapter " + std::to_string(i / 25 + 1);
       }
