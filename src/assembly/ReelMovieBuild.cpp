@@ -1,7 +1,10 @@
 #include "assembly/ReelMovieBuild.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "assembly/MyQT.h"
 #include "editors/wndViewer.h"
@@ -11,8 +14,10 @@
 #include "platform/core/Picture.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/core/Text.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/WorkerThreads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListBox.h"
@@ -57,6 +62,7 @@ ReelMovieBuild::ReelMovieBuild(wndProject& project, bool flatten, platform::Fold
       callerFirstRow_(firstRow) {}
 
 ReelMovieBuild::~ReelMovieBuild() {
+  StopProbeAhead();
   for (const platform::FolderItemPtr& file : temporaries_)
     if (file && file->Exists()) file->Delete();
 }
@@ -64,6 +70,7 @@ ReelMovieBuild::~ReelMovieBuild() {
 std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Run() {
   platform::CancelScope cancelScope;
   MoviePtr result = Build();
+  StopProbeAhead();
   if (!result) Discard();
   // Sources are never written back; the auxiliary sound movie is written to its own file.
   if (bufferMovie_) bufferMovie_->SetSaveOnClose(false);
@@ -130,6 +137,69 @@ std::shared_ptr<platform::EditableMovie> ReelMovieBuild::Build() {
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
+// The files, in row order, shared by the workers that read them; each file is taken by one worker.
+struct ReelMovieBuild::ProbeAhead {
+  std::vector<std::string> paths;
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable idle;
+  bool stopped = false;
+  int32_t running = 0;
+
+  void Work() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopped) return;
+      ++running;
+    }
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopped) break;
+      }
+      // Only the shared probe cache is filled: the walk opens each file itself, so what it builds
+      // is the same whether or not a file was read ahead.
+      platform::ProbeMedia(paths[i]);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    --running;
+    idle.notify_all();
+  }
+};
+
+void ReelMovieBuild::StartProbeAhead() {
+  platform::ListBox* list = project_.lbLibSpots.get();
+  if (!list) return;
+  auto ahead = std::make_shared<ProbeAhead>();
+  if (buffer_)
+    if (platform::FolderItemPtr file = buffer_->mediafile()) ahead->paths.push_back(file->NativePath());
+  for (int32_t row = 0; row < list->ListCount(); ++row) {
+    if (!list->CellCheck(row, 0)) continue;
+    SpotPtr clip = project_.ID2Spot(list->CellTag(row, 0).StringValue());
+    if (!clip || !clip->show || clip->useasbufer) continue;
+    if (clip->mediatype != SpotClass::kMovie && clip->mediatype != SpotClass::kPicture &&
+        clip->mediatype != SpotClass::kSound)
+      continue;
+    if (platform::FolderItemPtr file = clip->mediafile()) ahead->paths.push_back(file->NativePath());
+  }
+  // A handful of files is read faster by the walk itself than handed over.
+  constexpr size_t kFewFiles = 8;
+  constexpr int32_t kReaders = 4;
+  if (ahead->paths.size() < kFewFiles) return;
+  probeAhead_ = ahead;
+  for (int32_t i = 0; i < kReaders; ++i)
+    if (!platform::WorkerThreads::Post([ahead] { ahead->Work(); })) break;
+}
+
+void ReelMovieBuild::StopProbeAhead() {
+  if (!probeAhead_) return;
+  std::unique_lock<std::mutex> lock(probeAhead_->mutex);
+  probeAhead_->stopped = true;
+  probeAhead_->idle.wait(lock, [this] { return probeAhead_->running == 0; });
+  lock.unlock();
+  probeAhead_.reset();
+}
+
 bool ReelMovieBuild::SetUp() {
   if (project_.GetShowCount() == 0) return false;
   project_.ClearPreview();
@@ -146,6 +216,7 @@ bool ReelMovieBuild::SetUp() {
   }
 
   buffer_ = project_.GetBufferMovieSpot();
+  StartProbeAhead();
   if (buffer_) {
     platform::FolderItemPtr file = buffer_->mediafile();
     if (file && file->Exists()) {

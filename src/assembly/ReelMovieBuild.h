@@ -129,6 +129,13 @@ class ReelMovieBuild {
   MoviePtr output_;
   platform::FolderItemPtr target_;
   std::vector<platform::FolderItemPtr> temporaries_;  // deleted when the build ends
+  // Reads ahead what the checked clips' files hold on the media workers, so that the walk, which
+  // opens them in row order, mostly finds them read; stopped (waiting for a file being read) when
+  // the build ends.
+  struct ProbeAhead;
+  std::shared_ptr<ProbeAhead> probeAhead_;
+  void StartProbeAhead();
+  void StopProbeAhead();
   SpotPtr buffer_;
   MoviePtr bufferMovie_;
   double bufferLength_ = 0;  // program seconds the buffer clip adds

@@ -2,9 +2,11 @@
 // program times, and sampled pictures and sounds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/MenuBar1.h"
@@ -16,6 +18,7 @@
 #include "platform/core/Picture.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/core/System.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieRenderer.h"
@@ -758,6 +761,50 @@ TEST_F(ReelMovieBuildTest, CancelAndASecondBuild) {
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(platform::BeepCount(), beeps + 1);
   EXPECT_FALSE(std::filesystem::exists(folder / "second.mov"));
+}
+
+}  // namespace
+
+namespace {
+
+// A build whose files are read for the first time, while workers read ahead what they hold, lays
+// out the same program as a build that finds every file already read; and nothing reads files
+// once the build has returned.
+TEST_F(ReelMovieBuildTest, FilesReadAheadOrNotGiveTheSameProgram) {
+  const char* colours[] = {"red", "green", "blue", "yellow", "white", "gray"};
+  const int tones[] = {440, 660, 880, 1100, 1320};
+  for (int i = 0; i < 6; ++i) {
+    Movie(colours[i], 1 + 0.25 * i, tones[i % 5])->intime = 0.1 * (i % 3);
+    if (i % 2 == 0) Picture(colours[5 - i], 1);
+    if (i % 3 == 1) Sound(tones[(i + 2) % 5], 1.5, i % 3, false);
+  }
+  struct Layout {
+    std::vector<double> times;
+    int32_t tracks = 0;
+  };
+  const auto build = [&] {
+    Layout layout;
+    if (!BuildMovie()) return layout;
+    layout.times = w->proginpoints;
+    for (int32_t row = 0; row < w->lbLibSpots->ListCount(); ++row) {
+      SpotClassPtr clip = w->ID2Spot(w->lbLibSpots->CellTag(row, 0).StringValue());
+      layout.times.push_back(clip->EDL_start);
+      layout.times.push_back(clip->EDL_end);
+    }
+    layout.times.push_back(built->Duration());
+    layout.tracks = built->TrackCount();
+    return layout;
+  };
+  platform::ClearProbeCache();
+  const Layout cold = build();
+  const int64_t probes = platform::ProbeCountForTesting();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(platform::ProbeCountForTesting(), probes);
+  const Layout warm = build();
+  ASSERT_FALSE(cold.times.empty());
+  EXPECT_EQ(cold.tracks, warm.tracks);
+  ASSERT_EQ(cold.times.size(), warm.times.size());
+  for (size_t i = 0; i < cold.times.size(); ++i) EXPECT_DOUBLE_EQ(cold.times[i], warm.times[i]) << i;
 }
 
 }  // namespace
