@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-5}"
+# The targets make scratch folders in /tmp; those made during this run are removed when it ends.
+marker="$(mktemp)"
+trap 'find /tmp -maxdepth 1 -name "tessaplay-fuzz-*" -user "$(id -u)" -newer "$marker" -exec rm -rf {} +; rm -f "$marker"' EXIT
 for source in fuzz/fuzz_*.cpp; do
   name="$(basename "$source" .cpp)"
   name="${name#fuzz_}"
