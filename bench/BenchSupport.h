@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/ui/Application.h"
 
 extern char** environ;
@@ -105,6 +107,19 @@ inline bool RunProgramTimed(const std::vector<std::string>& arguments, double& w
   wallSeconds = double(ended.tv_sec - began.tv_sec) + double(ended.tv_nsec - began.tv_nsec) / 1e9;
   cpuSeconds = CpuSeconds(usage);
   return ran;
+}
+
+// Runs an anchor command once per iteration, each iteration timed by the run's wall time; the last
+// run's wall and CPU seconds are handed back. An anchor that fails ends the benchmark with an error.
+inline void RunAnchorIterations(benchmark::State& state, const std::vector<std::string>& command,
+                                double& wallSeconds, double& cpuSeconds) {
+  for (auto _ : state) {
+    if (!RunProgramTimed(command, wallSeconds, cpuSeconds)) {
+      state.SkipWithError("ffmpeg failed");
+      break;
+    }
+    state.SetIterationTime(wallSeconds);
+  }
 }
 
 // The ffmpeg command benchmarks make their media with: $TESSAPLAY_FFMPEG, else "ffmpeg".

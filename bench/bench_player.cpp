@@ -198,13 +198,7 @@ void BM_Anchor_FfmpegMakesTheSamePictures(benchmark::State& state) {
   }
   command.insert(command.end(), {"-f", "null", "-"});
   double wall = 0, cpu = 0;
-  for (auto _ : state) {
-    if (!tessabench::RunProgramTimed(command, wall, cpu)) {
-      state.SkipWithError("ffmpeg failed");
-      break;
-    }
-    state.SetIterationTime(wall);
-  }
+  tessabench::RunAnchorIterations(state, command, wall, cpu);
   state.counters["frames/s"] = kSeconds * fps / std::max(wall, 1e-9);
   state.counters["cpu_s"] = cpu;
 }

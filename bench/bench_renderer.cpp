@@ -156,13 +156,7 @@ BENCHMARK(BM_ConsecutiveFramesOfOne4KLayer)->Unit(benchmark::kMillisecond)->MinT
 void RunAnchor(benchmark::State& state, const std::vector<std::string>& command) {
   const int frames = static_cast<int>(kSeconds * kFrameRate);
   double wall = 0, cpu = 0;
-  for (auto _ : state) {
-    if (!tessabench::RunProgramTimed(command, wall, cpu)) {
-      state.SkipWithError("ffmpeg failed");
-      break;
-    }
-    state.SetIterationTime(wall);
-  }
+  tessabench::RunAnchorIterations(state, command, wall, cpu);
   state.counters["frames/s"] = frames / std::max(wall, 1e-9);
   state.counters["cpu_ms/frame"] = cpu * 1000 / frames;
 }

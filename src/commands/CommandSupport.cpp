@@ -62,23 +62,28 @@ std::set<std::string>& ChangingNames() {
 }
 }  // namespace
 
+namespace {
+// A changing command runs under the window's change mark, or is refused with a beep while another
+// change runs; handled either way, so a refused command never falls through to the application.
+template <typename Run>
+bool RunChanging(wndProject& window, const Run& run) {
+  if (RefusedWhileChanging(window)) return true;
+  platform::BusyGuard changing(window, platform::BusyGuard::Marks::ChangesContent);
+  return run();
+}
+}  // namespace
+
 void AddChangingMenuHandler(wndProject& window, const std::string& name, std::function<bool()> command) {
   ChangingNames().insert(name);
-  window.AddMenuHandler(name, [&window, command = std::move(command)] {
-    // Handled either way: a refused command must not fall through to the application's handler.
-    if (RefusedWhileChanging(window)) return true;
-    platform::BusyGuard changing(window, platform::BusyGuard::Marks::ChangesContent);
-    return command();
-  });
+  window.AddMenuHandler(name,
+                        [&window, command = std::move(command)] { return RunChanging(window, command); });
 }
 
 void AddChangingMenuHandler(wndProject& window, const std::string& name,
                             std::function<bool(int32_t)> command) {
   ChangingNames().insert(name);
   window.AddMenuHandler(name, [&window, command = std::move(command)](int32_t index) {
-    if (RefusedWhileChanging(window)) return true;
-    platform::BusyGuard changing(window, platform::BusyGuard::Marks::ChangesContent);
-    return command(index);
+    return RunChanging(window, [&] { return command(index); });
   });
 }
 

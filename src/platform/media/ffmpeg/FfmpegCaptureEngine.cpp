@@ -570,8 +570,7 @@ struct CaptureEngine::Impl {
       d->Ended = true;  // so that the next Start opens it anew
       return;
     }
-    auto fresh = std::make_unique<Device>();
-    fresh->Address = d->Address;
+    auto fresh = FreshCopy(*d);
     fresh->Rate = d->Rate;
     const bool video = d->Address.Info.Video;
     retired.push_back(std::move(d));
@@ -587,9 +586,15 @@ struct CaptureEngine::Impl {
   // Reopens a device that was stopped (its input may have ended), so that a new start reads anew.
   static void Reopen(std::unique_ptr<Device>& d) {
     if (!d || !d->Ended) return;
-    auto fresh = std::make_unique<Device>();
-    fresh->Address = d->Address;
+    auto fresh = FreshCopy(*d);
     if (OpenDevice(*fresh, 0, 0, 0) == 0) d = std::move(fresh);
+  }
+
+  // A new, unopened device for the same input.
+  static std::unique_ptr<Device> FreshCopy(const Device& d) {
+    auto fresh = std::make_unique<Device>();
+    fresh->Address = d.Address;
+    return fresh;
   }
 };
 
