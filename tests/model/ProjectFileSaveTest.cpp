@@ -190,6 +190,16 @@ TEST_F(ProjectFileSaveWithProject, SaveInTheCloseQuestionThatDoesNotSaveKeepsThe
   EXPECT_TRUE(std::filesystem::exists(folder + "/Closed.tpj"));
 }
 
+// A project file's bytes without its first atom, the current reel's id: reels are not stored, so an
+// opened project's reel is a new one.
+std::string WithoutCurrentReel(const std::string& bytes) {
+  constexpr size_t kHeader = 20;
+  if (bytes.size() < kHeader + 8 || bytes.compare(kHeader + 4, 4, "prid") != 0) return bytes;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + kHeader);
+  const size_t length = (size_t(p[0]) << 24) | (size_t(p[1]) << 16) | (size_t(p[2]) << 8) | size_t(p[3]);
+  return bytes.substr(0, kHeader) + bytes.substr(std::min(bytes.size(), kHeader + 4 + length));
+}
+
 // A project of real media, as an import would leave it: every clip bound to its file.
 void FillWithMedia(wndProject& w) {
   filetest::ProjectFileFixture::FillSample(w);
@@ -220,6 +230,12 @@ TEST_F(ProjectFileSave, SaveAndOpenGiveBackTheWholeProject) {
   // The check boxes are the clips' show flags; uncheck one from the list as the user would.
   w->lbLibSpots->SetCellCheck(1, 0, false);
   w->ID2Spot(w->lbLibSpots->CellTag(1, 0).StringValue())->show = false;
+  // A poster of the clip list's size, every pixel its own, as posters are stored by the thousand.
+  platform::PicturePtr poster = platform::NewPicture(84, 63, 32);
+  for (int32_t y = 0; y < 63; ++y)
+    for (int32_t x = 0; x < 84; ++x)
+      poster->SetPixel(x, y, platform::Color{uint8_t(x * 3), uint8_t(y * 4), uint8_t(x * y)});
+  w->ID2Spot("1002")->posterpic = poster;
   w->SetProjectDirty(true);
   tessatest::ProjectSnapshotOptions options;
   options.reels = false;
@@ -228,7 +244,9 @@ TEST_F(ProjectFileSave, SaveAndOpenGiveBackTheWholeProject) {
   std::string path = folder + "/Round.tpj";
   platform::Interaction::AnswerSave(path);
   ASSERT_TRUE(w->SaveProject(false));
-  // Three more cycles: nothing drifts (mixer levels included).
+  const std::string firstBytes = tessatest::ReadFileBytes(path);
+  // Three more cycles: nothing drifts (mixer levels included), and each save writes the same bytes
+  // but for the current reel, which an open makes afresh.
   for (int cycle = 0; cycle < 4; ++cycle) {
     std::shared_ptr<wndProject> opened = NewWindow();
     opened->OpenProject(platform::FolderItem::FromPath(path));
@@ -240,6 +258,8 @@ TEST_F(ProjectFileSave, SaveAndOpenGiveBackTheWholeProject) {
     path = folder + "/Round" + std::to_string(cycle) + ".tpj";
     platform::Interaction::AnswerSave(path);
     ASSERT_TRUE(opened->SaveProject(true));
+    EXPECT_EQ(WithoutCurrentReel(tessatest::ReadFileBytes(path)), WithoutCurrentReel(firstBytes))
+        << "cycle " << cycle;
   }
 }
 

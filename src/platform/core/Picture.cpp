@@ -62,6 +62,22 @@ bool WriteImage(const QImage& image, QIODevice* device, const QByteArray& format
   return writer.write(image);
 }
 
+// Bulk pixel access walks the picture row by row, whatever order the caller's pixels are in, and
+// asks for the rows a little ahead: pictures moved in bulk are often cold (posters by the thousand
+// when a project is saved or opened), and walking them down their columns defeats the processor's
+// own prefetching.
+constexpr int kRowsAhead = 2;
+
+void PrefetchRow(const uchar* row, qsizetype bytes, bool forWriting) {
+  constexpr qsizetype kCacheLine = 64;
+  for (qsizetype at = 0; at < bytes; at += kCacheLine) {
+    if (forWriting)
+      __builtin_prefetch(row + at, 1);
+    else
+      __builtin_prefetch(row + at, 0);
+  }
+}
+
 // A picture from what an image reader produced: opaque pixels, with any alpha made into the mask.
 PicturePtr PictureFromDecoded(const QImage& decoded) {
   if (decoded.isNull() || !ValidSize(decoded.width(), decoded.height())) return nullptr;
@@ -207,59 +223,43 @@ void Picture::SetPixel(int32_t x, int32_t y, const Color& c) {
 void Picture::ReadPixels(uint8_t* rgb, int64_t xStride, int64_t yStride) const {
   const QImage& image = impl_->image;
   if (!rgb || image.isNull()) return;
-  // The target is written in its own order (posters are stored column by column).
   const uchar* bits = image.constBits();
   const qsizetype bytesPerLine = image.bytesPerLine();
-  const bool mono = impl_->depth == 1;
   const int width = image.width();
   const int height = image.height();
-  const auto put = [mono](QRgb p, uint8_t* out) {
-    if (mono) p = detail::ToMonochrome(p);
-    out[0] = static_cast<uint8_t>(p >> 16);
-    out[1] = static_cast<uint8_t>(p >> 8);
-    out[2] = static_cast<uint8_t>(p);
-  };
-  if (std::abs(yStride) < std::abs(xStride)) {
-    for (int x = 0; x < width; ++x) {
-      const uchar* in = bits + 4 * x;
-      uint8_t* out = rgb + x * xStride;
-      for (int y = 0; y < height; ++y, in += bytesPerLine, out += yStride)
-        put(*reinterpret_cast<const QRgb*>(in), out);
-    }
-  } else {
+  const auto copy = [&](auto toKept) {
     for (int y = 0; y < height; ++y) {
+      if (y + kRowsAhead < height) PrefetchRow(bits + (y + kRowsAhead) * bytesPerLine, bytesPerLine, false);
       const auto* row = reinterpret_cast<const QRgb*>(bits + y * bytesPerLine);
       uint8_t* out = rgb + y * yStride;
-      for (int x = 0; x < width; ++x, out += xStride) put(row[x], out);
+      for (int x = 0; x < width; ++x, out += xStride) {
+        const QRgb p = toKept(row[x]);
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+      }
     }
-  }
+  };
+  if (impl_->depth == 1)
+    copy([](QRgb p) { return detail::ToMonochrome(p); });
+  else
+    copy([](QRgb p) { return p; });
 }
 
 void Picture::WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride) {
   QImage& image = impl_->image;
   if (!rgb || image.isNull()) return;
-  // One detach for the whole picture, and the source read in its own order (posters are stored
-  // column by column and read by the thousand when a project opens).
+  // One detach for the whole picture.
   uchar* bits = image.bits();
   const qsizetype bytesPerLine = image.bytesPerLine();
   const int width = image.width();
   const int height = image.height();
-  const auto pixel = [](const uint8_t* in) {
-    return 0xff000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | uint32_t(in[2]);
-  };
-  if (std::abs(yStride) < std::abs(xStride)) {
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* in = rgb + x * xStride;
-      uchar* out = bits + 4 * x;
-      for (int y = 0; y < height; ++y, in += yStride, out += bytesPerLine)
-        *reinterpret_cast<QRgb*>(out) = pixel(in);
-    }
-  } else {
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-      const uint8_t* in = rgb + y * yStride;
-      for (int x = 0; x < width; ++x, in += xStride) row[x] = pixel(in);
-    }
+  for (int y = 0; y < height; ++y) {
+    if (y + kRowsAhead < height) PrefetchRow(bits + (y + kRowsAhead) * bytesPerLine, bytesPerLine, true);
+    auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+    const uint8_t* in = rgb + y * yStride;
+    for (int x = 0; x < width; ++x, in += xStride)
+      row[x] = 0xff000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | uint32_t(in[2]);
   }
   if (impl_->depth == 1) detail::MakeMonochrome(image);
 }

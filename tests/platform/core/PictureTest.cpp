@@ -98,10 +98,13 @@ TEST(Picture, BulkPixelsAreTheSameAsPixelByPixel) {
     const char* name;
     int32_t depth;
     bool columns;  // pixels stored column by column
+    int32_t w, h;
   };
-  const Case cases[] = {{"packed", 32, false}, {"column by column", 32, true}, {"black and white", 1, true}};
+  const Case cases[] = {{"packed", 32, false, 5, 3},        {"column by column", 32, true, 5, 3},
+                        {"black and white", 1, true, 5, 3}, {"poster, column by column", 32, true, 84, 63},
+                        {"one column", 32, true, 1, 7},     {"one row", 32, false, 9, 1}};
   for (const Case& c : cases) {
-    const int32_t w = 5, h = 3;
+    const int32_t w = c.w, h = c.h;
     std::vector<uint8_t> rgb(3 * w * h);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
     auto at = [&](int32_t x, int32_t y) { return 3 * (c.columns ? x * h + y : y * w + x); };
