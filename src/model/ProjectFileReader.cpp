@@ -106,12 +106,12 @@ platform::PicturePtr ProjectFileAtom::DecodePicture(std::string_view record) {
   if (pixelCount > platform::Picture::kMaxPixels) return nullptr;
   // A record whose pixels do not fill its payload exactly was not written by this codec.
   if (static_cast<int64_t>(record.size()) - kPictureHeaderBytes != 3 * pixelCount) return nullptr;
-  platform::PicturePtr pic = platform::NewPicture(width, height, depth);
+  // Stored column by column: pixel (x, y) at 3 * (x * height + y).
+  platform::PicturePtr pic = platform::Picture::FromPixels(
+      width, height, depth, reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes),
+      3 * int64_t(height), 3);
   if (!pic) return nullptr;
   pic->SetTransparent(transparent);
-  // Stored column by column: pixel (x, y) at 3 * (x * height + y).
-  pic->WritePixels(reinterpret_cast<const uint8_t*>(record.data() + kPictureHeaderBytes), 3 * int64_t(height),
-                   3);
   return pic;
 }
 

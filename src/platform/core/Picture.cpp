@@ -264,6 +264,22 @@ void Picture::WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride) 
   if (impl_->depth == 1) detail::MakeMonochrome(image);
 }
 
+PicturePtr Picture::FromPixels(int32_t width, int32_t height, int32_t depth, const uint8_t* rgb,
+                               int64_t xStride, int64_t yStride) {
+  if (!rgb || !ValidSize(width, height) || !ValidDepth(depth)) return nullptr;
+  try {
+    // Made small and then given pixels that are never painted white: every one is written below.
+    auto picture = std::make_shared<Picture>(1, 1, depth);
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    picture->impl_->image = std::move(image);
+    picture->WritePixels(rgb, xStride, yStride);
+    return picture;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 PicturePtr Picture::Clone() const {
   return std::make_shared<Picture>(*this);
 }

@@ -60,6 +60,11 @@ class Picture : public Object {
   // Values read and written are the same as through Pixel and SetPixel.
   void ReadPixels(uint8_t* rgb, int64_t xStride, int64_t yStride) const;
   void WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride);
+  // A new picture of width x height holding the pixels at rgb, laid out as WritePixels reads them;
+  // nullptr when it cannot be made (size, depth or memory). Same as NewPicture then WritePixels,
+  // without painting it white first.
+  static PicturePtr FromPixels(int32_t width, int32_t height, int32_t depth, const uint8_t* rgb,
+                               int64_t xStride, int64_t yStride);
 
   // An independent copy (pixels, depth, transparency and mask) that shares memory until changed.
   PicturePtr Clone() const;

@@ -92,7 +92,7 @@ TEST(Picture, PixelsOutsideThePictureReadBlackAndIgnoreWrites) {
 }
 
 // Pixels in and out in bulk are the same as one at a time, packed row by row or column by column,
-// and change only the picture written to.
+// and change only the picture written to; a picture made from them holds the same.
 TEST(Picture, BulkPixelsAreTheSameAsPixelByPixel) {
   struct Case {
     const char* name;
@@ -121,15 +121,27 @@ TEST(Picture, BulkPixelsAreTheSameAsPixelByPixel) {
       }
     std::vector<uint8_t> back(rgb.size(), 0);
     pic->ReadPixels(back.data(), xStride, yStride);
+    PicturePtr made = Picture::FromPixels(w, h, c.depth, rgb.data(), xStride, yStride);
+    ASSERT_NE(made, nullptr) << c.name;
+    EXPECT_EQ(made->Depth(), c.depth) << c.name;
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) {
         const Color expected = bySetPixel->Pixel(x, y);
         EXPECT_EQ(pic->Pixel(x, y), expected) << c.name << " " << x << "," << y;
+        EXPECT_EQ(made->Pixel(x, y), expected) << c.name << " " << x << "," << y;
         const uint8_t* p = back.data() + at(x, y);
         EXPECT_EQ((Color{p[0], p[1], p[2]}), expected) << c.name << " " << x << "," << y;
         EXPECT_EQ(original->Pixel(x, y), kWhite) << c.name;  // the copy made before is untouched
       }
   }
+}
+
+TEST(Picture, FromPixelsRefusesWhatNewPictureRefuses) {
+  const std::vector<uint8_t> rgb(3 * 4, 0);
+  EXPECT_EQ(Picture::FromPixels(2, 2, 32, nullptr, 3, 6), nullptr);
+  EXPECT_EQ(Picture::FromPixels(0, 2, 32, rgb.data(), 3, 6), nullptr);
+  EXPECT_EQ(Picture::FromPixels(2, 2, 7, rgb.data(), 3, 6), nullptr);
+  EXPECT_EQ(Picture::FromPixels(Picture::kMaxSide + 1, 1, 32, rgb.data(), 3, 6), nullptr);
 }
 
 TEST(Picture, FileRoundTripKeepsThePixels) {
