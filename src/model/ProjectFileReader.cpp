@@ -210,7 +210,15 @@ ProjectFileReader::Result ProjectFileReader::Load() {
   if (!stream_) return Result::CannotRead;
   length_ = stream_->Length();
   bytes_ = std::make_unique<FileWindow>(*stream_, length_);
-  Result result = Scan(*bytes_, length_, atoms_);
+  Result result;
+  if (length_ <= kWindowSize) {
+    result = Scan(*bytes_, length_, atoms_);
+  } else {
+    // Only the length words matter here: a window of a page reads them with the small atoms around
+    // them and passes over the payloads of large atoms (posters) unread.
+    FileWindow framing(*stream_, length_, kFramingWindowSize);
+    result = Scan(framing, length_, atoms_);
+  }
   if (stream_->LastErrorCode() != 0) result = Result::CannotRead;
   if (result != Result::Opened) {
     atoms_.clear();
@@ -230,6 +238,8 @@ bool ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
   constexpr auto kYieldEvery = std::chrono::milliseconds(10);
   Clock::time_point lastProgress = Clock::now() - kProgressEvery;
   Clock::time_point lastYield = Clock::now();
+  constexpr int kAtomsPerClockRead = 16;
+  int atomsSinceClock = 0;
   FileWindow& bytes = *bytes_;
   bool whole = true;
   for (const AtomPlace& place : atoms_) {
@@ -244,8 +254,13 @@ bool ProjectFileReader::ApplyAtoms(const std::function<void(int64_t position)>& 
     // A window made large for one big atom is not kept for the small ones after it.
     if (place.length > kWindowSize) bytes.Shrink();
     const int64_t position = place.offset + place.length;
+    // Reading the clock costs more than applying a small atom: it is read where progress may be due,
+    // and for the events after every few atoms.
+    const bool progressDue = progress && position % 10 == 0;
+    if (!progressDue && ++atomsSinceClock < kAtomsPerClockRead) continue;
+    atomsSinceClock = 0;
     const Clock::time_point now = Clock::now();
-    if (progress && position % 10 == 0 && now - lastProgress >= kProgressEvery) {
+    if (progressDue && now - lastProgress >= kProgressEvery) {
       progress(position);
       lastProgress = now;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // One reading of a project file into a project window. The whole file is read and its framing
 // checked before anything of it is applied, so a file that is cut short or whose atoms run past its
-// end opens no partial project. Then the file is read again, a window of it at a time (a file no
-// larger than a window is read only once), and every atom is decoded in place from the window (its
+// end opens no partial project (the check reads the length words and passes over large payloads).
+// Then the file is read again, a window of it at a time (a file no larger than a window is read only
+// once), and every atom is decoded in place from the window (its
 // values, its picture record and the checks its code calls for: ProjectFileAtom, which needs no
 // project window) and handed, in file order, to wndProject::OpenProject_ProcessAtom, which keeps the
 // pending clip, library, reel and title settings on the window; the end-of-file fix-ups commit what
@@ -84,6 +85,8 @@ class ProjectFileReader {
   static const std::string& Magic();  // the sibling product's type code "LVpj"
 
   static constexpr int64_t kWindowSize = 1 << 20;
+  // The window through which the framing of a file larger than kWindowSize is checked.
+  static constexpr int64_t kFramingWindowSize = 4096;
   // The bytes of a file of `size` bytes around a place, read from the stream a window of at least
   // `windowSize` bytes at a time.
   class FileWindow {
