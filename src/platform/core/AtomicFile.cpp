@@ -15,6 +15,8 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/FileError.h"
@@ -31,6 +33,18 @@ mode_t CurrentUmask() {
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
   }
   return 022;
+}
+
+// Lets go of a file that a rename has replaced on a thread of its own. Freeing the blocks of the
+// last link's file (and, on a volume mounted to discard them, waiting for the device to do so) is
+// the file system's work, and for a large file takes longer than writing it did.
+void ReleaseReplaced(int fd) {
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
 }
 
 void SyncFolder(const std::string& folder) {
@@ -317,11 +331,15 @@ bool AtomicFile::Commit() {
   struct stat st {};
   const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   ::chmod(temporary_.c_str(), mode);
+  // Held over the rename, so that the file replaced is let go of apart (see ReleaseReplaced).
+  const int replaced = ::open(target_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     Fail(FileError::FromErrno(errno));
+    if (replaced >= 0) ::close(replaced);
     Discard();
     return false;
   }
+  ReleaseReplaced(replaced);
   temporary_.clear();
   finished_ = true;
   committed_ = true;

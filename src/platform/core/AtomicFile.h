@@ -61,7 +61,8 @@ class AtomicFile {
   std::string TemporaryPath();  // empty when Open fails
 
   // Replaces the target with what was written; false, and the target untouched, when any write
-  // failed or the data could not be made safe.
+  // failed or the data could not be made safe. The file replaced is let go of on a thread of its
+  // own: the file system frees its blocks a moment after Commit returns.
   bool Commit();
   void Discard();
 

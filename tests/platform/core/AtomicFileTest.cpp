@@ -211,6 +211,33 @@ TEST(AtomicFile, CommitReplacesTheTargetKeepingItsPermissions) {
   EXPECT_NE(st.st_mode & 0044, 0u);
 }
 
+// Descriptors of this process that still refer to `path` after it was replaced.
+int DescriptorsOfReplaced(const std::string& path) {
+  int count = 0;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(fd.path(), ec).string() == path + " (deleted)") ++count;
+  }
+  return count;
+}
+
+// The file a commit replaces is let go of apart from the commit, but let go of: replacing a file
+// many times holds none of the old ones open.
+TEST(AtomicFile, ReplacedFilesAreLetGo) {
+  const std::string folder = fs::canonical(tessatest::MakeTempFolder("atomic")).string();
+  const std::string target = folder + "/project.tpj";
+  tessatest::WriteFileBytes(target, "first");
+  for (int save = 0; save < 20; ++save) {
+    AtomicFile file(target);
+    file.Stream()->Write("contents " + std::to_string(save));
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(tessatest::ReadFileBytes(target), "contents 19");
+  // The letting go runs on its own; it is waited for, not timed.
+  for (int wait = 0; wait < 1000 && DescriptorsOfReplaced(target) > 0; ++wait) ::usleep(10'000);
+  EXPECT_EQ(DescriptorsOfReplaced(target), 0);
+}
+
 TEST(AtomicFile, SavingThroughALinkKeepsTheLink) {
   const std::string folder = tessatest::MakeTempFolder("atomic");
   tessatest::WriteFileBytes(folder + "/real", "old");
