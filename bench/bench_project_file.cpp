@@ -4,16 +4,24 @@
 //
 // Anchors in the same run: reading the file into memory; reading it and decoding every atom
 // (posters included), which is what an open cannot do without; writing the same bytes to a
-// temporary file, syncing and renaming it over the target, which is what a save cannot do without.
+// temporary file, syncing and renaming it over the target, which is what a save cannot do without
+// (the file replaced is let go of after the timing, as a save lets go of it on a thread of its own).
+//
+// A save must reach the disk, so it waits for fsync; how long that wait takes is the disk's and the
+// machine's, not the save's. The save and the writing anchor report the wait apart (sync_ms) and
+// their wall time without it (without_sync_ms), beside the CPU time.
 //
 // The open also reports its peak memory: the highest resident size while opening above what the
 // program held just before (with freed memory given back first), against the posters' pixels as
 // pictures hold them (4 bytes a pixel). Target: peak under 1.5 times the posters' pixels.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,9 +44,76 @@
 
 namespace {
 
+// Wall time spent syncing files since the program started.
+std::chrono::steady_clock::duration syncTime{};
+
+// The C library's own `name`.
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Calls `real`, adding the wall time the call takes to syncTime.
+template <typename... Args>
+int TimedSync(int (*real)(Args...), Args... args) {
+  if (!real) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  const int result = real(args...);
+  syncTime += std::chrono::steady_clock::now() - start;
+  return result;
+}
+
+}  // namespace
+
+// Every fsync, fdatasync (the preferences are saved through Qt's safe files) and sync_file_range of
+// the program comes here (the program's definitions go before the C library's).
+extern "C" int fsync(int fd) {
+  static const auto real = Real<int (*)(int)>("fsync");
+  return TimedSync(real, fd);
+}
+extern "C" int fdatasync(int fd) {
+  static const auto real = Real<int (*)(int)>("fdatasync");
+  return TimedSync(real, fd);
+}
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+  static const auto real = Real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+  return TimedSync(real, fd, offset, count, flags);
+}
+
+namespace {
+
 constexpr int32_t kClips = 2000;
 constexpr int32_t kPosterWidth = 84;
 constexpr int32_t kPosterHeight = 63;
+
+// Times the runs of `run` in wall time, with and without the fsync calls inside them, and reports
+// both per run as the counters sync_ms and without_sync_ms.
+class SyncTimer {
+ public:
+  template <typename Run>
+  bool Time(Run&& run) {
+    const auto syncBefore = syncTime;
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = run();
+    wall_ += std::chrono::steady_clock::now() - start;
+    sync_ += syncTime - syncBefore;
+    ++runs_;
+    return done;
+  }
+  void Report(benchmark::State& state) const {
+    if (runs_ == 0) return;
+    const auto ms = [this](std::chrono::steady_clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count() / runs_;
+    };
+    state.counters["sync_ms"] = ms(sync_);
+    state.counters["without_sync_ms"] = ms(wall_ - sync_);
+  }
+
+ private:
+  std::chrono::steady_clock::duration wall_{};
+  std::chrono::steady_clock::duration sync_{};
+  int runs_ = 0;
+};
 
 // Gives freed memory back and starts a new peak; the resident size from which the peak is counted.
 int64_t StartPeak() {
@@ -116,10 +191,12 @@ void Dispose(const std::shared_ptr<wndProject>& w) {
 void BM_SaveProject(benchmark::State& state) {
   std::shared_ptr<wndProject> w = MakeProject();
   SaveTo(*w, BenchFolder() + "/Save.tpj");
+  SyncTimer timer;
   for (auto _ : state) {
     w->SetProjectDirty(true);
-    if (!w->SaveProject(false)) state.SkipWithError("the save failed");
+    if (!timer.Time([&] { return w->SaveProject(false); })) state.SkipWithError("the save failed");
   }
+  timer.Report(state);
   state.SetLabel(
       std::to_string(platform::FolderItem::FromPath(BenchFolder() + "/Save.tpj")->Length() / 1024) + " KB");
   Dispose(w);
@@ -233,16 +310,27 @@ void BM_SaveAnchor_WriteFile(benchmark::State& state) {
   const std::string bytes = ReadWhole(OpenFile());
   const std::string target = BenchFolder() + "/Anchor.tpj";
   const std::string temporary = target + ".tmp";
+  SyncTimer timer;
   for (auto _ : state) {
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0 ||
-        ::fsync(fileno(f)) != 0 || std::fclose(f) != 0 ||
-        std::rename(temporary.c_str(), target.c_str()) != 0) {
+    int replaced = -1;
+    const bool written = timer.Time([&] {
+      std::FILE* f = std::fopen(temporary.c_str(), "wb");
+      if (!f) return false;
+      const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                        std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+      // As a save does, the file replaced is let go of apart (here after the timing).
+      replaced = ::open(target.c_str(), O_PATH | O_CLOEXEC);
+      return std::fclose(f) == 0 && done && std::rename(temporary.c_str(), target.c_str()) == 0;
+    });
+    if (replaced >= 0) ::close(replaced);
+    if (!written) {
       state.SkipWithError("the anchor file could not be written");
       break;
     }
   }
+  timer.Report(state);
   std::remove(target.c_str());
+  std::remove(temporary.c_str());
 }
 BENCHMARK(BM_SaveAnchor_WriteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
