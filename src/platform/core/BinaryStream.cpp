@@ -17,6 +17,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// Writes are handed to the system in larger pieces: for a file of many megabytes (a project with
+// its posters) the file system's cost per call and per piece is a good part of the writing.
+constexpr size_t kWriteBufferSize = 1024 * 1024;
 
 }  // namespace
 
@@ -288,7 +291,7 @@ void BinaryStream::Write(const std::string& bytes) {
   if (writeBuffer_.empty()) writeStart_ = position_;
   writeBuffer_ += bytes;
   position_ += n;
-  if (writeBuffer_.size() >= kBufferSize) FlushBuffer();
+  if (writeBuffer_.size() >= kWriteBufferSize) FlushBuffer();
 }
 
 void BinaryStream::WriteUnsigned(int width, uint64_t value) {
