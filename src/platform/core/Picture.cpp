@@ -10,7 +10,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -67,6 +69,15 @@ bool WriteImage(const QImage& image, QIODevice* device, const QByteArray& format
 // when a project is saved or opened), and walking them down their columns defeats the processor's
 // own prefetching.
 constexpr int kRowsAhead = 2;
+
+// Whether bulk pixels may be moved as four-byte words on every row but the last: true for pixels
+// packed row by row or column by column, where the byte after a pixel's three is the first of a
+// pixel that comes later in the walk (on the next row at the latest). Moving whole words halves the
+// work of a poster.
+bool WholeWordsFit(int width, int height, int64_t xStride, int64_t yStride) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  return (xStride == 3 && yStride == 3 * int64_t(width)) || (xStride == 3 * int64_t(height) && yStride == 3);
+}
 
 void PrefetchRow(const uchar* row, qsizetype bytes, bool forWriting) {
   constexpr qsizetype kCacheLine = 64;
@@ -227,11 +238,20 @@ void Picture::ReadPixels(uint8_t* rgb, int64_t xStride, int64_t yStride) const {
   const qsizetype bytesPerLine = image.bytesPerLine();
   const int width = image.width();
   const int height = image.height();
+  const bool words = WholeWordsFit(width, height, xStride, yStride);
   const auto copy = [&](auto toKept) {
     for (int y = 0; y < height; ++y) {
       if (y + kRowsAhead < height) PrefetchRow(bits + (y + kRowsAhead) * bytesPerLine, bytesPerLine, false);
       const auto* row = reinterpret_cast<const QRgb*>(bits + y * bytesPerLine);
       uint8_t* out = rgb + y * yStride;
+      if (words && y + 1 < height) {
+        for (int x = 0; x < width; ++x, out += xStride) {
+          // Red, green, blue and a byte that a later pixel overwrites.
+          const uint32_t word = __builtin_bswap32(toKept(row[x])) >> 8;
+          std::memcpy(out, &word, 4);
+        }
+        continue;
+      }
       for (int x = 0; x < width; ++x, out += xStride) {
         const QRgb p = toKept(row[x]);
         out[0] = static_cast<uint8_t>(p >> 16);
@@ -254,10 +274,20 @@ void Picture::WritePixels(const uint8_t* rgb, int64_t xStride, int64_t yStride) 
   const qsizetype bytesPerLine = image.bytesPerLine();
   const int width = image.width();
   const int height = image.height();
+  const bool words = WholeWordsFit(width, height, xStride, yStride);
   for (int y = 0; y < height; ++y) {
     if (y + kRowsAhead < height) PrefetchRow(bits + (y + kRowsAhead) * bytesPerLine, bytesPerLine, true);
     auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
     const uint8_t* in = rgb + y * yStride;
+    if (words && y + 1 < height) {
+      for (int x = 0; x < width; ++x, in += xStride) {
+        // Red, green, blue and the first byte of a later pixel, which is dropped.
+        uint32_t word;
+        std::memcpy(&word, in, 4);
+        row[x] = 0xff000000u | (__builtin_bswap32(word) >> 8);
+      }
+      continue;
+    }
     for (int x = 0; x < width; ++x, in += xStride)
       row[x] = 0xff000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | uint32_t(in[2]);
   }
