@@ -3,12 +3,12 @@
 // checked before anything of it is applied, so a file that is cut short or whose atoms run past its
 // end opens no partial project (the check reads the length words and passes over large payloads).
 // Then the file is read again, a window of it at a time (a file no larger than a window is read only
-// once), and every atom is decoded in place from the window (its
-// values, its picture record and the checks its code calls for: ProjectFileAtom, which needs no
-// project window) and handed, in file order, to wndProject::OpenProject_ProcessAtom, which keeps the
-// pending clip, library, reel and title settings on the window; the end-of-file fix-ups commit what
-// is still pending. So an open never holds the whole file besides the posters made from it. A file
-// written over between the two readings is found out where an atom is no longer as checked.
+// once), and every atom is decoded in place from the window (its values, its picture record and the
+// checks its code calls for: ProjectFileAtom, which needs no project window) and handed, in file
+// order, to wndProject::OpenProject_ProcessAtom, which keeps the pending clip, library, reel and
+// title settings on the window; the end-of-file fix-ups commit what is still pending. So an open
+// never holds the whole file besides the posters made from it. A file written over between the two
+// readings is found out where an atom is no longer as checked.
 //
 // The file: a 20-byte header (the magic "LVpj" and four 32-bit version numbers that no reader uses),
 // then atoms up to the end, each a 32-bit length L (the code and payload bytes), a four-character
