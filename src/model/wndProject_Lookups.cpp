@@ -99,8 +99,8 @@ ReelClassPtr wndProject::ID2Reel(const std::string& id) const {
 // ---- Clips by ID and by row ------------------------------------------------------------------------
 
 SpotClassPtr wndProject::ID2Spot(const std::string& id) const {
-  if (!spots || !spots->HasKey(id)) return nullptr;
-  return spots->Value(id).ObjectValue<SpotClass>();
+  // One lookup: an absent key gives nil, which is no clip.
+  return spots ? spots->Value(id).ObjectValue<SpotClass>() : nullptr;
 }
 
 platform::FolderItemPtr wndProject::id2file(const std::string& id) const {
