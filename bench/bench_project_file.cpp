@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,8 @@
 
 namespace {
 
-// Wall time spent syncing files since the program started.
-std::chrono::steady_clock::duration syncTime{};
+// Wall time spent syncing files since the program started, in nanoseconds (any thread may sync).
+std::atomic<int64_t> syncNanos{0};
 
 // The C library's own `name`.
 template <typename Function>
@@ -53,13 +54,14 @@ Function Real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-// Calls `real`, adding the wall time the call takes to syncTime.
+// Calls `real`, adding the wall time the call takes to syncNanos.
 template <typename... Args>
 int TimedSync(int (*real)(Args...), Args... args) {
   if (!real) return -1;
   const auto start = std::chrono::steady_clock::now();
   const int result = real(args...);
-  syncTime += std::chrono::steady_clock::now() - start;
+  syncNanos +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 
@@ -92,11 +94,11 @@ class SyncTimer {
  public:
   template <typename Run>
   bool Time(Run&& run) {
-    const auto syncBefore = syncTime;
+    const int64_t syncBefore = syncNanos;
     const auto start = std::chrono::steady_clock::now();
     const bool done = run();
     wall_ += std::chrono::steady_clock::now() - start;
-    sync_ += syncTime - syncBefore;
+    sync_ += std::chrono::nanoseconds(syncNanos - syncBefore);
     ++runs_;
     return done;
   }
