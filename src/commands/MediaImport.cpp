@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/PacedRepaints.h"
 #include "project_window/wndProject.h"
 #include "services/Language.h"
 #include "services/wndProgress.h"
@@ -13,6 +14,9 @@ MediaImport::MediaImport(wndProject& window, std::vector<platform::FolderItemPtr
 
 void MediaImport::Run() {
   platform::CancelScope cancelScope;
+  // The loop yields after every file; a repaint of the list and the progress window at each yield
+  // would cost more than reading the file.
+  platform::PacedRepaints pacedRepaints;
   const auto n = static_cast<int32_t>(items_.size());
   if (progress_) {
     progress_->SetTitle(Language::LNG_IMPORTING() + " " + platform::Str(n) + " " + Language::LNG_ITEMS());
