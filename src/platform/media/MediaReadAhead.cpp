@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kReaders = 4;            // files read at once
 constexpr size_t kAhead = 8;               // entries read beyond the one last taken
-constexpr int64_t kHeldBytes = 256 << 20;  // decoded pictures waiting to be taken
+constexpr int64_t kHeldBytes = 256 << 20;  // decoded pictures being read or waiting to be taken
 
 // What identifies the version of a file that was read.
 struct Stamp {
@@ -33,10 +33,6 @@ Stamp StampOf(const std::string& path) {
           static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-int64_t BytesOf(const PicturePtr& picture) {
-  return picture ? int64_t(picture->Width()) * picture->Height() * 4 : 0;
-}
-
 }  // namespace
 
 struct MediaReadAhead::State {
@@ -45,6 +41,7 @@ struct MediaReadAhead::State {
     std::string path;
     Step step = Step::Waiting;
     bool passedOver = false;  // the caller went past it: what is read is dropped
+    int64_t bytes = 0;        // counted in heldBytes for its picture
     Stamp stamp;
     Reading reading;
   };
@@ -55,7 +52,7 @@ struct MediaReadAhead::State {
   size_t nextPost = 0;    // the next entry to hand to a worker
   int32_t posted = 0;     // tasks handed over and not finished
   int32_t reading = 0;    // tasks reading a file now
-  int64_t heldBytes = 0;  // pictures read and not taken
+  int64_t heldBytes = 0;  // pictures being decoded, or decoded and not taken
   int32_t finished = 0;   // entries read to the end
   bool stopped = false;
 
@@ -91,13 +88,26 @@ struct MediaReadAhead::State {
       ++reading;
     }
     Reading result;
+    int64_t bytes = 0;
     const Stamp stamp = StampOf(path);
     if (stamp.regular && stamp.size > 0) {
+      const PictureFileInfo header = ReadPictureFileInfo(path);
       result.read = true;
-      result.picture = ReadPictureFileInfo(path).IsPicture;
-      if (result.picture)
+      result.picture = header.IsPicture;
+      if (result.picture) {
+        // Room for the decoded pixels is taken before decoding; a picture that does not fit beside
+        // those held is left to the caller, who decodes it when it comes to it.
+        bytes = int64_t(header.Width) * header.Height * 4;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (heldBytes > 0 && heldBytes + bytes > kHeldBytes) {
+          result.read = false;
+          bytes = 0;
+        }
+        heldBytes += bytes;
+      }
+      if (result.read && result.picture)
         result.image = Picture::Open(path);
-      else
+      else if (result.read)
         ProbeMedia(path);
     }
     std::lock_guard<std::mutex> lock(mutex);
@@ -106,8 +116,10 @@ struct MediaReadAhead::State {
     // A file that changed while it was read is read again by the caller.
     entry.stamp = stamp;
     if (!entry.passedOver && StampOf(path) == stamp) {
-      heldBytes += BytesOf(result.image);
       entry.reading = std::move(result);
+      entry.bytes = bytes;
+    } else {
+      heldBytes -= bytes;
     }
     ++finished;
     --reading;
@@ -136,7 +148,8 @@ MediaReadAhead::Reading MediaReadAhead::Take(const std::string& path) {
   if (path.empty() || index == s.entries.size()) return {};
   for (size_t passed = s.taken; passed < index; ++passed) {
     State::Entry& entry = s.entries[passed];
-    if (entry.step == State::Step::Done) s.heldBytes -= BytesOf(entry.reading.image);
+    s.heldBytes -= entry.bytes;
+    entry.bytes = 0;
     entry.passedOver = true;
     entry.reading = {};
     if (entry.step == State::Step::Waiting || entry.step == State::Step::Posted)
@@ -150,7 +163,8 @@ MediaReadAhead::Reading MediaReadAhead::Take(const std::string& path) {
   Reading reading;
   Stamp stamp;
   if (entry.step == State::Step::Done) {
-    s.heldBytes -= BytesOf(entry.reading.image);
+    s.heldBytes -= entry.bytes;
+    entry.bytes = 0;
     reading = std::move(entry.reading);
     entry.reading = {};
     stamp = entry.stamp;
@@ -167,7 +181,10 @@ void MediaReadAhead::Stop() {
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->stopped = true;
   state_->changed.wait(lock, [this] { return state_->reading == 0; });
-  for (State::Entry& entry : state_->entries) entry.reading = {};
+  for (State::Entry& entry : state_->entries) {
+    entry.reading = {};
+    entry.bytes = 0;
+  }
   state_->heldBytes = 0;
 }
 

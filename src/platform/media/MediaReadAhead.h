@@ -7,10 +7,10 @@
 // reading the file at the time it is taken: a file whose size or modification time differs from
 // when it was read is not taken from here.
 //
-// A few files are read at once and at most a few entries ahead of the one last taken, and decoded
-// pictures waiting to be taken are held to a bounded size, so a list of large photos does not fill
-// memory. Stopping (or destroying the object) waits for files being read; entries no worker began
-// are not read.
+// A few files are read at once and at most a few entries ahead of the one last taken, and the
+// pictures being decoded or waiting to be taken are held to a bounded size (a picture that does not
+// fit beside them is left to the caller), so a list of large photos does not fill memory. Stopping (or
+// destroying the object) waits for files being read; entries no worker began are not read.
 #include <cstdint>
 #include <memory>
 #include <string>

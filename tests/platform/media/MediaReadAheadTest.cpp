@@ -89,6 +89,34 @@ TEST(MediaReadAhead, APictureChangedAfterItWasReadIsLeftToTheCaller) {
   std::filesystem::remove_all(folder);
 }
 
+// Pictures so large that only two fit in the room kept for pictures read ahead: two are decoded
+// ahead, the third is left to the caller instead of being decoded beside them.
+TEST(MediaReadAhead, LargePicturesAreNotDecodedSideBySide) {
+  const std::string folder = tessatest::MakeTempFolder("readahead");
+  const std::vector<std::string> paths = {folder + "/a.png", folder + "/b.png", folder + "/c.png"};
+  std::string out, err;
+  ASSERT_EQ(tessatest::RunProgram(tessatest::FfmpegPath(),
+                                  {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=5000x5000:d=1",
+                                   "-frames:v", "1", paths[0]},
+                                  &out, &err),
+            0)
+      << err;
+  for (size_t i = 1; i < paths.size(); ++i) std::filesystem::copy_file(paths[0], paths[i]);
+  MediaReadAhead ahead(paths);
+  WaitForReads(ahead, 3);
+  int32_t decoded = 0;
+  for (const std::string& path : paths) {
+    const MediaReadAhead::Reading reading = ahead.Take(path);
+    if (reading.read) {
+      ASSERT_TRUE(reading.picture && reading.image) << path;
+      EXPECT_EQ(reading.image->Width(), 5000);
+      ++decoded;
+    }
+  }
+  EXPECT_EQ(decoded, 2);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(MediaReadAhead, EntriesPassedOverOrNotListedComeBackUnread) {
   const std::string png = tessatest::MediaFixturePath(MediaFixture::Png);
   const std::string movie = tessatest::MediaFixturePath(MediaFixture::SilentMov);
