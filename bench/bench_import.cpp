@@ -5,7 +5,10 @@
 //    time of `ffprobe -v error -show_format -show_streams` on the same files (100 process start-ups,
 //    an anchor rather than a fair floor). "x_floor" is the import's time divided by the in-process
 //    floor "floor_s": the probe and the first poster of the same files, done as the import does them
-//    but without any window; the target is <= 1.3.
+//    but without any window, one file after another on one thread; the target is <= 1.3. The import
+//    reads its files ahead on the media workers, so its time can fall below that floor: "x_floor_cpu"
+//    compares the work instead, the process's CPU time of an import ("import_cpu_s", every thread)
+//    over the floor's ("floor_cpu_s").
 //  - BM_ImportIntoProject/N: the same 100 files imported into a shown project window that already
 //    holds N clips (0, 1,000, 5,000), with its progress window closed so that the project window is
 //    in front and each new clip runs its menu enabling too. "ms_per_file" is the import's time per
@@ -21,6 +24,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -122,16 +126,29 @@ std::shared_ptr<wndProject> NewProject() {
   return w;
 }
 
-// Seconds that the import's own reading of the files takes, with no window: each file is probed
+// CPU seconds of the whole process (every thread) so far.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Floor {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+// The time that the import's own reading of the files takes, with no window: each file is probed
 // (opened as a picture or a movie) and given its first poster, as a new clip is, from a cold probe
 // cache. The best of three runs.
-double FloorSeconds(const Fixture& fixture) {
+Floor FloorSeconds(const Fixture& fixture) {
   constexpr int32_t kPosterWidth = 84;
   constexpr int32_t kPosterHeight = 63;
-  double best = 0;
+  Floor best;
   for (int run = 0; run < 3; ++run) {
     platform::ClearProbeCache();
     int32_t read = 0;
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& path : fixture.Files()) {
       const auto file = platform::FolderItem::FromPath(path);
@@ -150,8 +167,9 @@ double FloorSeconds(const Fixture& fixture) {
       benchmark::DoNotOptimize(poster);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
     if (read != static_cast<int32_t>(fixture.Files().size())) throw std::runtime_error("a file was not read");
-    if (run == 0 || seconds < best) best = seconds;
+    if (run == 0 || seconds < best.seconds) best = {seconds, cpuSeconds};
   }
   return best;
 }
@@ -159,19 +177,22 @@ double FloorSeconds(const Fixture& fixture) {
 void BM_Import100Files(benchmark::State& state) {
   Fixture& fixture = SharedFixture();
   double ffprobe = fixture.FfprobeSeconds();
-  double floor = FloorSeconds(fixture);
+  const Floor floor = FloorSeconds(fixture);
   double imported = 0;
+  double importedCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::ClearProbeCache();  // every file is read for the first time, as on a real import
     auto w = NewProject();
     state.ResumeTiming();
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto progress = platform::NewWindow<class wndProgress>();
     w->ImportFolderitemArray(w->ExpandFolderItemArray({platform::FolderItem::FromPath(fixture.Folder())}, 2),
                              -1, progress);
     progress->progclose();
     imported += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    importedCpu += ProcessCpuSeconds() - cpuStart;
     state.PauseTiming();
     if (w->spots->Count() != 100) state.SkipWithError("not every file became a clip");
     w->SetProjectDirty(false);
@@ -182,8 +203,12 @@ void BM_Import100Files(benchmark::State& state) {
   state.counters["import_s"] = perImport;
   state.counters["ffprobe_sum_s"] = ffprobe;
   state.counters["x_ffprobe"] = perImport / ffprobe;
-  state.counters["floor_s"] = floor;
-  state.counters["x_floor"] = perImport / floor;
+  const double perImportCpu = importedCpu / static_cast<double>(state.iterations());
+  state.counters["floor_s"] = floor.seconds;
+  state.counters["x_floor"] = perImport / floor.seconds;
+  state.counters["import_cpu_s"] = perImportCpu;
+  state.counters["floor_cpu_s"] = floor.cpuSeconds;
+  state.counters["x_floor_cpu"] = perImportCpu / floor.cpuSeconds;
 }
 BENCHMARK(BM_Import100Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

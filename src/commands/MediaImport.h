@@ -7,9 +7,11 @@
 // moves it and draws each new clip's poster). Before each file the cancel keys are tested (Esc or
 // Ctrl+.): a cancel closes the progress window and ends the run at once; clips already made stay and
 // an appending import does not scroll. Each file that gives no clip is passed over without a
-// message. The loop yields to the event loop after every file. With row -1 the clips are appended in
-// list order and the list scrolls to the last one; with row r each clip is inserted at r, above the
-// ones before it, so the block at r holds them in reverse order.
+// message. The loop yields to the event loop after every file (painting each window at most about
+// thirty times a second meanwhile), and the files are read ahead on the media workers
+// (platform::MediaReadAhead) while it makes clips of those before them; the clips are the same. With row -1
+// the clips are appended in list order and the list scrolls to the last one; with row r each clip is inserted
+// at r, above the ones before it, so the block at r holds them in reverse order.
 #include <cstdint>
 #include <memory>
 #include <vector>

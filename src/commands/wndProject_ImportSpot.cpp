@@ -9,6 +9,7 @@
 #include "model/SpotClass.h"
 #include "platform/core/Picture.h"
 #include "platform/core/Text.h"
+#include "platform/media/MediaReadAhead.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
@@ -87,9 +88,11 @@ SpotClassPtr wndProject::ReadSpotFromFile(const platform::FolderItemPtr& file,
   platform::PicturePtr picture;
   platform::MoviePtr movie;
   int32_t rotation = 0;
+  platform::MediaReadAhead::Reading ahead;
+  if (importReadAhead) ahead = importReadAhead->Take(file->NativePath());
   // Only a regular file is read as a picture: a named pipe would block the reading for ever.
-  if (commands::IsRegularFile(file) && platform::IsPictureFileMBS(file)) {
-    picture = file->OpenAsPicture();
+  if (commands::IsRegularFile(file) && (ahead.read ? ahead.picture : platform::IsPictureFileMBS(file))) {
+    picture = ahead.read ? ahead.image : file->OpenAsPicture();
     ReportFile(progress, file);
     PicOrientationClass orientation;
     rotation = PicOrientationClass::QuarterTurns(orientation.GetOrientation(file));

@@ -25,6 +25,7 @@ class Graphics;
 class BevelButton;
 class GroupBox;
 class ListBox;
+class MediaReadAhead;
 class MemoryBlock;
 class MenuItem;
 class Picture;
@@ -510,6 +511,9 @@ class wndProject : public platform::Window {
   // nullptr when the file is neither a picture nor a movie or sound.
   SpotClassPtr ReadSpotFromFile(const platform::FolderItemPtr& file,
                                 const std::shared_ptr<class wndProgress>& progress);
+  // What the import running now has read ahead of its files (set by MediaImport for its run, nil
+  // otherwise): ReadSpotFromFile takes a file's reading from it instead of reading the file again.
+  platform::MediaReadAhead* importReadAhead = nullptr;
   // Binds every selected clip to one file the user picks, re-read as an import reads it.
   void ReplaceSelectedMedia(platform::ListBox* list);
   void lbRevealInFinder(platform::ListBox* list);

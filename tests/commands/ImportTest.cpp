@@ -340,6 +340,58 @@ TEST_F(Import, RowsOfAnImport) {
   EXPECT_EQ(library->spotid, RowIDs());
 }
 
+// An import reads its files ahead on other threads; every clip is still the one its own file gives
+// when read alone, in the import's order.
+TEST_F(Import, AnImportGivesTheClipsItsFilesGiveAlone) {
+  const std::vector<std::string> paths = {
+      RedMov(true),
+      tessatest::MediaFixturePath(MediaFixture::Png),
+      MonoAiff(false),
+      TurnedJpeg(),
+      tessatest::MediaFixturePath(MediaFixture::Text),
+      tessatest::MediaFixturePath(MediaFixture::Jpeg),
+      tessatest::MediaFixturePath(MediaFixture::RedGreenMov),
+      SixChannelWav(),
+      tessatest::MediaFixturePath(MediaFixture::H264AacMp4),
+      tessatest::MediaFixturePath(MediaFixture::Png),
+      RedMov(false),
+      tessatest::MediaFixturePath(MediaFixture::M4aWithCover),
+  };
+  std::vector<platform::FolderItemPtr> items;
+  for (const std::string& path : paths) items.push_back(Item(path));
+  w->ImportFolderitemArray(items, -1, platform::NewWindow<class wndProgress>());
+
+  std::vector<std::string> alone;  // the names of the files that give a clip, in order
+  for (const std::string& path : paths)
+    if (w->ReadSpotFromFile(Item(path), nullptr)) alone.push_back(Item(path)->DisplayName());
+  ASSERT_EQ(RowNames(), alone);
+  const Ids ids = RowIDs();
+  size_t row = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const SpotClassPtr want = w->ReadSpotFromFile(Item(path), nullptr);
+    if (!want) continue;
+    const SpotClassPtr got = Clip(ids[row++]);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->path, want->path);
+    EXPECT_EQ(got->mediatype, want->mediatype);
+    EXPECT_EQ(got->width, want->width);
+    EXPECT_EQ(got->height, want->height);
+    EXPECT_EQ(got->moviespecs, want->moviespecs);
+    EXPECT_EQ(got->length, want->length);
+    EXPECT_EQ(got->totallength, want->totallength);
+    EXPECT_EQ(got->volume, want->volume);
+    EXPECT_EQ(got->rotation, want->rotation);
+    ASSERT_EQ(got->posterpic != nullptr, want->posterpic != nullptr);
+    if (!want->posterpic) continue;
+    ASSERT_EQ(got->posterpic->Width(), want->posterpic->Width());
+    ASSERT_EQ(got->posterpic->Height(), want->posterpic->Height());
+    for (int32_t y = 0; y < want->posterpic->Height(); y += 3)
+      for (int32_t x = 0; x < want->posterpic->Width(); x += 3)
+        ASSERT_EQ(got->posterpic->Pixel(x, y), want->posterpic->Pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST_F(Import, ProgressWindowCountsAndShowsPosters) {
   const std::vector<platform::FolderItemPtr> files = {Item(RedMov(false)), Item(MonoAiff(false)),
                                                       Item(tessatest::MediaFixturePath(MediaFixture::Text))};

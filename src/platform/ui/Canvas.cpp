@@ -10,6 +10,7 @@
 #include "platform/core/detail/NativeGraphics.h"
 #include "platform/ui/detail/ControlSupport.h"
 #include "platform/ui/detail/Native.h"
+#include "platform/ui/detail/UiPrivate.h"
 
 namespace platform {
 
@@ -140,7 +141,7 @@ void Canvas::RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bo
 }
 
 void Canvas::UpdateNow() {
-  if (d_->widget) d_->widget->repaint();
+  RepaintNow(d_->widget);
 }
 
 void Canvas::Event_Paint(Graphics& g) {

@@ -656,7 +656,7 @@ void Window::Refresh(bool) {
 }
 
 void Window::UpdateNow() {
-  impl_->frame->repaint();
+  RepaintNow(impl_->frame);
 }
 
 int32_t Window::Handle() const {

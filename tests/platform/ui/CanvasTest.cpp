@@ -7,14 +7,18 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWell.h"
+#include "platform/ui/PacedRepaints.h"
 #include "platform/ui/Rectangle.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
@@ -94,6 +98,49 @@ TEST(PaintingControls, CanvasPaintsItsBackdropThenItsPaintEvent) {
   const int before = w->paints;
   w->canvas.UpdateNow();
   EXPECT_GT(w->paints, before);
+  w->Close();
+}
+
+// While repaints are paced, a repaint held back is delivered later, never lost: at a later yield once
+// its interval has passed, and when the scope closes; an explicit UpdateNow still paints at once.
+TEST(PaintingControls, PacedRepaintsHoldBackButNeverLoseARepaint) {
+  auto w = NewWindow<PaintWindow>();
+  int state = 0;
+  int seen = -1;
+  w->canvas.OnPaint = [&](Graphics&) { seen = state; };
+  w->Show();
+  YieldToEventLoop();
+  // Yields until the canvas has painted the current state, for at most two seconds.
+  const auto waitForPaint = [&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (seen != state && std::chrono::steady_clock::now() < giveUp) {
+      YieldToEventLoop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  {
+    PacedRepaints paced;
+    EXPECT_EQ(PacedRepaints::Running(), 1);
+    for (state = 1; state <= 20; ++state) {
+      w->canvas.Refresh();
+      YieldToEventLoop();
+    }
+    state = 20;
+    waitForPaint();
+    EXPECT_EQ(seen, 20) << "a held repaint comes once its interval has passed";
+
+    state = 21;
+    w->canvas.UpdateNow();
+    EXPECT_EQ(seen, 21) << "UpdateNow paints before it returns";
+
+    // Just after a paint: this one is held back.
+    state = 22;
+    w->canvas.Refresh();
+    YieldToEventLoop();
+  }
+  EXPECT_EQ(PacedRepaints::Running(), 0);
+  YieldToEventLoop();
+  EXPECT_EQ(seen, 22) << "closing the scope asks again for the repaint it held";
   w->Close();
 }
 

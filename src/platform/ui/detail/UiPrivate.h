@@ -25,6 +25,9 @@ namespace platform {
 
 class WindowFrame;
 
+// Repaints the widget at once, also while repaints are paced (PacedRepaints.h).
+void RepaintNow(QWidget* widget);
+
 struct Window::Impl {
   platform::Window* self = nullptr;
   WindowKind kind = WindowKind::Document;
