@@ -94,6 +94,14 @@ struct MoviePlaybackEngine::Impl {
   bool lastDueShown = false;
   int64_t presented = 0, dropped = 0;
   double maxOffset = 0;
+  bool measuring = false;  // the frame on screen belongs to the play since the last start, seek or wrap
+
+  // Takes in how far the sound at `pos` is from the time the frame on screen covers (its grid step).
+  void MeasureOffset(double pos) {
+    if (!measuring || shownStep == INT64_MIN) return;
+    const double from = static_cast<double>(shownStep) / fps, to = static_cast<double>(shownStep + 1) / fps;
+    maxOffset = std::max(maxOffset, pos < from ? from - pos : pos > to ? pos - to : 0.0);
+  }
   std::vector<float> scratch;
 
   double OutputSeconds() { return output ? output->PlayedSeconds() : 0; }
@@ -297,6 +305,7 @@ struct MoviePlaybackEngine::Impl {
       dir = rate < 0 ? -1 : 1;
     }
     lastDue = INT64_MIN;
+    measuring = false;
     Wake();
   }
 };
@@ -578,6 +587,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     d.lastDue = step;
     d.lastDueShown = step == d.shownStep;
   }
+  d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture;
   int64_t pictureStep = step;
@@ -606,7 +616,8 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.current = picture;
   d.shownStep = pictureStep;
   ++d.presented;
-  d.maxOffset = std::max(d.maxOffset, std::fabs(Position() - pictureStep / d.fps));
+  d.measuring = true;
+  d.MeasureOffset(Position());
   return TickResult::NewFrame;
 }
 

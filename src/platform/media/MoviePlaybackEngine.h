@@ -93,8 +93,10 @@ class MoviePlaybackEngine {
 
   int64_t PresentedFrames() const;
   int64_t DroppedFrames() const;
-  // Largest distance in seconds between the sound's position and the frame on screen, measured
-  // when each frame was presented.
+  // Largest distance in seconds between the sound's position and the time the frame on screen
+  // covers (its grid step, 1 / FrameRate long), taken at every tick from the first frame presented
+  // after a start, seek, rate change or wrap: a frame shown late counts, and so does one left on
+  // screen after its time while the next is not ready.
   double MaxPictureSoundOffset() const;
 
  private:
