@@ -68,10 +68,12 @@ struct MoviePlaybackEngine::Impl {
   // Read-ahead.
   int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
   size_t batch = 0;
-  double lastBatchSeconds = 0;       // how long the last backward batch took
-  double prerollUntil = 0;           // microseconds: the sound starts by then even without a frame
-  double frameSeconds = 0;           // what each frame on costs to render (a running mean), forwards
-  int64_t renderedStep = INT64_MIN;  // the last frame rendered ahead
+  double lastBatchSeconds = 0;            // how long the last backward batch took
+  double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
+  std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
+  std::atomic<bool> clockRunning{false};  // the sound, and with it the clock, has started
+  double frameSeconds = 0;                // what each frame on costs to render (a running mean), forwards
+  int64_t renderedStep = INT64_MIN;       // the last frame rendered ahead
   uint64_t workerGen = ~uint64_t{0};
   int64_t workerNext = 0;
   std::mutex queueMutex;
@@ -230,13 +232,16 @@ struct MoviePlaybackEngine::Impl {
   // forwards with one seek to the key frame before it instead of one per frame, queued in playing
   // order). False when there is nothing to do until the next Wake.
   bool ReadAheadStep() {
-    double start, end, speed;
+    double start, end, speed, from, r;
     {
       std::lock_guard t(timeMutex);
       start = spanStart;
       end = spanEnd;
       speed = std::fabs(rate);
+      from = anchorPos;
+      r = rate;
     }
+    if (!soundPrimed.exchange(true)) PrimeSound(from, r);
     std::unique_lock lock(queueMutex);
     if (workerGen != generation) {
       workerGen = generation;
@@ -261,6 +266,9 @@ struct MoviePlaybackEngine::Impl {
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
     uint64_t gen = workerGen;
     int workDir = dir;
+    // A frame rendered before the clock runs pays for what starts the decoders (their threads, a
+    // pipeline filled from the key frame), which no later frame costs again.
+    const bool measured = clockRunning;
     std::shared_ptr<MovieRenderer> rend = renderer;
     int64_t first = workerNext, last = workerNext;
     if (workDir < 0)
@@ -281,7 +289,8 @@ struct MoviePlaybackEngine::Impl {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0)
       lastBatchSeconds = took;
-    else if (renderedStep != INT64_MIN && first > renderedStep && first - renderedStep <= ToInt64(2 * fps)) {
+    else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
+             first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
       const double each = took / static_cast<double>(first - renderedStep);
       frameSeconds = frameSeconds > 0 ? 0.75 * frameSeconds + 0.25 * each : each;
@@ -294,6 +303,30 @@ struct MoviePlaybackEngine::Impl {
       workerNext = (workDir > 0 ? last : first) + workDir;
     }
     return true;
+  }
+
+  // Makes a little of the sound at the start once, so that the files and decoders it needs are
+  // open before the clock starts: the first buffer the output asks for then costs no more than the
+  // others, and the clock does not run ahead of the first frame while a file opens. Every sample is
+  // made from its own time alone, so this changes none of what is heard.
+  void PrimeSound(double from, double r) {
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    if (!rend || r == 0) return;
+    const int32_t rateHz = std::max<int32_t>(1, ToInt32(std::round(kSampleRate / std::fabs(r))));
+    constexpr int32_t kFrames = 256;
+    std::vector<float> sink(static_cast<size_t>(kFrames) * kChannels);
+    const double at = r > 0 ? from : std::max(0.0, from - kFrames * std::fabs(r) / kSampleRate);
+    std::lock_guard lock(audioMutex);
+    rend->RenderAudio(at, rateHz, kChannels, kFrames, sink.data());
+  }
+
+  // Whether the clock may start (queueMutex held): the read-ahead holds as many frames as it keeps
+  // (forwards; backwards its first batch), or all there are before the end of the span. The first
+  // frames of a play cost the most (files open, decoders start their threads); starting the clock
+  // once they are made keeps the frames after them from being late.
+  bool Primed(double start, double end) const {
+    if (!soundPrimed || queue.empty()) return false;
+    return queue.size() >= (dir > 0 ? kReadAhead : 1) || !StepInSpan(workerNext, start, end);
   }
 
   void NewGeneration(int64_t step) {
@@ -432,6 +465,8 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   }
   impl_->presented = impl_->dropped = 0;
   impl_->maxOffset = 0;
+  impl_->soundPrimed = impl_->kind == Impl::OutputKind::Test || !HasPicture();
+  impl_->clockRunning = impl_->soundPrimed.load();
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
   impl_->Wake();
@@ -535,12 +570,19 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   }
   if (!d.output) {
     bool ready = Microseconds() >= d.prerollUntil;
-    {
+    if (!ready) {
+      double start, end;
+      {
+        std::lock_guard lock(d.timeMutex);
+        start = d.spanStart;
+        end = d.spanEnd;
+      }
       std::lock_guard lock(d.queueMutex);
-      ready = ready || !d.queue.empty();
+      ready = d.Primed(start, end);
     }
     if (!ready) return TickResult::Nothing;
     d.StartOutput();
+    d.clockRunning = true;
   }
   double played = d.OutputSeconds();
   double pos;

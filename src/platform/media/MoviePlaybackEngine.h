@@ -6,9 +6,10 @@
 //
 // Time. Playback runs over a span [start, end] of the movie at a rate (negative: backwards). The
 // position is anchor + rate x (sound played since the anchor): the sound output's own count is the
-// clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, with
-// its first frame (after at most half a second), so that a slow start shows no picture behind its
-// sound. With looping the position wraps inside the span;
+// clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, once
+// its first frames are rendered ahead and the files of its sound are open (after at most half a
+// second), so that a slow start (files opened, decoders starting their threads) shows no picture
+// behind its sound. With looping the position wraps inside the span;
 // without, Tick reports the end once the position reaches it, and the position stays there.
 //
 // Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
