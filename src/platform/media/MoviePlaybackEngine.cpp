@@ -23,7 +23,11 @@ namespace platform {
 namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
+// Forwards, frames are rendered ahead for this long of playing (at least kReadAhead frames, at most
+// kReadAheadBytes of them): the slack that absorbs a frame that takes longer than its interval.
 constexpr size_t kReadAhead = 6;
+constexpr double kReadAheadSeconds = 0.25;
+constexpr int64_t kReadAheadBytes = 256LL << 20;
 // Longest wait, in seconds, for the first frame before the sound starts.
 constexpr double kMostPreroll = 0.5;
 // Backwards, a batch is at most this many frames and this many bytes of them.
@@ -68,6 +72,7 @@ struct MoviePlaybackEngine::Impl {
   // Read-ahead.
   int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
   size_t batch = 0;
+  size_t aheadMost = kReadAhead;          // forwards, at most this many frames ahead (their bytes)
   double lastBatchSeconds = 0;            // how long the last backward batch took
   double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
   std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
@@ -201,9 +206,11 @@ struct MoviePlaybackEngine::Impl {
   void StartWorker() {
     if (poolId || kind == OutputKind::Test) return;
     batch = kBackwardBatch;
+    aheadMost = kReadAhead;
     if (renderer) {
       int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
       batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
+      aheadMost = std::max(kReadAhead, static_cast<size_t>(kReadAheadBytes / frameBytes));
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
@@ -262,7 +269,7 @@ struct MoviePlaybackEngine::Impl {
         workerNext = wantedStep + static_cast<int64_t>(lead);
       }
     }
-    const size_t limit = dir > 0 ? kReadAhead : batch;
+    const size_t limit = dir > 0 ? AheadFrames(speed) : batch;
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
     uint64_t gen = workerGen;
     int workDir = dir;
@@ -320,13 +327,19 @@ struct MoviePlaybackEngine::Impl {
     rend->RenderAudio(at, rateHz, kChannels, kFrames, sink.data());
   }
 
+  // How many frames forwards are rendered ahead at `speed`.
+  size_t AheadFrames(double speed) const {
+    const auto wanted = static_cast<size_t>(std::ceil(std::min(kReadAheadSeconds * fps * speed, 1e6)));
+    return std::clamp(wanted, kReadAhead, aheadMost);
+  }
+
   // Whether the clock may start (queueMutex held): the read-ahead holds as many frames as it keeps
   // (forwards; backwards its first batch), or all there are before the end of the span. The first
   // frames of a play cost the most (files open, decoders start their threads); starting the clock
   // once they are made keeps the frames after them from being late.
-  bool Primed(double start, double end) const {
+  bool Primed(double start, double end, double speed) const {
     if (!soundPrimed || queue.empty()) return false;
-    return queue.size() >= (dir > 0 ? kReadAhead : 1) || !StepInSpan(workerNext, start, end);
+    return queue.size() >= (dir > 0 ? AheadFrames(speed) : 1) || !StepInSpan(workerNext, start, end);
   }
 
   void NewGeneration(int64_t step) {
@@ -571,14 +584,15 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   if (!d.output) {
     bool ready = Microseconds() >= d.prerollUntil;
     if (!ready) {
-      double start, end;
+      double start, end, speed;
       {
         std::lock_guard lock(d.timeMutex);
         start = d.spanStart;
         end = d.spanEnd;
+        speed = std::fabs(d.rate);
       }
       std::lock_guard lock(d.queueMutex);
-      ready = d.Primed(start, end);
+      ready = d.Primed(start, end, speed);
     }
     if (!ready) return TickResult::Nothing;
     d.StartOutput();
