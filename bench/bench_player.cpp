@@ -2,9 +2,11 @@
 // on a machine without a sound device: a composition of two 1080p H.264 layers (the second boxed
 // into a quarter of the frame and blended over the first) with AAC sound at 30 and at 60 frames per
 // second, and one 4K layer at 30 and at 60. Counters: frames presented and dropped (the goal is none
-// dropped; at 4K60 at least 90 % presented), the largest distance between the picture on screen
-// and the sound (under one frame), the run's wall time (real time: about 10 s) and the CPU time the
-// whole program spent on it. One more case plays the 1080p composition backwards from its end.
+// dropped; at 4K60 at least 90 % presented; the first frame is on screen before the play and is not
+// counted), the largest distance between the sound and the time the frame on screen covers, taken
+// at every tick of the player (under one frame, frame_ms), the run's wall time (real time: about
+// 10 s) and the CPU time the whole program spent on it. One more case plays the 1080p composition
+// backwards from its end.
 //
 // Anchor in the same run: ffmpeg making the same pictures (the same overlay and blend; the 4K clip
 // decoded to RGB) as fast as it can, with its frames per second (the headroom over real time) and
@@ -164,6 +166,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
     state.counters["presented"] = static_cast<double>(window->player.PresentedFrames());
     state.counters["dropped"] = static_cast<double>(window->player.DroppedFrames());
     state.counters["max_av_offset_ms"] = window->player.Engine().MaxPictureSoundOffset() * 1000;
+    state.counters["frame_ms"] = 1000.0 / fps;
     state.counters["wall_s"] = wall;
     window->player.SetMovie(nullptr);
     window->Close();

@@ -23,7 +23,11 @@ namespace platform {
 namespace {
 constexpr int32_t kSampleRate = 48000;
 constexpr int32_t kChannels = 2;
+// Forwards, frames are rendered ahead for this long of playing (at least kReadAhead frames, at most
+// kReadAheadBytes of them): the slack that absorbs a frame that takes longer than its interval.
 constexpr size_t kReadAhead = 6;
+constexpr double kReadAheadSeconds = 0.25;
+constexpr int64_t kReadAheadBytes = 256LL << 20;
 // Longest wait, in seconds, for the first frame before the sound starts.
 constexpr double kMostPreroll = 0.5;
 // Backwards, a batch is at most this many frames and this many bytes of them.
@@ -68,10 +72,13 @@ struct MoviePlaybackEngine::Impl {
   // Read-ahead.
   int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
   size_t batch = 0;
-  double lastBatchSeconds = 0;       // how long the last backward batch took
-  double prerollUntil = 0;           // microseconds: the sound starts by then even without a frame
-  double frameSeconds = 0;           // what each frame on costs to render (a running mean), forwards
-  int64_t renderedStep = INT64_MIN;  // the last frame rendered ahead
+  size_t aheadMost = kReadAhead;          // forwards, at most this many frames ahead (their bytes)
+  double lastBatchSeconds = 0;            // how long the last backward batch took
+  double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
+  std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
+  std::atomic<bool> clockRunning{false};  // the sound, and with it the clock, has started
+  double frameSeconds = 0;                // what each frame on costs to render (a running mean), forwards
+  int64_t renderedStep = INT64_MIN;       // the last frame rendered ahead
   uint64_t workerGen = ~uint64_t{0};
   int64_t workerNext = 0;
   std::mutex queueMutex;
@@ -94,6 +101,14 @@ struct MoviePlaybackEngine::Impl {
   bool lastDueShown = false;
   int64_t presented = 0, dropped = 0;
   double maxOffset = 0;
+  bool measuring = false;  // the frame on screen belongs to the play since the last start, seek or wrap
+
+  // Takes in how far the sound at `pos` is from the time the frame on screen covers (its grid step).
+  void MeasureOffset(double pos) {
+    if (!measuring || shownStep == INT64_MIN) return;
+    const double from = static_cast<double>(shownStep) / fps, to = static_cast<double>(shownStep + 1) / fps;
+    maxOffset = std::max(maxOffset, pos < from ? from - pos : pos > to ? pos - to : 0.0);
+  }
   std::vector<float> scratch;
 
   double OutputSeconds() { return output ? output->PlayedSeconds() : 0; }
@@ -191,9 +206,11 @@ struct MoviePlaybackEngine::Impl {
   void StartWorker() {
     if (poolId || kind == OutputKind::Test) return;
     batch = kBackwardBatch;
+    aheadMost = kReadAhead;
     if (renderer) {
       int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
       batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
+      aheadMost = std::max(kReadAhead, static_cast<size_t>(kReadAheadBytes / frameBytes));
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
@@ -222,13 +239,16 @@ struct MoviePlaybackEngine::Impl {
   // forwards with one seek to the key frame before it instead of one per frame, queued in playing
   // order). False when there is nothing to do until the next Wake.
   bool ReadAheadStep() {
-    double start, end, speed;
+    double start, end, speed, from, r;
     {
       std::lock_guard t(timeMutex);
       start = spanStart;
       end = spanEnd;
       speed = std::fabs(rate);
+      from = anchorPos;
+      r = rate;
     }
+    if (!soundPrimed.exchange(true)) PrimeSound(from, r);
     std::unique_lock lock(queueMutex);
     if (workerGen != generation) {
       workerGen = generation;
@@ -249,10 +269,13 @@ struct MoviePlaybackEngine::Impl {
         workerNext = wantedStep + static_cast<int64_t>(lead);
       }
     }
-    const size_t limit = dir > 0 ? kReadAhead : batch;
+    const size_t limit = dir > 0 ? AheadFrames(speed) : batch;
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
     uint64_t gen = workerGen;
     int workDir = dir;
+    // A frame rendered before the clock runs pays for what starts the decoders (their threads, a
+    // pipeline filled from the key frame), which no later frame costs again.
+    const bool measured = clockRunning;
     std::shared_ptr<MovieRenderer> rend = renderer;
     int64_t first = workerNext, last = workerNext;
     if (workDir < 0)
@@ -273,7 +296,8 @@ struct MoviePlaybackEngine::Impl {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0)
       lastBatchSeconds = took;
-    else if (renderedStep != INT64_MIN && first > renderedStep && first - renderedStep <= ToInt64(2 * fps)) {
+    else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
+             first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
       const double each = took / static_cast<double>(first - renderedStep);
       frameSeconds = frameSeconds > 0 ? 0.75 * frameSeconds + 0.25 * each : each;
@@ -288,6 +312,36 @@ struct MoviePlaybackEngine::Impl {
     return true;
   }
 
+  // Makes a little of the sound at the start once, so that the files and decoders it needs are
+  // open before the clock starts: the first buffer the output asks for then costs no more than the
+  // others, and the clock does not run ahead of the first frame while a file opens. Every sample is
+  // made from its own time alone, so this changes none of what is heard.
+  void PrimeSound(double from, double r) {
+    std::shared_ptr<MovieRenderer> rend = renderer;
+    if (!rend || r == 0) return;
+    const int32_t rateHz = std::max<int32_t>(1, ToInt32(std::round(kSampleRate / std::fabs(r))));
+    constexpr int32_t kFrames = 256;
+    std::vector<float> sink(static_cast<size_t>(kFrames) * kChannels);
+    const double at = r > 0 ? from : std::max(0.0, from - kFrames * std::fabs(r) / kSampleRate);
+    std::lock_guard lock(audioMutex);
+    rend->RenderAudio(at, rateHz, kChannels, kFrames, sink.data());
+  }
+
+  // How many frames forwards are rendered ahead at `speed`.
+  size_t AheadFrames(double speed) const {
+    const auto wanted = static_cast<size_t>(std::ceil(std::min(kReadAheadSeconds * fps * speed, 1e6)));
+    return std::clamp(wanted, kReadAhead, aheadMost);
+  }
+
+  // Whether the clock may start (queueMutex held): the read-ahead holds as many frames as it keeps
+  // (forwards; backwards its first batch), or all there are before the end of the span. The first
+  // frames of a play cost the most (files open, decoders start their threads); starting the clock
+  // once they are made keeps the frames after them from being late.
+  bool Primed(double start, double end, double speed) const {
+    if (!soundPrimed || queue.empty()) return false;
+    return queue.size() >= (dir > 0 ? AheadFrames(speed) : 1) || !StepInSpan(workerNext, start, end);
+  }
+
   void NewGeneration(int64_t step) {
     {
       std::lock_guard lock(queueMutex);
@@ -297,6 +351,7 @@ struct MoviePlaybackEngine::Impl {
       dir = rate < 0 ? -1 : 1;
     }
     lastDue = INT64_MIN;
+    measuring = false;
     Wake();
   }
 };
@@ -423,6 +478,8 @@ void MoviePlaybackEngine::Start(double position, double rate) {
   }
   impl_->presented = impl_->dropped = 0;
   impl_->maxOffset = 0;
+  impl_->soundPrimed = impl_->kind == Impl::OutputKind::Test || !HasPicture();
+  impl_->clockRunning = impl_->soundPrimed.load();
   impl_->NewGeneration(GridStep(position, impl_->fps));
   impl_->StartWorker();
   impl_->Wake();
@@ -526,12 +583,20 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   }
   if (!d.output) {
     bool ready = Microseconds() >= d.prerollUntil;
-    {
+    if (!ready) {
+      double start, end, speed;
+      {
+        std::lock_guard lock(d.timeMutex);
+        start = d.spanStart;
+        end = d.spanEnd;
+        speed = std::fabs(d.rate);
+      }
       std::lock_guard lock(d.queueMutex);
-      ready = ready || !d.queue.empty();
+      ready = d.Primed(start, end, speed);
     }
     if (!ready) return TickResult::Nothing;
     d.StartOutput();
+    d.clockRunning = true;
   }
   double played = d.OutputSeconds();
   double pos;
@@ -578,6 +643,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     d.lastDue = step;
     d.lastDueShown = step == d.shownStep;
   }
+  d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture;
   int64_t pictureStep = step;
@@ -606,7 +672,8 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.current = picture;
   d.shownStep = pictureStep;
   ++d.presented;
-  d.maxOffset = std::max(d.maxOffset, std::fabs(Position() - pictureStep / d.fps));
+  d.measuring = true;
+  d.MeasureOffset(Position());
   return TickResult::NewFrame;
 }
 

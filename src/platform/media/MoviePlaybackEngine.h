@@ -6,9 +6,10 @@
 //
 // Time. Playback runs over a span [start, end] of the movie at a rate (negative: backwards). The
 // position is anchor + rate x (sound played since the anchor): the sound output's own count is the
-// clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, with
-// its first frame (after at most half a second), so that a slow start shows no picture behind its
-// sound. With looping the position wraps inside the span;
+// clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, once
+// its first frames are rendered ahead and the files of its sound are open (after at most half a
+// second), so that a slow start (files opened, decoders starting their threads) shows no picture
+// behind its sound. With looping the position wraps inside the span;
 // without, Tick reports the end once the position reaches it, and the position stays there.
 //
 // Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
@@ -93,8 +94,10 @@ class MoviePlaybackEngine {
 
   int64_t PresentedFrames() const;
   int64_t DroppedFrames() const;
-  // Largest distance in seconds between the sound's position and the frame on screen, measured
-  // when each frame was presented.
+  // Largest distance in seconds between the sound's position and the time the frame on screen
+  // covers (its grid step, 1 / FrameRate long), taken at every tick from the first frame presented
+  // after a start, seek, rate change or wrap: a frame shown late counts, and so does one left on
+  // screen after its time while the next is not ready.
   double MaxPictureSoundOffset() const;
 
  private:

@@ -92,13 +92,14 @@ class MoviePlayer::Widget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     if (!owner_) return;
     MoviePlayer::State& d = *owner_->d_;
     p.fillRect(rect(), palette().color(QPalette::Window));
     PlayerLayout l = Layout();
-    if (!l.picture.isEmpty()) {
+    // Scaling the frame is most of a paint's cost: a repaint of the bar alone does without it.
+    if (!l.picture.isEmpty() && event->region().intersects(l.picture)) {
       p.fillRect(l.picture, Qt::black);
       PicturePtr frame = d.engine->CurrentFrame();
       if (frame && frame->Width() > 0 && frame->Height() > 0) {
@@ -567,11 +568,16 @@ void MoviePlayer::Tick() {
   d_->movie->SetTimeSeconds(t);
   d_->writingMovie = false;
   // The playhead in the bar moves with the time even when no new frame came (a sound-only movie,
-  // a still): repaint when it moved by a pixel.
+  // a still): repaint the bar when it moved by a pixel, and the whole control for a new frame.
   int32_t barX = Duration() > 0 ? ToInt32(t / Duration() * Width()) : 0;
   bool moved = barX != d_->lastBarX;
   d_->lastBarX = barX;
-  if ((moved || result != MoviePlaybackEngine::TickResult::Nothing) && d_->widget) d_->widget->update();
+  if (d_->widget) {
+    if (result != MoviePlaybackEngine::TickResult::Nothing)
+      d_->widget->update();
+    else if (moved)
+      d_->widget->update(static_cast<Widget*>(d_->widget.data())->Layout().bar);
+  }
   if (result == MoviePlaybackEngine::TickResult::Ended) {
     d_->timer->stop();
     if (OnStop) OnStop();

@@ -210,3 +210,30 @@ TEST(EngineFrames, ShowAtRendersTheLastPlaceWhenTheFrameIsAskedFor) {
   EXPECT_FALSE(green(frame));
   EXPECT_FALSE(green(engine.CurrentFrame()));
 }
+
+// The picture-to-sound offset is the sound's distance from the time the frame on screen covers,
+// whichever way the play goes: a frame shown in its time counts nothing beyond the wait for the
+// tick that replaces it, and a frame left on screen past its time counts how far the sound went on.
+TEST(EngineFrames, PictureSoundOffsetIsTheSoundsDistanceFromTheFrameOnScreen) {
+  EditableMoviePtr movie = OpenMovieFile(MediaFixturePath(MediaFixture::FourFpsMov));  // frames of 0.25 s
+  ASSERT_NE(movie, nullptr);
+  auto clock = std::make_shared<TestClock>();
+  MoviePlaybackEngine engine;
+  engine.UseTestTiming(clock);
+  engine.SetMovie(movie);
+  for (double rate : {1.0, -1.0}) {
+    engine.Start(rate > 0 ? 0.0 : engine.Duration(), rate);
+    for (int i = 0; i < 60; ++i) {
+      clock->Advance(0.01);
+      engine.Tick();
+    }
+    // At most the time between two ticks.
+    EXPECT_LE(engine.MaxPictureSoundOffset(), 0.01 + 1e-9) << rate;
+    // 0.6 s in, the frame covering the next 0.15 s (forwards 0.5-0.75, backwards 1.25-1.5) is on
+    // screen; 0.3 s later, before the next frame replaces it, the sound is 0.15 s past it.
+    clock->Advance(0.3);
+    engine.Tick();
+    EXPECT_NEAR(engine.MaxPictureSoundOffset(), 0.15, 1e-6) << rate;
+    engine.Stop();
+  }
+}
