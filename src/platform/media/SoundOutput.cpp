@@ -205,11 +205,10 @@ class DeviceSoundOutput : public SoundOutput {
   double PlayedSeconds() override {
     QAudioSink* sink = sink_;
     if (!sink) return 0;
-    // processedUSecs counts what went to the server; what is still in the sink's buffer has not
-    // been heard yet.
-    double processed = static_cast<double>(sink->processedUSecs()) / 1e6;
-    double buffered = static_cast<double>(sink->bufferSize() - sink->bytesFree()) / bytesPerSecond_;
-    return std::max(0.0, processed - std::max(0.0, buffered));
+    // processedUSecs is the sound server's own play position (what it has read, less its
+    // latency); taking what is still queued off it again would put the clock, and the picture that
+    // follows it, 40-60 ms behind what is heard.
+    return std::max(0.0, static_cast<double>(sink->processedUSecs()) / 1e6);
   }
 
   bool Failed() const override {
