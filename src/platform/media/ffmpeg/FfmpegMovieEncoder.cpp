@@ -118,10 +118,13 @@ void ToRgb(const Weights& k, const double ypp[3], double out[3]) {
 }
 
 // Recodes a picture's colours from one set of coefficients to another without leaving YUV, as the
-// round trip through RGB does for the colours RGB holds: grey stays grey, so luma moves by a part
-// of the chroma (that of the chroma sample over it) and each chroma sample becomes a mix of the
-// two. Video range, coefficients in 2.14 fixed point; eight chroma samples and the sixteen luma
-// samples under them on each of their rows at a time where SSE2 is there (the same numbers).
+// round trip through RGB does for the colours RGB holds: grey stays grey, so each chroma sample
+// becomes a mix of the two and luma moves by a part of the chroma at its place. That part is
+// worked out at each chroma sample and drawn between them to each luma sample (the chroma lies
+// level with every other luma column and midway between two luma rows), so that colour edges do
+// not become steps of two by two luma samples, which would cost the encoder bits. Video range;
+// coefficients in 2.14 fixed point. Where SSE2 is there, eight chroma samples (and the sixteen
+// luma samples beside them on a row) at a time, with the same numbers.
 class Recoder {
  public:
   Recoder(const Weights& from, const Weights& to) {
@@ -144,76 +147,117 @@ class Recoder {
 
   // 8-bit 4:2:0 planes of one even size.
   void Run(const AVFrame* in, AVFrame* out) const {
-    const int chromaRows = in->height / 2;
-    const int stripes = std::clamp(chromaRows / 32, 1, 8);
-    WorkerThreads::ForStripes(chromaRows, stripes, [&](int32_t first, int32_t end) {
-      for (int cy = first; cy < end; ++cy) Row(in, out, cy);
+    const int rows = in->height / 2, width = in->width / 2;
+    // Cheap beside encoding: a thread per a few hundred rows is enough.
+    const int stripes = std::clamp(rows / 256, 1, 4);
+    WorkerThreads::ForStripes(rows, stripes, [&](int32_t first, int32_t end) {
+      // The luma shifts of three chroma rows (the one before, the one over, the one after), each
+      // with its last value repeated past its end, and room for whole vectors.
+      const size_t stride = size_t(width) + 16;
+      std::vector<int16_t> buffer(3 * stride);
+      int16_t* before = buffer.data();
+      int16_t* over = before + stride;
+      int16_t* after = over + stride;
+      Chroma(in, nullptr, std::max(first - 1, 0), before);
+      Chroma(in, out, first, over);
+      for (int cy = first; cy < end; ++cy) {
+        const int next = std::min(cy + 1, rows - 1);
+        Chroma(in, next > cy && next < end ? out : nullptr, next, after);
+        const int y = 2 * cy;
+        Luma(in->data[0] + int64_t(y) * in->linesize[0], out->data[0] + int64_t(y) * out->linesize[0], width,
+             over, before);
+        Luma(in->data[0] + int64_t(y + 1) * in->linesize[0], out->data[0] + int64_t(y + 1) * out->linesize[0],
+             width, over, after);
+        std::swap(before, over);  // over becomes before, after becomes over
+        std::swap(over, after);
+      }
     });
   }
 
  private:
-  static constexpr int kBits = 14;
+  static constexpr int kBits = 14;      // of the coefficients
+  static constexpr int kShiftBits = 4;  // fraction of a luma shift before it is drawn between samples
+  static constexpr int kDrawnBits = kShiftBits + 3;  // after: 3:1 between rows, 1:1 between columns
+
   static int16_t Fixed(double v) { return static_cast<int16_t>(std::lround(v * (1 << kBits))); }
   static uint8_t Clip(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-  static int32_t Mix(const int16_t k[2], int32_t pb, int32_t pr) {
-    return (k[0] * pb + k[1] * pr + (1 << (kBits - 1))) >> kBits;
+  static int32_t Mix(const int16_t k[2], int32_t pb, int32_t pr, int bits) {
+    return (k[0] * pb + k[1] * pr + (1 << (bits - 1))) >> bits;
   }
 
-  // Chroma row cy and the two luma rows under it.
-  void Row(const AVFrame* in, AVFrame* out, int cy) const {
-    const int chromaWidth = in->width / 2;
-    const uint8_t* u = in->data[1] + int64_t(cy) * in->linesize[1];
-    const uint8_t* v = in->data[2] + int64_t(cy) * in->linesize[2];
-    uint8_t* uo = out->data[1] + int64_t(cy) * out->linesize[1];
-    uint8_t* vo = out->data[2] + int64_t(cy) * out->linesize[2];
-    const uint8_t* y0 = in->data[0] + int64_t(2 * cy) * in->linesize[0];
-    const uint8_t* y1 = y0 + in->linesize[0];
-    uint8_t* yo0 = out->data[0] + int64_t(2 * cy) * out->linesize[0];
-    uint8_t* yo1 = yo0 + out->linesize[0];
+  // The luma shifts of chroma row r (kShiftBits of fraction) into shift[0, width], the last twice;
+  // with `out`, the row's recoded chroma too.
+  void Chroma(const AVFrame* in, AVFrame* out, int r, int16_t* shift) const {
+    const int width = in->width / 2;
+    const uint8_t* u = in->data[1] + int64_t(r) * in->linesize[1];
+    const uint8_t* v = in->data[2] + int64_t(r) * in->linesize[2];
+    uint8_t* uo = out ? out->data[1] + int64_t(r) * out->linesize[1] : nullptr;
+    uint8_t* vo = out ? out->data[2] + int64_t(r) * out->linesize[2] : nullptr;
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
-    const __m128i round = _mm_set1_epi32(1 << (kBits - 1));
     auto pair = [](const int16_t k[2]) {
       return _mm_set1_epi32(int32_t(uint32_t(uint16_t(k[0])) | (uint32_t(uint16_t(k[1])) << 16)));
     };
     const __m128i kl = pair(luma_), kb = pair(cb_), kr = pair(cr_);
     // Eight (Pb, Pr) pairs in two halves through one pair of coefficients: eight 16-bit results.
-    auto mix = [&](__m128i lo, __m128i hi, __m128i k) {
-      const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, k), round), kBits);
-      const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, k), round), kBits);
+    auto mix = [&](__m128i lo, __m128i hi, __m128i k, int bits) {
+      const __m128i round = _mm_set1_epi32(1 << (bits - 1));
+      const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, k), round), bits);
+      const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, k), round), bits);
       return _mm_packs_epi32(a, b);
     };
-    auto shiftLuma = [&](const uint8_t* src, uint8_t* dst, __m128i lo, __m128i hi) {
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-      const __m128i a = _mm_add_epi16(_mm_unpacklo_epi8(y, zero), lo);
-      const __m128i b = _mm_add_epi16(_mm_unpackhi_epi8(y, zero), hi);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
-    };
-    for (; x + 8 <= chromaWidth; x += 8) {
+    for (; x + 8 <= width; x += 8) {
       const __m128i pb = _mm_sub_epi16(
           _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x)), zero), bias);
       const __m128i pr = _mm_sub_epi16(
           _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x)), zero), bias);
       const __m128i lo = _mm_unpacklo_epi16(pb, pr), hi = _mm_unpackhi_epi16(pb, pr);
-      const __m128i shift = mix(lo, hi, kl);
-      const __m128i shiftLo = _mm_unpacklo_epi16(shift, shift), shiftHi = _mm_unpackhi_epi16(shift, shift);
-      shiftLuma(y0 + 2 * x, yo0 + 2 * x, shiftLo, shiftHi);
-      shiftLuma(y1 + 2 * x, yo1 + 2 * x, shiftLo, shiftHi);
-      const __m128i cb = _mm_add_epi16(mix(lo, hi, kb), bias), cr = _mm_add_epi16(mix(lo, hi, kr), bias);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(shift + x), mix(lo, hi, kl, kBits - kShiftBits));
+      if (!out) continue;
+      const __m128i cb = _mm_add_epi16(mix(lo, hi, kb, kBits), bias);
+      const __m128i cr = _mm_add_epi16(mix(lo, hi, kr, kBits), bias);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(uo + x), _mm_packus_epi16(cb, cb));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(vo + x), _mm_packus_epi16(cr, cr));
     }
 #endif
-    for (; x < chromaWidth; ++x) {
+    for (; x < width; ++x) {
       const int32_t pb = u[x] - 128, pr = v[x] - 128;
-      const int32_t shift = Mix(luma_, pb, pr);
-      yo0[2 * x] = Clip(y0[2 * x] + shift);
-      yo0[2 * x + 1] = Clip(y0[2 * x + 1] + shift);
-      yo1[2 * x] = Clip(y1[2 * x] + shift);
-      yo1[2 * x + 1] = Clip(y1[2 * x + 1] + shift);
-      uo[x] = Clip(128 + Mix(cb_, pb, pr));
-      vo[x] = Clip(128 + Mix(cr_, pb, pr));
+      shift[x] = static_cast<int16_t>(Mix(luma_, pb, pr, kBits - kShiftBits));
+      if (!out) continue;
+      uo[x] = Clip(128 + Mix(cb_, pb, pr, kBits));
+      vo[x] = Clip(128 + Mix(cr_, pb, pr, kBits));
+    }
+    shift[width] = shift[width - 1];
+  }
+
+  // One luma row of `width` chroma samples' width (twice as many luma samples), shifted by the
+  // chroma row over it weighted 3 and the nearest other one weighted 1; an odd column takes the
+  // mean of the chroma samples on either side.
+  static void Luma(const uint8_t* in, uint8_t* out, int width, const int16_t* over, const int16_t* other) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(1 << (kDrawnBits - 1));
+    auto rowMix = [&](int at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + at));
+      return _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(a, 1), a), b);
+    };
+    for (; x + 8 <= width; x += 8) {
+      const __m128i here = rowMix(x), next = rowMix(x + 1);
+      const __m128i even = _mm_srai_epi16(_mm_add_epi16(_mm_slli_epi16(here, 1), round), kDrawnBits);
+      const __m128i odd = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(here, next), round), kDrawnBits);
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
+      const __m128i a = _mm_add_epi16(_mm_unpacklo_epi8(y, zero), _mm_unpacklo_epi16(even, odd));
+      const __m128i b = _mm_add_epi16(_mm_unpackhi_epi8(y, zero), _mm_unpackhi_epi16(even, odd));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; x < width; ++x) {
+      const int32_t here = 3 * over[x] + other[x], next = 3 * over[x + 1] + other[x + 1];
+      const int32_t round = 1 << (kDrawnBits - 1);
+      out[2 * x] = Clip(in[2 * x] + ((2 * here + round) >> kDrawnBits));
+      out[2 * x + 1] = Clip(in[2 * x + 1] + ((here + next + round) >> kDrawnBits));
     }
   }
 
