@@ -21,7 +21,9 @@
 
 #include "bench/BenchExportClips.h"
 #include "platform/core/FolderItem.h"
+#include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/SoundDecoder.h"
 
 namespace {
 
@@ -78,6 +80,12 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
       us.wall.push_back(wall);
       us.cpu.push_back(cpu);
       us.peakMb = std::max(us.peakMb, double(tessabench::StatusBytes("VmHWM")) / (1 << 20));
+      // The decoders the export leaves open (those of its last clips) are let go of, as closing the
+      // movie does, so that the next run's peak, of these clips or the next benchmark's, is its own.
+      for (const auto& path : clips.paths) {
+        platform::CloseFrameDecoders(path);
+        platform::CloseSoundDecoders(path);
+      }
 
       // A spawned child's peak counts the peak of the process it was spawned from: start a new one.
       tessabench::StartPeak();
