@@ -1,5 +1,8 @@
 // The self-contained copy of ten clips (720p, then 1080p) against the ffmpeg command doing the same
-// work with the same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). The two sides
+// work with the same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). The clips
+// come twice: without colour tags, which the program reads by BT.601 and so recodes into the BT.709
+// it writes (ffmpeg passes them on as they are, untagged), and tagged BT.709, whose pictures both
+// pass to the encoder as decoded. The two sides
 // run alternately, several pairs, so that a change in the machine's load falls on both; each pair
 // gives a ratio of wall time and of CPU time (ours / ffmpeg's), and the medians are reported with
 // each side's median times and peak resident memory. The target is a CPU ratio of at most 1.0 and
@@ -18,7 +21,9 @@
 
 #include "bench/BenchExportClips.h"
 #include "platform/core/FolderItem.h"
+#include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/SoundDecoder.h"
 
 namespace {
 
@@ -75,6 +80,12 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
       us.wall.push_back(wall);
       us.cpu.push_back(cpu);
       us.peakMb = std::max(us.peakMb, double(tessabench::StatusBytes("VmHWM")) / (1 << 20));
+      // The decoders the export leaves open (those of its last clips) are let go of, as closing the
+      // movie does, so that the next run's peak, of these clips or the next benchmark's, is its own.
+      for (const auto& path : clips.paths) {
+        platform::CloseFrameDecoders(path);
+        platform::CloseSoundDecoders(path);
+      }
 
       // A spawned child's peak counts the peak of the process it was spawned from: start a new one.
       tessabench::StartPeak();
@@ -114,5 +125,17 @@ void BM_SelfContained1080pAgainstFfmpeg(benchmark::State& state) {
   Run(state, clips);
 }
 BENCHMARK(BM_SelfContained1080pAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SelfContained720pBt709AgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-720-bt709", 1280, 720, true);
+  Run(state, clips);
+}
+BENCHMARK(BM_SelfContained720pBt709AgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SelfContained1080pBt709AgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-1080-bt709", 1920, 1080, true);
+  Run(state, clips);
+}
+BENCHMARK(BM_SelfContained1080pBt709AgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -57,6 +57,20 @@ enum class FrameRun { Single, Forward };
 PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds,
                          FrameRun run = FrameRun::Single);
 
+// A decoded picture in its stream's own pixel layout (planes of YUV, mostly), before any conversion
+// to RGB: an encoder that writes that layout can take it as it is (MovieEncoder::TakesAsItIs).
+// What it holds is known only to the FFmpeg layer. It shares the decoder's pixels, never a copy.
+struct CodedFrame;
+using CodedFramePtr = std::shared_ptr<const CodedFrame>;
+
+// The frame that DecodeFrameAt would convert for the same arguments, as decoded; nullptr where
+// DecodeFrameAt gives nullptr. Nothing is converted.
+CodedFramePtr DecodeCodedFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds,
+                                 FrameRun run = FrameRun::Single);
+// Its size in pixels, as stored (before any pixel shape or turn).
+int32_t CodedFrameWidth(const CodedFrame& frame);
+int32_t CodedFrameHeight(const CodedFrame& frame);
+
 // The video sample that covers `t`: its start and duration in seconds, from the stream's packet
 // timestamps. Before the first sample, the first sample (its start is then later than t). False at
 // or after the end of the last sample, for a stream that is not video, or when the file cannot be
@@ -77,10 +91,11 @@ void CloseFrameDecoders(const std::string& path);
 void ResetFrameDecoders();
 
 // What the media library has done since the program started (tests): files opened (probes,
-// decoders and sample tables together) and video frames decoded.
+// decoders and sample tables together), video frames decoded and decoded pictures converted to RGB.
 struct FrameDecoderCounts {
   int64_t fileOpens = 0;
   int64_t framesDecoded = 0;
+  int64_t picturesConverted = 0;
 };
 FrameDecoderCounts FrameDecoderCountsForTesting();
 

@@ -20,6 +20,8 @@
 
 namespace platform {
 
+struct CodedFrame;
+
 struct MovieEncoderSettings {
   std::string container;   // FFmpeg muxer: "mov", "mp4", "webm", "aiff", "ipod" (M4A)
   std::string videoCodec;  // "" for none; "libx264", "prores_ks", "mjpeg", "libvpx-vp9"
@@ -56,6 +58,15 @@ class MovieEncoder {
   int32_t SampleRate() const;
   // The next frame.
   bool AddFrame(const Picture& picture);
+  // Whether AddFrame takes this decoded picture (FrameDecoder.h) without going through RGB: one of
+  // the encoded size, in the encoder's own pixel layout (8-bit 4:2:0, video range). Its colours come
+  // out as AddFrame(Picture) gives those of the decoder's RGB picture of it: where the decoder reads
+  // the picture with other colour coefficients than the file is written with, the picture is
+  // recoded from one to the other in place of the round trip. Safe to call while another thread adds
+  // frames.
+  bool TakesAsItIs(const CodedFrame& frame) const;
+  // The next frame, a decoded picture that TakesAsItIs (else the encoder fails with -50).
+  bool AddFrame(const CodedFrame& frame);
   // The next `frames` sample frames (channels interleaved).
   bool AddSound(const float* samples, int32_t frames);
   // Flushes the encoders and completes the file; false when anything failed on the way.

@@ -24,6 +24,7 @@ namespace {
 // the sound that plays while it shows.
 struct Step {
   PicturePtr frame;
+  CodedFramePtr coded;  // in place of `frame`: the decoder's picture, which the encoder takes as it is
   std::vector<float> sound;
   int32_t soundFrames = 0;
 };
@@ -228,8 +229,11 @@ bool MovieExportJob::Run(const JobProgress& progress) {
       Step step;
       int64_t soundEnd = sampleCount;
       if (pictures) {
-        step.frame = renderer.FrameAt(static_cast<double>(n) / fps);
-        if (!step.frame) step.frame = std::make_shared<Picture>(settings_.width, settings_.height);
+        const double t = static_cast<double>(n) / fps;
+        step.coded = renderer.CodedFrameAt(t, [&](const CodedFrame& f) { return encoder.TakesAsItIs(f); });
+        if (!step.coded) step.frame = renderer.FrameAt(t);
+        if (!step.coded && !step.frame)
+          step.frame = std::make_shared<Picture>(settings_.width, settings_.height);
         if (n + 1 < frameCount)
           soundEnd = std::min<int64_t>(sampleCount, std::llround(static_cast<double>(n + 1) * rate / fps));
       } else {
@@ -249,7 +253,7 @@ bool MovieExportJob::Run(const JobProgress& progress) {
   std::thread encode([&] {
     Step step;
     while (queue.Pop(step, stop)) {
-      if ((step.frame && !encoder.AddFrame(*step.frame)) ||
+      if ((step.coded && !encoder.AddFrame(*step.coded)) || (step.frame && !encoder.AddFrame(*step.frame)) ||
           (step.soundFrames > 0 && !encoder.AddSound(step.sound.data(), step.soundFrames))) {
         encoderFailed = true;
         stop = true;

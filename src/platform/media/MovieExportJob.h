@@ -8,6 +8,10 @@
 // sound runs to the movie's end; chapters are the texts of the text track that a track refers to
 // as "chap", each from its start in the program to the next one's.
 //
+// A frame that is exactly one decoded picture of the output's size (MovieRenderer::CodedFrameAt)
+// goes to the encoder as decoded when the encoder takes its pixel layout (MovieEncoder::TakesAsItIs),
+// without the round trip through RGB; the file shows the same colours either way.
+//
 // Rendering and encoding run on worker threads. The thread that calls Run waits for them and, about
 // twenty times a second, hands the fraction done to the progress callback, which the UI layer uses
 // to show progress and let events run; the callback answers false to cancel.

@@ -736,6 +736,54 @@ double MovieRenderer::FrameRate() const {
   return impl_->Current()->frameRate;
 }
 
+namespace {
+
+// The whole movie unit a picture time falls in; the end shows the last frame.
+int64_t PictureUnitsAt(const Snapshot& snap, double seconds) {
+  int64_t units = std::llround(std::clamp(seconds * snap.timeScale, -1e18, 1e18));
+  if (units >= snap.durationUnits) units = snap.durationUnits - 1;
+  return std::max<int64_t>(units, 0);
+}
+
+}  // namespace
+
+CodedFramePtr MovieRenderer::CodedFrameAt(double seconds,
+                                          const std::function<bool(const CodedFrame&)>& takes) {
+  const auto snap = impl_->Current();
+  const int32_t w = snap->frame.width, h = snap->frame.height;
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!std::isfinite(seconds)) seconds = 0;
+  const int64_t units = PictureUnitsAt(*snap, seconds);
+  Shown shown;
+  int32_t layers = 0;
+  for (const auto& t : snap->video) {
+    Shown s;
+    if (WhatShows(t, units, s) && ++layers == 1) shown = std::move(s);
+  }
+  if (layers != 1) return nullptr;
+  const VideoShot& t = *shown.track;
+  const Media& m = *shown.media;
+  const MediaStreamInfo* stream = m.Stream();
+  if (m.GetKind() != Media::Kind::FileStream || !m.Info() || !stream) return nullptr;
+  const bool plain = t.mask.empty() && t.mode != kGraphicsModeBlend && t.mode != kGraphicsModeAddPin &&
+                     t.box.x == snap->frame.x && t.box.y == snap->frame.y && t.box.width == w &&
+                     t.box.height == h && (t.width <= 0 || t.width == w) &&
+                     (t.height <= 0 || t.height == h) && stream->rotation == 0 &&
+                     (stream->displayWidth <= 0 || (stream->displayWidth == w && stream->displayHeight == h));
+  if (!plain) return nullptr;
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  const bool forward =
+      impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+  CodedFramePtr coded = DecodeCodedFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime,
+                                           forward ? FrameRun::Forward : FrameRun::Single);
+  // A picture of another size than the stream says (a stream that changes size) is scaled: drawn.
+  if (!coded || CodedFrameWidth(*coded) != w || CodedFrameHeight(*coded) != h || !(takes && takes(*coded)))
+    return nullptr;
+  impl_->lastStep = forward ? seconds - impl_->lastSeconds : 0;
+  impl_->lastSeconds = seconds;
+  return coded;
+}
+
 PicturePtr MovieRenderer::FrameAt(double seconds) {
   const auto snap = impl_->Current();
   const int32_t w = snap->frame.width, h = snap->frame.height;
@@ -743,10 +791,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
   // A box beyond what a picture may hold (a damaged or hostile movie) is not allocated at all.
   if (w > Picture::kMaxSide || h > Picture::kMaxSide || int64_t(w) * h > Picture::kMaxPixels) return nullptr;
   if (!std::isfinite(seconds)) seconds = 0;
-  // Whole movie units; the end shows the last frame.
-  int64_t units = std::llround(std::clamp(seconds * snap->timeScale, -1e18, 1e18));
-  if (units >= snap->durationUnits) units = snap->durationUnits - 1;
-  units = std::max<int64_t>(units, 0);
+  const int64_t units = PictureUnitsAt(*snap, seconds);
 
   std::vector<Shown> shown;
   for (const auto& t : snap->video) {

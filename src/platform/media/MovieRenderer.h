@@ -52,8 +52,10 @@
 // renderer does not keep its movie alive: after the movie is gone it keeps drawing and playing
 // its last snapshot.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "platform/media/FrameDecoder.h"
 #include "platform/media/Movie.h"
 
 namespace platform {
@@ -84,6 +86,14 @@ class MovieRenderer {
   // change. A time at or past the end shows the last frame. nullptr when the movie has no size, or
   // a size beyond Picture's limits.
   PicturePtr FrameAt(double seconds);
+
+  // The frame at `seconds` as its decoder gave it, when the frame is exactly one decoded picture
+  // and `takes` accepts it: one layer, from a movie file, whose box is the whole frame, shown at its
+  // own size (no scaling, turn or pixel shape), without a mask and drawn by copy. nullptr otherwise;
+  // FrameAt then draws the frame. An export hands such a frame to an encoder that takes its pixel
+  // layout as it is, instead of converting it to RGB and back. A frame given counts for going
+  // forward as FrameAt's calls do.
+  CodedFramePtr CodedFrameAt(double seconds, const std::function<bool(const CodedFrame&)>& takes);
 
   // Sound: whether any enabled sound track plays sound media (a file's sound stream, or silence)
   // anywhere.

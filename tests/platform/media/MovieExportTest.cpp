@@ -17,6 +17,7 @@
 #include "platform/media/MovieFile.h"
 #include "support/FileTestHelpers.h"
 #include "support/MediaFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -352,6 +353,84 @@ TEST(MovieExport, ChaptersFollowTheProgramTime) {
     got.push_back(std::to_string(std::lround(c.start * 1000)) + "-" +
                   std::to_string(std::lround(c.end * 1000)) + " " + c.title);
   EXPECT_EQ(got, (std::vector<std::string>{"0-500 ", "500-1000 Late", "1000-1500 ", "1500-2000 Later"}));
+}
+
+// Colour bars in H.264 4:2:0, 240 high, 25 fps, 1 s: with no colour tags (read by BT.601) or coded
+// and tagged BT.709.
+std::string ColourBars(bool bt709, int width) {
+  const std::string size = std::to_string(width) + "x240";
+  const std::string path = Scratch(std::string(bt709 ? "bars709_" : "bars601_") + size + ".mp4");
+  if (std::filesystem::exists(path)) return path;
+  std::vector<std::string> args = {
+      "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "smptebars=size=" + size + ":rate=25:duration=1"};
+  if (bt709)
+    args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace", "bt709",
+                             "-color_primaries", "bt709", "-color_trc", "bt709"});
+  args.insert(args.end(),
+              {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "8", "-pix_fmt", "yuv420p", path});
+  std::string errors;
+  if (tessatest::RunProgram("ffmpeg", args, nullptr, &errors) != 0) ADD_FAILURE() << errors;
+  return path;
+}
+
+// A frame that is one whole decoded picture goes to the encoder without the round trip through
+// RGB; any other is drawn. Both ways the file shows the source's colours: the bars' colours tell a
+// picture recoded with the wrong coefficients (or not recoded) from the source.
+TEST(MovieExport, PicturesHandedOverAsDecodedKeepTheirColours) {
+  struct Case {
+    const char* name;
+    bool bt709;
+    int sourceWidth;  // 324: a chroma row that is not a whole number of vectors
+    bool overlay;     // a small copy of the clip in front, in the top left corner
+    int32_t width;    // export size, 0 for the movie's
+    bool handedOver;  // no picture is converted to RGB
+  };
+  const Case cases[] = {
+      {"untagged", false, 320, false, 0, true},
+      {"untagged, 324 wide", false, 324, false, 0, true},
+      {"bt709", true, 320, false, 0, true},
+      {"untagged with an overlay", false, 320, true, 0, false},
+      {"bt709 with an overlay", true, 320, true, 0, false},
+      {"bt709 at half size", true, 320, false, 160, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = ColourBars(c.bt709, c.sourceWidth);
+    EditableMoviePtr movie = OpenEditableMovie(FolderItem::FromPath(source));
+    ASSERT_TRUE(movie);
+    if (c.overlay) {
+      QTVideoTrackPtr front = movie->NewVideoTrack(320, 240);
+      ASSERT_TRUE(front->AppendTrackSegment(movie->Track(1), 0, 1));
+      front->SetTrackMatrix(0, 0, 80, 60);
+      front->SetLayer(-1);
+    }
+    MovieEncoderSettings settings = MovieExportJob::SelfContainedSettings();
+    settings.width = c.width;
+    settings.height = c.width * 3 / 4;
+    const std::string path = Scratch("handover.mov");
+    const int64_t converted = FrameDecoderCountsForTesting().picturesConverted;
+    MovieExportJob job(movie, path, settings);
+    ASSERT_TRUE(job.Run()) << job.ErrorText();
+    const int64_t conversions = FrameDecoderCountsForTesting().picturesConverted - converted;
+    if (c.handedOver)
+      EXPECT_EQ(conversions, 0);
+    else
+      EXPECT_GE(conversions, 20);
+
+    const double scale = c.width ? double(c.width) / c.sourceWidth : 1.0;
+    for (const double t : {0.0, 0.5, 0.96}) {
+      PicturePtr want = FrameOf(source, t), got = FrameOf(path, t);
+      ASSERT_TRUE(want && got) << t;
+      // The middle of each of the seven bars, below the overlay, and the right edge.
+      for (int bar = 0; bar <= 7; ++bar) {
+        const int x = bar < 7 ? (2 * bar + 1) * c.sourceWidth / 14 : c.sourceWidth - 1, y = 100;
+        const Color a = want->Pixel(x, y), b = got->Pixel(int(x * scale), int(y * scale));
+        EXPECT_TRUE(tessatest::Near(a, b, 6))
+            << "bar " << bar << " at " << t << ": source " << int(a.Red) << " " << int(a.Green) << " "
+            << int(a.Blue) << ", file " << int(b.Red) << " " << int(b.Green) << " " << int(b.Blue);
+      }
+    }
+  }
 }
 
 }  // namespace

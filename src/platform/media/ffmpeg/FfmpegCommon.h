@@ -83,3 +83,12 @@ CodecContext OpenDecoder(const AVStream* stream, int threads = 1);
 Frame NewScalerDestination(int width, int height, AVPixelFormat format);
 
 }  // namespace platform::ffmpeg
+
+namespace platform {
+
+// What FrameDecoder.h's CodedFrame holds: a reference to the decoder's frame.
+struct CodedFrame {
+  ffmpeg::Frame frame;
+};
+
+}  // namespace platform

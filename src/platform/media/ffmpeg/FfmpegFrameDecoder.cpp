@@ -231,6 +231,7 @@ AVPixelFormat WithoutFullRangeAlias(AVPixelFormat format, bool& fullRange) {
 }
 
 std::atomic<int64_t> framesDecoded{0};
+std::atomic<int64_t> picturesConverted{0};
 
 // One open file and decoder for one video stream. Frames come out of the decoder in presentation
 // order; the reader keeps the last one taken and, once decoding has gone one frame further to learn
@@ -298,10 +299,32 @@ class VideoReader {
   // The picture of the frame shown at `target` (stream time base). `forward`: the caller reads on
   // frame after frame, so the decoder goes over to several threads.
   QImage FrameAt(int64_t target, bool forward) {
+    int64_t pts = 0;
+    const AVFrame* frame = DecodedAt(target, forward, pts);
+    return frame ? ImageOf(pts, frame) : QImage();
+  }
+
+  // A reference to the frame shown at `target` as decoded, or nullptr.
+  ffmpeg::Frame CodedAt(int64_t target, bool forward) {
+    int64_t pts = 0;
+    const AVFrame* frame = DecodedAt(target, forward, pts);
+    if (!frame) return nullptr;
+    ffmpeg::Frame copy(av_frame_alloc());
+    if (!copy || av_frame_ref(copy.get(), frame) < 0) return nullptr;
+    return copy;
+  }
+
+ private:
+  // The decoded frame shown at `target` and its presentation time: the one stood at or a kept one,
+  // valid until the next call. nullptr when it cannot be decoded.
+  const AVFrame* DecodedAt(int64_t target, bool forward, int64_t& pts) {
     wanted_ = target;
-    if (Covers(target)) return LastImage();
-    if (const auto kept = KeptAt(target); kept != kept_.end())
-      return ImageOf(kept->first, kept->second.frame.get());
+    pts = lastPts_;
+    if (Covers(target)) return last_.get();
+    if (const auto kept = KeptAt(target); kept != kept_.end()) {
+      pts = kept->first;
+      return kept->second.frame.get();
+    }
     // A decoder that has not been fed yet takes its threads now; one that has goes over with a
     // seek back to the key frame (once), since a decoder cannot change its threads midway.
     const bool goThreaded = forward && !threaded_ && !threadsTried_ && !still_ && DecoderThreads() > 1;
@@ -316,7 +339,10 @@ class VideoReader {
     const bool near =
         !switching && (haveLast_ ? target >= lastPts_ && Minus(target, lastPts_) <= forwardLimit_
                                  : fromStart_ && Minus(target, origin_) <= forwardLimit_);
-    if (near && Forward(target) == Reached::Found) return LastImage();
+    if (near && Forward(target) == Reached::Found) {
+      pts = lastPts_;
+      return last_.get();
+    }
     // Seek to the key frame before the target; when the demuxer lands too late (its index counts
     // decode times, or a key frame's leading pictures come before it), back off further.
     // Frames that no other frame refers to and that come well before the target are not decoded
@@ -336,7 +362,8 @@ class VideoReader {
         const Reached reached = Forward(target);
         if (reached == Reached::Found && lastPts_ >= skipBefore_) {
           skipBefore_ = INT64_MIN;
-          return LastImage();
+          pts = lastPts_;
+          return last_.get();
         }
         if (reached == Reached::Found) {
           again = true;
@@ -348,10 +375,9 @@ class VideoReader {
     }
     Forget();
     skipBefore_ = INT64_MIN;
-    return QImage();
+    return nullptr;
   }
 
- private:
   VideoReader() = default;
 
   enum class Reached { Found, TooLate, Failed };
@@ -545,8 +571,6 @@ class VideoReader {
     image_ = QImage();
   }
 
-  QImage LastImage() { return ImageOf(lastPts_, last_.get()); }
-
   // The picture of the frame at pts; the last one converted is kept. A kept frame shares its
   // pixels with the frame it was kept from, so time and pixels together tell frames apart.
   QImage ImageOf(int64_t pts, const AVFrame* frame) {
@@ -561,6 +585,7 @@ class VideoReader {
 
   QImage Convert(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return QImage();
+    ++picturesConverted;
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
     // A large picture is converted in bands of rows side by side, each by a scaler of its own that
@@ -748,6 +773,28 @@ PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seco
   return detail::PictureFromImage(image);
 }
 
+CodedFramePtr DecodeCodedFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
+  if (std::isnan(seconds)) seconds = 0;
+  if (!IsVideoStream(info, streamIndex)) return nullptr;
+  auto reader = ReaderFor(info, streamIndex);
+  if (!reader) return nullptr;
+  auto coded = std::make_shared<CodedFrame>();
+  {
+    std::lock_guard<std::mutex> lock(reader->mutex);
+    coded->frame = reader->CodedAt(reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
+  }
+  if (!coded->frame) return nullptr;
+  return coded;
+}
+
+int32_t CodedFrameWidth(const CodedFrame& frame) {
+  return frame.frame ? frame.frame->width : 0;
+}
+
+int32_t CodedFrameHeight(const CodedFrame& frame) {
+  return frame.frame ? frame.frame->height : 0;
+}
+
 void CloseFrameDecoders(const std::string& path) {
   // An input kept from probing the file holds it open too; taking it with a size no file has
   // closes it.
@@ -767,7 +814,7 @@ void ResetFrameDecoders() {
 }
 
 FrameDecoderCounts FrameDecoderCountsForTesting() {
-  return {ffmpeg::InputOpenCount(), framesDecoded.load()};
+  return {ffmpeg::InputOpenCount(), framesDecoded.load(), picturesConverted.load()};
 }
 
 }  // namespace platform

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/MovieEncoder.h"
+#include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -89,6 +95,175 @@ SwsContext* NewConverter(int width, int height, AVPixelFormat from, AVPixelForma
 
 void DoNotFree(void*, uint8_t*) {}
 
+// Y, Pb and Pr from R, G and B (all 0..1, Pb and Pr -0.5..0.5) for the luma weights kr and kb, and
+// the way back.
+struct Weights {
+  double kr, kb;
+};
+constexpr Weights kBt601{0.299, 0.114};
+constexpr Weights kBt709{0.2126, 0.0722};
+
+void ToYPbPr(const Weights& k, const double rgb[3], double out[3]) {
+  const double kg = 1 - k.kr - k.kb;
+  out[0] = k.kr * rgb[0] + kg * rgb[1] + k.kb * rgb[2];
+  out[1] = (rgb[2] - out[0]) / (2 * (1 - k.kb));
+  out[2] = (rgb[0] - out[0]) / (2 * (1 - k.kr));
+}
+
+void ToRgb(const Weights& k, const double ypp[3], double out[3]) {
+  const double kg = 1 - k.kr - k.kb;
+  out[0] = ypp[0] + 2 * (1 - k.kr) * ypp[2];
+  out[2] = ypp[0] + 2 * (1 - k.kb) * ypp[1];
+  out[1] = (ypp[0] - k.kr * out[0] - k.kb * out[2]) / kg;
+}
+
+// Recodes a picture's colours from one set of coefficients to another without leaving YUV, as the
+// round trip through RGB does for the colours RGB holds: grey stays grey, so each chroma sample
+// becomes a mix of the two and luma moves by a part of the chroma at its place. That part is
+// worked out at each chroma sample and drawn between them to each luma sample (the chroma lies
+// level with every other luma column and midway between two luma rows), so that colour edges do
+// not become steps of two by two luma samples, which would cost the encoder bits. Video range;
+// coefficients in 2.14 fixed point. Where SSE2 is there, eight chroma samples (and the sixteen
+// luma samples beside them on a row) at a time, with the same numbers.
+class Recoder {
+ public:
+  Recoder(const Weights& from, const Weights& to) {
+    // Where Pb = 1 and where Pr = 1 go (Y = 0): the columns of the linear map.
+    double column[2][3];
+    for (int c = 0; c < 2; ++c) {
+      const double ypp[3] = {0, c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0};
+      double rgb[3];
+      ToRgb(from, ypp, rgb);
+      ToYPbPr(to, rgb, column[c]);
+    }
+    // Luma steps are 219 to the full swing, chroma steps 224.
+    const double lumaPerChroma = 219.0 / 224.0;
+    for (int c = 0; c < 2; ++c) {
+      luma_[c] = Fixed(column[c][0] * lumaPerChroma);
+      cb_[c] = Fixed(column[c][1]);
+      cr_[c] = Fixed(column[c][2]);
+    }
+  }
+
+  // 8-bit 4:2:0 planes of one even size.
+  void Run(const AVFrame* in, AVFrame* out) const {
+    const int rows = in->height / 2, width = in->width / 2;
+    // Cheap beside encoding: a thread per a few hundred rows is enough.
+    const int stripes = std::clamp(rows / 256, 1, 4);
+    WorkerThreads::ForStripes(rows, stripes, [&](int32_t first, int32_t end) {
+      // The luma shifts of three chroma rows (the one before, the one over, the one after), each
+      // with its last value repeated past its end, and room for whole vectors.
+      const size_t stride = size_t(width) + 16;
+      std::vector<int16_t> buffer(3 * stride);
+      int16_t* before = buffer.data();
+      int16_t* over = before + stride;
+      int16_t* after = over + stride;
+      Chroma(in, nullptr, std::max(first - 1, 0), before);
+      Chroma(in, out, first, over);
+      for (int cy = first; cy < end; ++cy) {
+        const int next = std::min(cy + 1, rows - 1);
+        Chroma(in, next > cy && next < end ? out : nullptr, next, after);
+        const int y = 2 * cy;
+        Luma(in->data[0] + int64_t(y) * in->linesize[0], out->data[0] + int64_t(y) * out->linesize[0], width,
+             over, before);
+        Luma(in->data[0] + int64_t(y + 1) * in->linesize[0], out->data[0] + int64_t(y + 1) * out->linesize[0],
+             width, over, after);
+        std::swap(before, over);  // over becomes before, after becomes over
+        std::swap(over, after);
+      }
+    });
+  }
+
+ private:
+  static constexpr int kBits = 14;      // of the coefficients
+  static constexpr int kShiftBits = 4;  // fraction of a luma shift before it is drawn between samples
+  static constexpr int kDrawnBits = kShiftBits + 3;  // after: 3:1 between rows, 1:1 between columns
+
+  static int16_t Fixed(double v) { return static_cast<int16_t>(std::lround(v * (1 << kBits))); }
+  static uint8_t Clip(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+  static int32_t Mix(const int16_t k[2], int32_t pb, int32_t pr, int bits) {
+    return (k[0] * pb + k[1] * pr + (1 << (bits - 1))) >> bits;
+  }
+
+  // The luma shifts of chroma row r (kShiftBits of fraction) into shift[0, width], the last twice;
+  // with `out`, the row's recoded chroma too.
+  void Chroma(const AVFrame* in, AVFrame* out, int r, int16_t* shift) const {
+    const int width = in->width / 2;
+    const uint8_t* u = in->data[1] + int64_t(r) * in->linesize[1];
+    const uint8_t* v = in->data[2] + int64_t(r) * in->linesize[2];
+    uint8_t* uo = out ? out->data[1] + int64_t(r) * out->linesize[1] : nullptr;
+    uint8_t* vo = out ? out->data[2] + int64_t(r) * out->linesize[2] : nullptr;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+    auto pair = [](const int16_t k[2]) {
+      return _mm_set1_epi32(int32_t(uint32_t(uint16_t(k[0])) | (uint32_t(uint16_t(k[1])) << 16)));
+    };
+    const __m128i kl = pair(luma_), kb = pair(cb_), kr = pair(cr_);
+    // Eight (Pb, Pr) pairs in two halves through one pair of coefficients: eight 16-bit results.
+    auto mix = [&](__m128i lo, __m128i hi, __m128i k, int bits) {
+      const __m128i round = _mm_set1_epi32(1 << (bits - 1));
+      const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, k), round), bits);
+      const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, k), round), bits);
+      return _mm_packs_epi32(a, b);
+    };
+    for (; x + 8 <= width; x += 8) {
+      const __m128i pb = _mm_sub_epi16(
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x)), zero), bias);
+      const __m128i pr = _mm_sub_epi16(
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x)), zero), bias);
+      const __m128i lo = _mm_unpacklo_epi16(pb, pr), hi = _mm_unpackhi_epi16(pb, pr);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(shift + x), mix(lo, hi, kl, kBits - kShiftBits));
+      if (!out) continue;
+      const __m128i cb = _mm_add_epi16(mix(lo, hi, kb, kBits), bias);
+      const __m128i cr = _mm_add_epi16(mix(lo, hi, kr, kBits), bias);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(uo + x), _mm_packus_epi16(cb, cb));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(vo + x), _mm_packus_epi16(cr, cr));
+    }
+#endif
+    for (; x < width; ++x) {
+      const int32_t pb = u[x] - 128, pr = v[x] - 128;
+      shift[x] = static_cast<int16_t>(Mix(luma_, pb, pr, kBits - kShiftBits));
+      if (!out) continue;
+      uo[x] = Clip(128 + Mix(cb_, pb, pr, kBits));
+      vo[x] = Clip(128 + Mix(cr_, pb, pr, kBits));
+    }
+    shift[width] = shift[width - 1];
+  }
+
+  // One luma row of `width` chroma samples' width (twice as many luma samples), shifted by the
+  // chroma row over it weighted 3 and the nearest other one weighted 1; an odd column takes the
+  // mean of the chroma samples on either side.
+  static void Luma(const uint8_t* in, uint8_t* out, int width, const int16_t* over, const int16_t* other) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(1 << (kDrawnBits - 1));
+    auto rowMix = [&](int at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + at));
+      return _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(a, 1), a), b);
+    };
+    for (; x + 8 <= width; x += 8) {
+      const __m128i here = rowMix(x), next = rowMix(x + 1);
+      const __m128i even = _mm_srai_epi16(_mm_add_epi16(_mm_slli_epi16(here, 1), round), kDrawnBits);
+      const __m128i odd = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(here, next), round), kDrawnBits);
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
+      const __m128i a = _mm_add_epi16(_mm_unpacklo_epi8(y, zero), _mm_unpacklo_epi16(even, odd));
+      const __m128i b = _mm_add_epi16(_mm_unpackhi_epi8(y, zero), _mm_unpackhi_epi16(even, odd));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; x < width; ++x) {
+      const int32_t here = 3 * over[x] + other[x], next = 3 * over[x + 1] + other[x + 1];
+      const int32_t round = 1 << (kDrawnBits - 1);
+      out[2 * x] = Clip(in[2 * x] + ((2 * here + round) >> kDrawnBits));
+      out[2 * x + 1] = Clip(in[2 * x + 1] + ((here + next + round) >> kDrawnBits));
+    }
+  }
+
+  int16_t luma_[2] = {}, cb_[2] = {}, cr_[2] = {};  // from Pb and from Pr
+};
+
 void SetQuality(AVCodecContext* c, const std::string& codec, int32_t quality) {
   static const char* const kX264Crf[] = {"18", "23", "28"};
   static const char* const kVp9Crf[] = {"31", "37", "45"};
@@ -129,6 +304,8 @@ struct MovieEncoder::Impl {
   int32_t soundFrameSize = 0;
   bool headerWritten = false;
   bool jpegColours = false;
+  // Decoded 8-bit 4:2:0 video-range pictures of the settings' size go in as they are (TakesAsItIs).
+  bool takesDecoded = false;
   bool finished = false;
   int32_t error = 0;
   std::string errorText;
@@ -203,6 +380,8 @@ struct MovieEncoder::Impl {
       return Fail(r, "frame buffers");
     toYuv.reset(NewConverter(c->width, c->height, AV_PIX_FMT_RGB32, c->pix_fmt, ConversionThreads()));
     if (!toYuv) return FailCode(-50, "no colour conversion");
+    takesDecoded =
+        !jpegColours && c->pix_fmt == AV_PIX_FMT_YUV420P && c->width == s.width && c->height == s.height;
     const bool full = c->color_range == AVCOL_RANGE_JPEG;
     sws_setColorspaceDetails(toYuv.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              sws_getCoefficients(jpegColours ? SWS_CS_DEFAULT : SWS_CS_ITU709), full ? 1 : 0,
@@ -436,6 +615,44 @@ bool MovieEncoder::AddFrame(const Picture& picture) {
   if (r < 0) return d.Fail(r, "colour conversion");
   d.yuv->pts = d.nextFrame++;
   return d.Send(d.video.get(), d.videoStream, d.yuv.get());
+}
+
+bool MovieEncoder::TakesAsItIs(const CodedFrame& coded) const {
+  const Impl& d = *impl_;
+  const AVFrame* f = coded.frame.get();
+  // Full-range pictures differ from the file's in more than their layout: they go through RGB.
+  return f && d.takesDecoded && f->format == AV_PIX_FMT_YUV420P && f->color_range != AVCOL_RANGE_JPEG &&
+         f->width == d.width && f->height == d.height;
+}
+
+bool MovieEncoder::AddFrame(const CodedFrame& coded) {
+  Impl& d = *impl_;
+  if (!d.headerWritten || d.finished || d.error) return false;
+  if (!TakesAsItIs(coded)) return d.FailCode(-50, "a picture the encoder does not take as it is");
+  const AVFrame* f = coded.frame.get();
+  // The decoder reads BT.709 pictures by BT.709 and every other by BT.601; the file is BT.709.
+  if (f->colorspace != AVCOL_SPC_BT709) {
+    static const Recoder from601(kBt601, kBt709);
+    int r = av_frame_make_writable(d.yuv.get());
+    if (r < 0) return d.Fail(r, "frame buffer");
+    from601.Run(f, d.yuv.get());
+    d.yuv->pts = d.nextFrame++;
+    return d.Send(d.video.get(), d.videoStream, d.yuv.get());
+  }
+  // The decoder's planes, and nothing else of its frame: its picture type would steer the encoder's
+  // choice of frame types, and its tags and side data are not this file's.
+  Frame frame(av_frame_alloc());
+  if (!frame) return d.FailCode(-36, "out of memory");
+  frame->format = f->format;
+  frame->width = f->width;
+  frame->height = f->height;
+  for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+    frame->data[i] = f->data[i];
+    frame->linesize[i] = f->linesize[i];
+    if (f->buf[i] && !(frame->buf[i] = av_buffer_ref(f->buf[i]))) return d.FailCode(-36, "out of memory");
+  }
+  frame->pts = d.nextFrame++;
+  return d.Send(d.video.get(), d.videoStream, frame.get());
 }
 
 bool MovieEncoder::AddSound(const float* samples, int32_t frames) {
