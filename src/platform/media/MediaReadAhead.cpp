@@ -131,7 +131,7 @@ struct MediaReadAhead::State {
 
 MediaReadAhead::MediaReadAhead(std::vector<std::string> paths) : state_(std::make_shared<State>()) {
   state_->entries.reserve(paths.size());
-  for (std::string& path : paths) state_->entries.push_back({std::move(path)});
+  for (std::string& path : paths) state_->entries.emplace_back().path = std::move(path);
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->Post(state_);
 }
