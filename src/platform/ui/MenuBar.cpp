@@ -187,6 +187,9 @@ MenuBar* MenuBarInCharge(platform::Window& window) {
 }  // namespace detail
 
 void EnableMenuItems() {
+  // A loop that makes many changes asks after each; the menus only need to follow at the pace the
+  // eye does. Showing a menu, a shortcut and a window coming to the front still run the pass at once.
+  if (HoldMenuPass()) return;
   WindowPtr front = App().FrontWindow();
   platform::MenuBar* bar = front ? detail::MenuBarInCharge(*front) : App().MenuBar();
   EnableMenuItems(bar, front.get());

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 namespace platform {
@@ -29,6 +30,12 @@ class RepaintPacer : public QObject {
   RepaintPacer() {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Release(false); });
+    menuTimer_.setSingleShot(true);
+    QObject::connect(&menuTimer_, &QTimer::timeout, [this] {
+      menuHeld = false;
+      menuPassed_ = {};
+      EnableMenuItems();
+    });
     QCoreApplication::instance()->installEventFilter(this);
   }
   ~RepaintPacer() override {
@@ -102,9 +109,28 @@ class RepaintPacer : public QObject {
 
   QTimer timer_;
   std::vector<Window> windows_;
+  QTimer menuTimer_;
+  Clock::time_point menuPassed_{};
 
  public:
   bool immediate_ = false;  // an explicit repaint is painting: it is never held back
+  bool menuHeld = false;    // a menu pass the program asked for waits for menuTimer_
+
+  // Whether a menu pass the program asks for now waits: one ran less than an interval ago. The
+  // held pass runs once the interval has passed, or when the scope closes.
+  bool HoldMenuPass() {
+    const Clock::time_point now = Clock::now();
+    const auto since = now - menuPassed_;
+    if (since >= kRepaintInterval) {
+      menuPassed_ = now;
+      return false;
+    }
+    menuHeld = true;
+    if (!menuTimer_.isActive())
+      menuTimer_.start(
+          static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kRepaintInterval - since).count()));
+    return true;
+  }
 };
 
 int32_t openScopes = 0;
@@ -118,13 +144,19 @@ PacedRepaints::PacedRepaints() {
 
 PacedRepaints::~PacedRepaints() {
   if (--openScopes == 0) {
+    const bool menuHeld = pacer && pacer->menuHeld;
     delete pacer;
     pacer = nullptr;
+    if (menuHeld) EnableMenuItems();
   }
 }
 
 int32_t PacedRepaints::Running() {
   return openScopes;
+}
+
+bool HoldMenuPass() {
+  return pacer && pacer->HoldMenuPass();
 }
 
 void RepaintNow(QWidget* widget) {

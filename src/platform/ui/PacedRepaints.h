@@ -3,8 +3,10 @@
 // one is alive, each window is painted from the event loop at most about thirty times a second. A
 // repaint asked for sooner is kept, not lost: it is delivered once the interval has passed (at a
 // later yield), and every one still waiting is asked for again when the outermost scope closes.
-// Nothing else is held back: input, timers and other events run at every yield, and an immediate
-// repaint (Window::UpdateNow, Canvas::UpdateNow) paints at once as always.
+// The menu passes the program asks for (EnableMenuItems()) are paced the same way, and one held is
+// run when the scope closes. Nothing else is held back: input, timers and other events run at every
+// yield, an immediate repaint (Window::UpdateNow, Canvas::UpdateNow) paints at once as always, and
+// showing a menu, a shortcut or a window coming to the front runs its menu pass at once.
 #include <cstdint>
 
 namespace platform {

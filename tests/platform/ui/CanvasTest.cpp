@@ -18,6 +18,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWell.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/PacedRepaints.h"
 #include "platform/ui/Rectangle.h"
 #include "platform/ui/Window.h"
@@ -142,6 +143,33 @@ TEST(PaintingControls, PacedRepaintsHoldBackButNeverLoseARepaint) {
   YieldToEventLoop();
   EXPECT_EQ(seen, 22) << "closing the scope asks again for the repaint it held";
   w->Close();
+}
+
+// The menu passes the program asks for are paced with the repaints: one asked for within the interval
+// of the last waits, and comes once the interval has passed or when the scope closes, never lost.
+TEST(PaintingControls, PacedMenuPassesComeLaterButAreNeverLost) {
+  int passes = 0;
+  const auto before = App().OnEnableMenuItems;
+  App().OnEnableMenuItems = [&] { ++passes; };
+  {
+    PacedRepaints paced;
+    EnableMenuItems();
+    EXPECT_EQ(passes, 1) << "the first pass runs at once";
+    for (int i = 0; i < 20; ++i) EnableMenuItems();
+    EXPECT_EQ(passes, 1) << "passes asked for within the interval wait";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (passes < 2 && std::chrono::steady_clock::now() < giveUp) {
+      YieldToEventLoop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(passes, 2) << "the held passes come as one once the interval has passed";
+    EnableMenuItems();
+    EXPECT_EQ(passes, 2);
+  }
+  EXPECT_EQ(passes, 3) << "closing the scope runs the pass it held";
+  EnableMenuItems();
+  EXPECT_EQ(passes, 4) << "unpaced, every pass runs at once";
+  App().OnEnableMenuItems = before;
 }
 
 TEST(PaintingControls, CanvasFollowsAClickOnlyWhenMouseDownAsksForIt) {

@@ -27,6 +27,9 @@ class WindowFrame;
 
 // Repaints the widget at once, also while repaints are paced (PacedRepaints.h).
 void RepaintNow(QWidget* widget);
+// While repaints are paced, whether a menu pass the program asks for (EnableMenuItems()) waits, to
+// run once about a thirtieth of a second has passed since the last one, or when the pacing ends.
+bool HoldMenuPass();
 
 struct Window::Impl {
   platform::Window* self = nullptr;
