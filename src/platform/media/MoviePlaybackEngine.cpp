@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
+#include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
 #include "platform/media/ReadAheadPool.h"
@@ -85,13 +86,16 @@ struct MoviePlaybackEngine::Impl {
   uint64_t generation = 0;
   int64_t wantedStep = 0;
   int dir = 1;
+  int32_t viewWidth = 0, viewHeight = 0;  // the size the view shows frames at (queueMutex)
   struct Ready {
     int64_t step;
     PicturePtr picture;
+    PicturePtr view;  // the picture at the view's size, or nullptr
   };
   std::deque<Ready> queue;
 
   PicturePtr current;
+  PicturePtr currentView;  // the current frame at the view's size, or nullptr
   // A frame asked for by ShowAt and not rendered yet.
   bool pending = false;
   double pendingSeconds = 0;
@@ -289,7 +293,20 @@ struct MoviePlaybackEngine::Impl {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
-      made.push_back({step, picture});
+      int32_t width, height;
+      {
+        std::lock_guard g(queueMutex);
+        width = viewWidth;
+        height = viewHeight;
+      }
+      // Scaled here rather than when the view paints: a large frame scaled down costs a few
+      // milliseconds, which on the GUI thread hold up the ticks that keep picture and sound together.
+      PicturePtr view;
+      if (picture && width > 0 && height > 0)
+        view = picture->Width() == width && picture->Height() == height
+                   ? picture
+                   : detail::ScaledPicture(*picture, width, height);
+      made.push_back({step, picture, view});
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
     }
@@ -398,6 +415,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
     }
   }
   impl_->current = nullptr;
+  impl_->currentView = nullptr;
   impl_->pending = false;
   impl_->shownStep = INT64_MIN;
   impl_->stoppedPos = 0;
@@ -448,6 +466,7 @@ PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
   if (step != impl_->shownStep || !impl_->current) {
     std::lock_guard lock(impl_->videoMutex);
     impl_->current = impl_->renderer->FrameAt(std::min(seconds, impl_->duration));
+    impl_->currentView = nullptr;
     impl_->shownStep = step;
   }
   return impl_->current;
@@ -645,7 +664,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   }
   d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
-  PicturePtr picture;
+  PicturePtr picture, view;
   int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
@@ -658,6 +677,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     const int dir = d.dir;
     while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
       picture = d.queue.front().picture;
+      view = d.queue.front().view;
       pictureStep = d.queue.front().step;
       d.queue.pop_front();
     }
@@ -670,6 +690,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     --d.dropped;  // counted as dropped when its time went by, shown after all
   d.pending = false;
   d.current = picture;
+  d.currentView = view;
   d.shownStep = pictureStep;
   ++d.presented;
   d.measuring = true;
@@ -680,6 +701,20 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
 PicturePtr MoviePlaybackEngine::CurrentFrame() const {
   if (impl_->pending) return const_cast<MoviePlaybackEngine*>(this)->FrameAt(impl_->pendingSeconds);
   return impl_->current;
+}
+
+void MoviePlaybackEngine::SetViewSize(int32_t width, int32_t height) {
+  std::lock_guard lock(impl_->queueMutex);
+  impl_->viewWidth = std::max(0, width);
+  impl_->viewHeight = std::max(0, height);
+}
+
+PicturePtr MoviePlaybackEngine::CurrentViewFrame() const {
+  const PicturePtr& view = impl_->currentView;
+  if (impl_->pending || !view) return nullptr;
+  std::lock_guard lock(impl_->queueMutex);
+  if (view->Width() != impl_->viewWidth || view->Height() != impl_->viewHeight) return nullptr;
+  return view;
 }
 int64_t MoviePlaybackEngine::PresentedFrames() const {
   return impl_->presented;
