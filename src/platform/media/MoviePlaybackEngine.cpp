@@ -87,10 +87,12 @@ struct MoviePlaybackEngine::Impl {
   int64_t wantedStep = 0;
   int dir = 1;
   int32_t viewWidth = 0, viewHeight = 0;  // the size the view shows frames at (queueMutex)
+  int64_t scaleId = 0;                    // the pool's step that scales frames to the view's size
   struct Ready {
     int64_t step;
     PicturePtr picture;
-    PicturePtr view;  // the picture at the view's size, or nullptr
+    PicturePtr view;                        // the picture at the view's size, or nullptr
+    int32_t viewWidth = 0, viewHeight = 0;  // the size `view` was made for (tried, if nullptr)
   };
   std::deque<Ready> queue;
 
@@ -218,6 +220,7 @@ struct MoviePlaybackEngine::Impl {
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
+    scaleId = ReadAheadPool::Shared().Add([this] { return ScaleStep(); });
   }
 
   void StopWorker() {
@@ -227,7 +230,8 @@ struct MoviePlaybackEngine::Impl {
       ++generation;
     }
     if (poolId) ReadAheadPool::Shared().Remove(poolId);
-    poolId = 0;
+    if (scaleId) ReadAheadPool::Shared().Remove(scaleId);
+    poolId = scaleId = 0;
   }
 
   void Wake() {
@@ -293,20 +297,9 @@ struct MoviePlaybackEngine::Impl {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
-      int32_t width, height;
-      {
-        std::lock_guard g(queueMutex);
-        width = viewWidth;
-        height = viewHeight;
-      }
-      // Scaled here rather than when the view paints: a large frame scaled down costs a few
-      // milliseconds, which on the GUI thread hold up the ticks that keep picture and sound together.
-      PicturePtr view;
-      if (picture && width > 0 && height > 0)
-        view = picture->Width() == width && picture->Height() == height
-                   ? picture
-                   : detail::ScaledPicture(*picture, width, height);
-      made.push_back({step, picture, view});
+      // Drawing into the frame ends here, before another thread reads it (ScaleStep).
+      if (picture) detail::NativeImage(*picture);
+      made.push_back({step, picture});
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
     }
@@ -326,6 +319,38 @@ struct MoviePlaybackEngine::Impl {
       for (auto& r : made) queue.push_back(std::move(r));
       workerNext = (workDir > 0 ? last : first) + workDir;
     }
+    lock.unlock();
+    if (scaleId) ReadAheadPool::Shared().Wake(scaleId);
+    return true;
+  }
+
+  // One turn on a pool thread: makes the oldest frame ahead at the view's size. Scaled here rather
+  // than when the view paints, because a large frame scaled down costs a few milliseconds that on
+  // the GUI thread hold up the ticks keeping picture and sound together; and apart from the
+  // rendering, so that it overlaps the next frame's render instead of adding to it.
+  bool ScaleStep() {
+    std::unique_lock lock(queueMutex);
+    const int32_t width = viewWidth, height = viewHeight;
+    if (width <= 0 || height <= 0) return false;
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const Ready& r) {
+      return r.picture && (r.viewWidth != width || r.viewHeight != height);
+    });
+    if (it == queue.end()) return false;
+    const PicturePtr picture = it->picture;
+    const uint64_t gen = generation;
+    lock.unlock();
+    PicturePtr view = picture->Width() == width && picture->Height() == height
+                          ? picture
+                          : detail::ScaledPicture(*picture, width, height);
+    lock.lock();
+    if (gen == generation)
+      for (auto& r : queue)
+        if (r.picture == picture) {
+          r.view = std::move(view);
+          r.viewWidth = width;
+          r.viewHeight = height;
+          break;
+        }
     return true;
   }
 
@@ -704,9 +729,13 @@ PicturePtr MoviePlaybackEngine::CurrentFrame() const {
 }
 
 void MoviePlaybackEngine::SetViewSize(int32_t width, int32_t height) {
-  std::lock_guard lock(impl_->queueMutex);
-  impl_->viewWidth = std::max(0, width);
-  impl_->viewHeight = std::max(0, height);
+  {
+    std::lock_guard lock(impl_->queueMutex);
+    if (impl_->viewWidth == std::max(0, width) && impl_->viewHeight == std::max(0, height)) return;
+    impl_->viewWidth = std::max(0, width);
+    impl_->viewHeight = std::max(0, height);
+  }
+  if (impl_->scaleId) ReadAheadPool::Shared().Wake(impl_->scaleId);
 }
 
 PicturePtr MoviePlaybackEngine::CurrentViewFrame() const {
