@@ -449,6 +449,25 @@ PicturePtr PictureFromImage(const QImage& image, int32_t depth) {
   return picture;
 }
 
+void DrawScaled(QPainter& painter, const QRect& target, const QImage& image) {
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(target, image);
+  painter.restore();
+}
+
+PicturePtr ScaledPicture(const Picture& picture, int32_t width, int32_t height) {
+  if (!ValidSize(width, height)) return nullptr;
+  QImage scaled(width, height, QImage::Format_RGB32);
+  if (scaled.isNull()) return nullptr;
+  scaled.fill(Qt::black);
+  {
+    QPainter painter(&scaled);
+    DrawScaled(painter, scaled.rect(), NativeImage(picture));
+  }
+  return PictureFromImage(scaled);
+}
+
 }  // namespace detail
 
 }  // namespace platform

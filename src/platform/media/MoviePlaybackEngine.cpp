@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
+#include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieRenderer.h"
 #include "platform/media/ReadAheadPool.h"
@@ -85,13 +86,18 @@ struct MoviePlaybackEngine::Impl {
   uint64_t generation = 0;
   int64_t wantedStep = 0;
   int dir = 1;
+  int32_t viewWidth = 0, viewHeight = 0;  // the size the view shows frames at (queueMutex)
+  int64_t scaleId = 0;                    // the pool's step that scales frames to the view's size
   struct Ready {
     int64_t step;
     PicturePtr picture;
+    PicturePtr view;                        // the picture at the view's size, or nullptr
+    int32_t viewWidth = 0, viewHeight = 0;  // the size `view` was made for (tried, if nullptr)
   };
   std::deque<Ready> queue;
 
   PicturePtr current;
+  PicturePtr currentView;  // the current frame at the view's size, or nullptr
   // A frame asked for by ShowAt and not rendered yet.
   bool pending = false;
   double pendingSeconds = 0;
@@ -214,6 +220,7 @@ struct MoviePlaybackEngine::Impl {
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
+    scaleId = ReadAheadPool::Shared().Add([this] { return ScaleStep(); });
   }
 
   void StopWorker() {
@@ -223,7 +230,8 @@ struct MoviePlaybackEngine::Impl {
       ++generation;
     }
     if (poolId) ReadAheadPool::Shared().Remove(poolId);
-    poolId = 0;
+    if (scaleId) ReadAheadPool::Shared().Remove(scaleId);
+    poolId = scaleId = 0;
   }
 
   void Wake() {
@@ -289,6 +297,8 @@ struct MoviePlaybackEngine::Impl {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
+      // Drawing into the frame ends here, before another thread reads it (ScaleStep).
+      if (picture) detail::NativeImage(*picture);
       made.push_back({step, picture});
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
@@ -309,6 +319,38 @@ struct MoviePlaybackEngine::Impl {
       for (auto& r : made) queue.push_back(std::move(r));
       workerNext = (workDir > 0 ? last : first) + workDir;
     }
+    lock.unlock();
+    if (scaleId) ReadAheadPool::Shared().Wake(scaleId);
+    return true;
+  }
+
+  // One turn on a pool thread: makes the oldest frame ahead at the view's size. Scaled here rather
+  // than when the view paints, because a large frame scaled down costs a few milliseconds that on
+  // the GUI thread hold up the ticks keeping picture and sound together; and apart from the
+  // rendering, so that it overlaps the next frame's render instead of adding to it.
+  bool ScaleStep() {
+    std::unique_lock lock(queueMutex);
+    const int32_t width = viewWidth, height = viewHeight;
+    if (width <= 0 || height <= 0) return false;
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const Ready& r) {
+      return r.picture && (r.viewWidth != width || r.viewHeight != height);
+    });
+    if (it == queue.end()) return false;
+    const PicturePtr picture = it->picture;
+    const uint64_t gen = generation;
+    lock.unlock();
+    PicturePtr view = picture->Width() == width && picture->Height() == height
+                          ? picture
+                          : detail::ScaledPicture(*picture, width, height);
+    lock.lock();
+    if (gen == generation)
+      for (auto& r : queue)
+        if (r.picture == picture) {
+          r.view = std::move(view);
+          r.viewWidth = width;
+          r.viewHeight = height;
+          break;
+        }
     return true;
   }
 
@@ -398,6 +440,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
     }
   }
   impl_->current = nullptr;
+  impl_->currentView = nullptr;
   impl_->pending = false;
   impl_->shownStep = INT64_MIN;
   impl_->stoppedPos = 0;
@@ -448,6 +491,7 @@ PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
   if (step != impl_->shownStep || !impl_->current) {
     std::lock_guard lock(impl_->videoMutex);
     impl_->current = impl_->renderer->FrameAt(std::min(seconds, impl_->duration));
+    impl_->currentView = nullptr;
     impl_->shownStep = step;
   }
   return impl_->current;
@@ -645,7 +689,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   }
   d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
-  PicturePtr picture;
+  PicturePtr picture, view;
   int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
@@ -658,6 +702,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     const int dir = d.dir;
     while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
       picture = d.queue.front().picture;
+      view = d.queue.front().view;
       pictureStep = d.queue.front().step;
       d.queue.pop_front();
     }
@@ -670,6 +715,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     --d.dropped;  // counted as dropped when its time went by, shown after all
   d.pending = false;
   d.current = picture;
+  d.currentView = view;
   d.shownStep = pictureStep;
   ++d.presented;
   d.measuring = true;
@@ -680,6 +726,24 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
 PicturePtr MoviePlaybackEngine::CurrentFrame() const {
   if (impl_->pending) return const_cast<MoviePlaybackEngine*>(this)->FrameAt(impl_->pendingSeconds);
   return impl_->current;
+}
+
+void MoviePlaybackEngine::SetViewSize(int32_t width, int32_t height) {
+  {
+    std::lock_guard lock(impl_->queueMutex);
+    if (impl_->viewWidth == std::max(0, width) && impl_->viewHeight == std::max(0, height)) return;
+    impl_->viewWidth = std::max(0, width);
+    impl_->viewHeight = std::max(0, height);
+  }
+  if (impl_->scaleId) ReadAheadPool::Shared().Wake(impl_->scaleId);
+}
+
+PicturePtr MoviePlaybackEngine::CurrentViewFrame() const {
+  const PicturePtr& view = impl_->currentView;
+  if (impl_->pending || !view) return nullptr;
+  std::lock_guard lock(impl_->queueMutex);
+  if (view->Width() != impl_->viewWidth || view->Height() != impl_->viewHeight) return nullptr;
+  return view;
 }
 int64_t MoviePlaybackEngine::PresentedFrames() const {
   return impl_->presented;

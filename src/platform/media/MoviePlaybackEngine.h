@@ -92,6 +92,14 @@ class MoviePlaybackEngine {
   // The frame last presented (or rendered by FrameAt, or asked for by ShowAt).
   PicturePtr CurrentFrame() const;
 
+  // The size, in pixels, the view shows frames at (0 x 0: none). Frames rendered ahead while playing
+  // are then also made at that size, scaled as detail::DrawScaled scales them, so that the view only
+  // copies them. Frames made before a change keep the old size until new ones come.
+  void SetViewSize(int32_t width, int32_t height);
+  // The current frame at the view's size: nullptr unless it came from the read-ahead made at the
+  // size set now (then the view scales CurrentFrame itself).
+  PicturePtr CurrentViewFrame() const;
+
   int64_t PresentedFrames() const;
   int64_t DroppedFrames() const;
   // Largest distance in seconds between the sound's position and the time the frame on screen

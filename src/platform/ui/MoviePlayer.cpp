@@ -107,8 +107,20 @@ class MoviePlayer::Widget : public QWidget {
         QSize fitted = image.size().scaled(l.picture.size(), Qt::KeepAspectRatio);
         QRect target(QPoint(0, 0), fitted);
         target.moveCenter(l.picture.center());
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(target, image);
+        // While playing, read-ahead makes each frame at the size it is shown (in device pixels), so
+        // the paint is a plain copy; a frame made for another size is scaled here as before.
+        const qreal ratio = devicePixelRatioF();
+        const bool whole = ratio == std::floor(ratio);
+        const QSize device = fitted * ratio;
+        d.engine->SetViewSize(whole ? device.width() : 0, whole ? device.height() : 0);
+        PicturePtr view = whole ? d.engine->CurrentViewFrame() : nullptr;
+        if (view && view->Width() == device.width() && view->Height() == device.height()) {
+          QImage scaled = detail::NativeImage(*view);
+          scaled.setDevicePixelRatio(ratio);
+          p.drawImage(target.topLeft(), scaled);
+        } else {
+          detail::DrawScaled(p, target, image);
+        }
       }
     }
     if (!l.bar.isEmpty()) PaintBar(p, l, d);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Picture.h"
+#include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MoviePlaybackEngine.h"
@@ -162,6 +163,9 @@ TEST(EngineRealTime, PlaysToTheEndBothWaysWithFramesFromTheReadAhead) {
   MoviePlaybackEngine engine;
   engine.UseSilentOutput();
   engine.SetMovie(movie);
+  ASSERT_NE(engine.FrameAt(0), nullptr);
+  const int32_t viewWidth = engine.FrameAt(0)->Width() / 2, viewHeight = engine.FrameAt(0)->Height() / 3;
+  engine.SetViewSize(viewWidth, viewHeight);
   for (double rate : {4.0, -4.0}) {
     engine.Start(rate > 0 ? 0.0 : engine.Duration(), rate);
     auto ended = MoviePlaybackEngine::TickResult::Nothing;
@@ -174,6 +178,23 @@ TEST(EngineRealTime, PlaysToTheEndBothWaysWithFramesFromTheReadAhead) {
     EXPECT_DOUBLE_EQ(engine.Position(), rate > 0 ? engine.Duration() : 0.0) << rate;
     ASSERT_NE(engine.CurrentFrame(), nullptr);
   }
+  // Frames from the read-ahead come at the view's size too, the same as the frame scaled.
+  engine.Start(0, 1.0);
+  for (int i = 0; i < 3000 && !engine.CurrentViewFrame(); ++i) {
+    engine.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  PicturePtr view = engine.CurrentViewFrame();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Width(), viewWidth);
+  EXPECT_EQ(view->Height(), viewHeight);
+  EXPECT_EQ(detail::NativeImage(*view),
+            detail::NativeImage(*detail::ScaledPicture(*engine.CurrentFrame(), viewWidth, viewHeight)));
+  // A view that changed size scales the frames made for the old one itself.
+  engine.SetViewSize(viewWidth + 1, viewHeight);
+  EXPECT_EQ(engine.CurrentViewFrame(), nullptr);
+  engine.Stop();
+
   // Letting go of the movie while playing waits for the read-ahead and stops.
   engine.Start(0, 1.0);
   engine.Tick();

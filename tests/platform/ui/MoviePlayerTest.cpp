@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/detail/NativePicture.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MoviePlaybackEngine.h"
 #include "platform/media/SoundOutput.h"
@@ -487,6 +489,55 @@ TEST_F(MoviePlayerTest, ClosingTheWindowStopsWithAStopEvent) {
   Advance(0.1);
   window->Close();
   EXPECT_EQ(window->events, "PS");
+}
+
+// A picture a scaler cannot get right by accident: every pixel differs from its neighbours.
+PicturePtr BusyPicture(int32_t width, int32_t height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, static_cast<int>(seed >> 24)));
+    }
+  return detail::PictureFromImage(image);
+}
+
+// While playing, the player copies frames the read-ahead scaled; stopped, it scales the frame as it
+// paints. Both must give exactly the same picture, whatever the sizes and the surface painted on.
+TEST(PlayerPicture, FrameScaledAheadLooksLikeTheFrameScaledWhilePainting) {
+  struct {
+    int32_t width, height, toWidth, toHeight;
+    QImage::Format surface;
+  } cases[] = {
+      {384, 216, 96, 54, QImage::Format_RGB32},                 // a quarter, as 4K to 960 x 540
+      {384, 216, 96, 54, QImage::Format_ARGB32_Premultiplied},  // the usual window surface
+      {200, 150, 133, 100, QImage::Format_RGB32},               // no whole factor
+      {64, 48, 150, 113, QImage::Format_ARGB32_Premultiplied},  // made larger
+      {50, 40, 50, 40, QImage::Format_RGB32},                   // the same size
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                             std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight);
+    PicturePtr picture = BusyPicture(c.width, c.height);
+    ASSERT_NE(picture, nullptr);
+    PicturePtr scaled = detail::ScaledPicture(*picture, c.toWidth, c.toHeight);
+    ASSERT_NE(scaled, nullptr) << name;
+    ASSERT_EQ(scaled->Width(), c.toWidth) << name;
+    ASSERT_EQ(scaled->Height(), c.toHeight) << name;
+    // Both land at an offset on a larger surface, as a player's picture does in its window.
+    const QRect target(QPoint(7, 5), QSize(c.toWidth, c.toHeight));
+    QImage painted(c.toWidth + 20, c.toHeight + 20, c.surface), copied(painted.size(), c.surface);
+    painted.fill(Qt::black);
+    copied.fill(Qt::black);
+    {
+      QPainter p(&painted);
+      detail::DrawScaled(p, target, detail::NativeImage(*picture));
+      QPainter q(&copied);
+      q.drawImage(target.topLeft(), detail::NativeImage(*scaled));
+    }
+    EXPECT_EQ(painted, copied) << name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // producing them). Not for subsystem code.
 
 #include <QImage>
+#include <QPainter>
+#include <QRect>
 
 #include <cstdint>
 
@@ -22,5 +24,11 @@ QImage NativeDrawableImage(const Picture& picture);
 // mask over a white background; depth 1 reduces the pixels to black and white. nullptr for a null
 // image or one beyond the picture size limits.
 PicturePtr PictureFromImage(const QImage& image, int32_t depth = 32);
+
+// Draws the image into `target`, scaled smoothly (the one scaling every view of a picture uses).
+void DrawScaled(QPainter& painter, const QRect& target, const QImage& image);
+// The picture scaled to width x height as DrawScaled draws it: drawn 1:1 it gives the same pixels as
+// DrawScaled into a target of that size. Safe on any thread. nullptr when it cannot be made.
+PicturePtr ScaledPicture(const Picture& picture, int32_t width, int32_t height);
 
 }  // namespace platform::detail
