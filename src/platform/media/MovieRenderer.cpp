@@ -282,6 +282,8 @@ struct RowJob {
   int32_t insideBegin = 0, insideEnd = 0;
   const Tap* rows = nullptr;
   const uint8_t* mask = nullptr;
+  const int32_t* maskCols = nullptr;  // each column's column of the mask
+  int32_t maskWidth = 0;
   uint32_t opR = 0, opG = 0, opB = 0;
   int64_t frameStride = 0;
   QRgb* framePixels = nullptr;  // the first pixel of the drawn area
@@ -464,11 +466,13 @@ void DrawRows(const RowJob& j, int32_t rowBegin, int32_t rowEnd) {
     const Tap& row = j.rows[r];
     QRgb* out = j.framePixels + int64_t(r) * j.frameStride;
     if constexpr (Masked) {
-      if (row.maskIndex != heldMask) {
-        const uint8_t* maskRow = j.mask + row.maskIndex;
-        for (int32_t c = 0; c < width; ++c) shows[c] = maskRow[j.cols[c].maskIndex] ? ~0u : 0u;
-        heldMask = row.maskIndex;
+      // Rows of a mask are often alike (a box): a row the same as the one held needs no lookups.
+      const uint8_t* maskRow = j.mask + row.maskIndex;
+      if (row.maskIndex != heldMask &&
+          (heldMask < 0 || std::memcmp(maskRow, j.mask + heldMask, size_t(j.maskWidth)) != 0)) {
+        for (int32_t c = 0; c < width; ++c) shows[c] = maskRow[j.maskCols[c]] ? ~0u : 0u;
       }
+      heldMask = row.maskIndex;
     }
     const QRgb* drawn = over;
     if (row.offset0 < 0) {  // a row of the track outside its picture: black
@@ -645,6 +649,10 @@ void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, cons
   }
   job.rows = rows.data();
   job.mask = t.mask.empty() ? nullptr : t.mask.data();
+  std::vector<int32_t> maskCols;
+  for (int32_t c = 0; job.mask && c < job.width; ++c) maskCols.push_back(cols[size_t(c)].maskIndex);
+  job.maskCols = maskCols.data();
+  job.maskWidth = t.maskWidth;
   job.opR = t.operand.Red;
   job.opG = t.operand.Green;
   job.opB = t.operand.Blue;
