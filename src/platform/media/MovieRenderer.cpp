@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -246,7 +247,7 @@ struct Source {
 
 // One axis of the mapping from output pixels to source pixels: two neighbouring source positions
 // (already multiplied by their step: 1 for columns, the stride for rows) and the weight of the
-// second (0..256). offset0 < 0: outside the picture (black within the track).
+// second (0..255). offset0 < 0: outside the picture (black within the track).
 struct Tap {
   int64_t offset0 = -1, offset1 = -1;
   uint32_t weight = 0;
@@ -268,20 +269,21 @@ Tap MakeTap(double coded, int32_t size, int64_t step) {
   return t;
 }
 
-inline QRgb Lerp(QRgb a, QRgb b, uint32_t w) {
-  if (w == 0) return a;
-  const uint32_t iw = 256 - w;
-  const uint32_t rb = (((a & 0x00ff00ffu) * iw + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-  const uint32_t g = (((a >> 8) & 0x00ff00ffu) * iw + ((b >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
-  return rb | g | 0xff000000u;
-}
-
 // What the rows of one track's drawing share.
 struct RowJob {
   const QRgb* pixels = nullptr;
   const Tap* cols = nullptr;
+  const uint32_t* colWeights = nullptr;  // each column's weight in each of four bytes
+  // Where the columns take two neighbouring pixels of a line (the track not turned a quarter):
+  // each column's left pixel and the weight of the right one (0..256, in each of four lanes), and
+  // the columns inside the picture. Empty otherwise.
+  const int32_t* pairs = nullptr;
+  const uint64_t* pairWeights = nullptr;
+  int32_t insideBegin = 0, insideEnd = 0;
   const Tap* rows = nullptr;
   const uint8_t* mask = nullptr;
+  const int32_t* maskCols = nullptr;  // each column's column of the mask
+  int32_t maskWidth = 0;
   uint32_t opR = 0, opG = 0, opB = 0;
   int64_t frameStride = 0;
   QRgb* framePixels = nullptr;  // the first pixel of the drawn area
@@ -289,65 +291,231 @@ struct RowJob {
 };
 using RowFunction = void (*)(const RowJob&, int32_t, int32_t);
 
-// One pixel of the track drawn by the mode: 0 copy, 1 blend, 2 addPin.
-template <int Mode>
-inline QRgb Apply(QRgb under, QRgb over, const RowJob& j) {
-  if constexpr (Mode == 2) {
-    return qRgb(int(std::min(uint32_t(qRed(under)) + qRed(over), j.opR)),
-                int(std::min(uint32_t(qGreen(under)) + qGreen(over), j.opG)),
-                int(std::min(uint32_t(qBlue(under)) + qBlue(over), j.opB)));
-  } else if constexpr (Mode == 1) {
-    auto mix = [](uint32_t o, uint32_t u, uint32_t w) { return (o * w + u * (255 - w) + 127) / 255; };
-    return qRgb(int(mix(qRed(over), qRed(under), j.opR)), int(mix(qGreen(over), qGreen(under), j.opG)),
-                int(mix(qBlue(over), qBlue(under), j.opB)));
-  } else {
-    return over | 0xff000000u;
+// How a track's pixels are found for a row of the frame: one source pixel after the other, one
+// source pixel per column, or between four source pixels.
+enum class Taps { Straight, Exact, Bilinear };
+
+inline size_t RoundUpToFour(int32_t n) {
+  return (size_t(n) + 3) & ~size_t(3);
+}
+
+// Per-thread room for a row being drawn: the track's row as drawn, the two source lines it is
+// interpolated between (each already scaled across), and which of its pixels the mask shows.
+struct RowBuffers {
+  std::vector<QRgb> over, line0, line1;
+  std::vector<uint32_t> shows;  // all ones where the mask shows the column, else zero
+  void Reserve(int32_t width) {
+    const size_t size = RoundUpToFour(width);
+    if (over.size() < size) {
+      over.resize(size);
+      line0.resize(size);
+      line1.resize(size);
+      shows.resize(size);
+    }
+  }
+};
+
+// The vector helpers below hand 32-byte vectors between functions of this file only: GCC's note
+// that their calling convention differs with AVX concerns no caller outside it. (GCC gives the
+// note once the whole file is compiled, so it is silenced for the file.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four pixels as they lie in memory (blue, green, red, alpha each), and their channels widened to
+// 16 bits: the compiler keeps these in vector registers, so a row is drawn four pixels a step.
+using Pixels4 = uint8_t __attribute__((vector_size(16)));
+using Channels4 = uint16_t __attribute__((vector_size(32)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "QRgb's bytes are blue, green, red, alpha");
+
+constexpr Pixels4 kOpaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+inline Pixels4 Load(const uint32_t* p, int32_t n) {
+  Pixels4 v{};
+  std::memcpy(&v, p, size_t(n) * 4);
+  return v;
+}
+inline void Store(uint32_t* p, const Pixels4& v, int32_t n) {
+  std::memcpy(p, &v, size_t(n) * 4);
+}
+inline Channels4 Widen(const Pixels4& v) {
+  return __builtin_convertvector(v, Channels4);
+}
+inline Pixels4 Narrow(const Channels4& v) {
+  return __builtin_convertvector(v, Pixels4);
+}
+// The same value in the blue, green and red channels of four pixels, `alpha` in their alpha.
+inline Channels4 PerChannel(uint32_t r, uint32_t g, uint32_t b, uint32_t alpha) {
+  const auto R = uint16_t(r), G = uint16_t(g), B = uint16_t(b), A = uint16_t(alpha);
+  return Channels4{B, G, R, A, B, G, R, A, B, G, R, A, B, G, R, A};
+}
+
+// Runs fn(c, n) over a row four pixels at a time (n == 4), then over the last one to three (n < 4).
+template <typename Fn>
+inline void ForFours(int32_t width, Fn&& fn) {
+  int32_t c = 0;
+  for (; c + 4 <= width; c += 4) fn(c, 4);
+  if (c < width) fn(c, width - c);
+}
+
+// a * (256 - w) + b * w, over 256, per channel; opaque. w per channel in 0..255.
+inline Pixels4 Lerp4(const Pixels4& a, const Pixels4& b, const Channels4& w) {
+  return Narrow((Widen(a) * (256 - w) + Widen(b) * w) >> 8) | kOpaque;
+}
+
+// One source line scaled across the row: each column between its two source pixels, by the
+// column's weight (in each byte of `weights`). Runs over whole fours: `cols`, `weights` and `out`
+// hold `width` rounded up to four.
+void ScaleLine(const QRgb* line, const RowJob& j, QRgb* out) {
+  const int32_t width = j.width;
+  if (j.pairs) {
+    // Two neighbouring pixels in one load; the columns outside the picture black afterwards.
+    using Pairs2 = uint64_t __attribute__((vector_size(16)));
+    for (int32_t c = 0; c < width; c += 4) {
+      uint64_t q[4];
+      for (int32_t k = 0; k < 4; ++k) std::memcpy(&q[k], line + j.pairs[c + k], 8);
+      const auto low = reinterpret_cast<Words4>(Pairs2{q[0], q[1]});
+      const auto high = reinterpret_cast<Words4>(Pairs2{q[2], q[3]});
+      const Words4 left = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+      const Words4 right = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+      Channels4 w;
+      std::memcpy(&w, j.pairWeights + c, sizeof w);
+      Store(out + c, Lerp4(Pixels4(left), Pixels4(right), w), 4);
+    }
+    std::fill(out, out + j.insideBegin, kBlack);
+    std::fill(out + j.insideEnd, out + width, kBlack);
+    return;
+  }
+  const Tap* cols = j.cols;
+  const uint32_t* weights = j.colWeights;
+  for (int32_t c = 0; c < width; c += 4) {
+    // Gathered straight into vector registers, not through memory (which would stall on the
+    // narrow stores).
+    auto first = [&](int32_t k) -> uint32_t {
+      return cols[c + k].offset0 < 0 ? kBlack : line[cols[c + k].offset0];
+    };
+    auto second = [&](int32_t k) -> uint32_t {
+      return cols[c + k].offset0 < 0 ? kBlack : line[cols[c + k].offset1];
+    };
+    const Words4 p0 = {first(0), first(1), first(2), first(3)};
+    const Words4 p1 = {second(0), second(1), second(2), second(3)};
+    Store(out + c, Lerp4(Pixels4(p0), Pixels4(p1), Widen(Load(weights + c, 4))), 4);
   }
 }
 
-template <int Mode, bool Exact, bool Masked, bool Straight>
+// Between two lines already scaled across, by one weight for the whole row.
+void LerpLines(const QRgb* a, const QRgb* b, uint32_t weight, int32_t width, QRgb* out) {
+  const Channels4 w = PerChannel(weight, weight, weight, weight);
+  ForFours(width, [&](int32_t c, int32_t n) { Store(out + c, Lerp4(Load(a + c, n), Load(b + c, n), w), n); });
+}
+
+// The row of the track drawn over the row of the frame by the mode (0 copy, 1 blend, 2 addPin),
+// only where `shows` is set when masked.
+template <int Mode, bool Masked>
+void DrawRow(QRgb* out, const QRgb* over, const uint32_t* shows, int32_t width, const RowJob& j) {
+  // Blend: (o * w + u * (255 - w) + 127) / 255 per channel, where v / 255 == (v + 1 + (v >> 8)) >> 8
+  // for every v up to 255 * 255 + 127.
+  const Channels4 w = PerChannel(j.opR, j.opG, j.opB, 0);
+  const Channels4 limit = PerChannel(j.opR, j.opG, j.opB, 255);
+  ForFours(width, [&](int32_t c, int32_t n) {
+    const Pixels4 u = Load(out + c, n), o = Load(over + c, n);
+    Pixels4 drawn;
+    if constexpr (Mode == 2) {
+      const Channels4 sum = Widen(u) + Widen(o);
+      const auto less = reinterpret_cast<Channels4>(sum < limit);
+      drawn = Narrow((sum & less) | (limit & ~less)) | kOpaque;
+    } else if constexpr (Mode == 1) {
+      const Channels4 v = Widen(o) * w + Widen(u) * (255 - w) + 127;
+      drawn = Narrow((v + 1 + (v >> 8)) >> 8) | kOpaque;
+    } else {
+      drawn = o | kOpaque;
+    }
+    if constexpr (Masked) {
+      const Pixels4 m = Load(shows + c, n);
+      drawn = (drawn & m) | (u & ~m);
+    }
+    Store(out + c, drawn, n);
+  });
+}
+
+template <int Mode, Taps Kind, bool Masked>
 void DrawRows(const RowJob& j, int32_t rowBegin, int32_t rowEnd) {
+  const int32_t width = j.width;
+  if constexpr (Kind == Taps::Straight && !Masked && Mode == 0) {
+    // A plain copy of whole rows.
+    for (int32_t r = rowBegin; r < rowEnd; ++r) {
+      const Tap& row = j.rows[r];
+      QRgb* out = j.framePixels + int64_t(r) * j.frameStride;
+      if (row.offset0 < 0)
+        std::fill(out, out + width, kBlack);
+      else
+        std::memcpy(out, j.pixels + row.offset0 + j.cols[0].offset0, size_t(width) * sizeof(QRgb));
+    }
+    return;
+  }
+  thread_local RowBuffers buffers;
+  buffers.Reserve(width);
+  QRgb* const over = buffers.over.data();
+  uint32_t* const shows = buffers.shows.data();
+  // Which source lines the two line buffers hold scaled across, and which mask row `shows` holds:
+  // the next row of the frame often needs the same ones.
+  QRgb* const lines[2] = {buffers.line0.data(), buffers.line1.data()};
+  int64_t held[2] = {-1, -1};
+  int32_t heldMask = -1;
+  bool overBlack = false;
   for (int32_t r = rowBegin; r < rowEnd; ++r) {
     const Tap& row = j.rows[r];
     QRgb* out = j.framePixels + int64_t(r) * j.frameStride;
-    const uint8_t* maskRow = Masked ? j.mask + row.maskIndex : nullptr;
+    if constexpr (Masked) {
+      // Rows of a mask are often alike (a box): a row the same as the one held needs no lookups.
+      const uint8_t* maskRow = j.mask + row.maskIndex;
+      if (row.maskIndex != heldMask &&
+          (heldMask < 0 || std::memcmp(maskRow, j.mask + heldMask, size_t(j.maskWidth)) != 0)) {
+        for (int32_t c = 0; c < width; ++c) shows[c] = maskRow[j.maskCols[c]] ? ~0u : 0u;
+      }
+      heldMask = row.maskIndex;
+    }
+    const QRgb* drawn = over;
     if (row.offset0 < 0) {  // a row of the track outside its picture: black
-      for (int32_t c = 0; c < j.width; ++c) {
-        if (Masked && !maskRow[j.cols[c].maskIndex]) continue;
-        out[c] = Apply<Mode>(out[c], kBlack, j);
-      }
-      continue;
-    }
-    if constexpr (Straight && !Masked && Mode == 0) {
-      std::memcpy(out, j.pixels + row.offset0 + j.cols[0].offset0, size_t(j.width) * sizeof(QRgb));
-      continue;
-    }
-    const QRgb* line0 = j.pixels + row.offset0;
-    const QRgb* line1 = j.pixels + row.offset1;
-    for (int32_t c = 0; c < j.width; ++c) {
-      const Tap& col = j.cols[c];
-      if (Masked && !maskRow[col.maskIndex]) continue;
-      QRgb over;
-      if constexpr (Straight) {
-        over = line0[j.cols[0].offset0 + c];
-      } else if (col.offset0 < 0) {
-        over = kBlack;
-      } else if constexpr (Exact) {
-        over = line0[col.offset0];
+      if (!overBlack) std::fill(over, over + width, kBlack);
+      overBlack = true;
+    } else {
+      overBlack = false;
+      const QRgb* line = j.pixels + row.offset0;
+      if constexpr (Kind == Taps::Straight) {
+        drawn = line + j.cols[0].offset0;
+      } else if constexpr (Kind == Taps::Exact) {
+        for (int32_t c = 0; c < width; ++c)
+          over[c] = j.cols[c].offset0 < 0 ? kBlack : line[j.cols[c].offset0];
       } else {
-        over = Lerp(Lerp(line0[col.offset0], line0[col.offset1], col.weight),
-                    Lerp(line1[col.offset0], line1[col.offset1], col.weight), row.weight);
+        // Scale the two source lines across, unless the rows before left them in a buffer.
+        auto find = [&](int64_t offset) { return held[0] == offset ? 0 : held[1] == offset ? 1 : -1; };
+        int s0 = find(row.offset0);
+        const int s1 = row.weight == 0 ? -1 : find(row.offset1);
+        if (s0 < 0) {
+          s0 = s1 == 0 ? 1 : 0;
+          ScaleLine(line, j, lines[s0]);
+          held[s0] = row.offset0;
+        }
+        if (row.weight == 0) {
+          drawn = lines[s0];
+        } else {
+          if (s1 < 0) {
+            ScaleLine(j.pixels + row.offset1, j, lines[1 - s0]);
+            held[1 - s0] = row.offset1;
+          }
+          LerpLines(lines[s0], lines[1 - s0], row.weight, width, over);
+        }
       }
-      out[c] = Apply<Mode>(out[c], over, j);
     }
+    DrawRow<Mode, Masked>(out, drawn, shows, width, j);
   }
 }
 
 template <int Mode>
 RowFunction PickRowsOfMode(bool exact, bool masked, bool straight) {
-  if (straight) return masked ? DrawRows<Mode, true, true, true> : DrawRows<Mode, true, false, true>;
-  if (exact) return masked ? DrawRows<Mode, true, true, false> : DrawRows<Mode, true, false, false>;
-  return masked ? DrawRows<Mode, false, true, false> : DrawRows<Mode, false, false, false>;
+  if (straight) return masked ? DrawRows<Mode, Taps::Straight, true> : DrawRows<Mode, Taps::Straight, false>;
+  if (exact) return masked ? DrawRows<Mode, Taps::Exact, true> : DrawRows<Mode, Taps::Exact, false>;
+  return masked ? DrawRows<Mode, Taps::Bilinear, true> : DrawRows<Mode, Taps::Bilinear, false>;
 }
 
 RowFunction PickRows(int mode, bool exact, bool masked, bool straight) {
@@ -440,18 +608,59 @@ void DrawTrack(QImage& frame, const TrackBox& movieBox, const VideoShot& t, cons
 
   RowJob job;
   job.pixels = reinterpret_cast<const QRgb*>(src.image.constBits());
+  // The columns padded to whole fours (black, outside the picture), for the rows drawn four
+  // pixels at a time.
+  cols.resize(RoundUpToFour(x1 - x0));
+  std::vector<uint32_t> colWeights(cols.size());
+  for (size_t c = 0; c < cols.size(); ++c) colWeights[c] = cols[c].weight * 0x01010101u;
   job.cols = cols.data();
+  job.colWeights = colWeights.data();
+  job.width = x1 - x0;
+  // Columns that take neighbouring pixels of a line (all but quarter turns) load them as a pair:
+  // a column on the line's last pixel takes it as the right of the pair before.
+  std::vector<int32_t> pairs;
+  std::vector<uint64_t> pairWeights;
+  {
+    int32_t begin = job.width, end = 0, inside = 0;
+    bool paired = !quarter && cw >= 2;
+    for (int32_t c = 0; paired && c < job.width; ++c) {
+      const Tap& col = cols[size_t(c)];
+      if (col.offset0 < 0) continue;
+      begin = std::min(begin, c);
+      end = c + 1;
+      ++inside;
+      paired = col.offset1 == col.offset0 + 1 || (col.offset1 == col.offset0 && col.offset0 < cw);
+    }
+    if (paired && begin < end && inside == end - begin) {
+      pairs.assign(cols.size(), 0);
+      pairWeights.assign(cols.size(), 0);
+      for (int32_t c = begin; c < end; ++c) {
+        const Tap& col = cols[size_t(c)];
+        if (col.offset0 < 0) continue;
+        const bool last = col.offset0 == cw - 1;
+        pairs[size_t(c)] = static_cast<int32_t>(last ? col.offset0 - 1 : col.offset0);
+        pairWeights[size_t(c)] = (last ? 256u : col.weight) * 0x0001000100010001u;
+      }
+      job.pairs = pairs.data();
+      job.pairWeights = pairWeights.data();
+      job.insideBegin = begin;
+      job.insideEnd = end;
+    }
+  }
   job.rows = rows.data();
   job.mask = t.mask.empty() ? nullptr : t.mask.data();
+  std::vector<int32_t> maskCols;
+  for (int32_t c = 0; job.mask && c < job.width; ++c) maskCols.push_back(cols[size_t(c)].maskIndex);
+  job.maskCols = maskCols.data();
+  job.maskWidth = t.maskWidth;
   job.opR = t.operand.Red;
   job.opG = t.operand.Green;
   job.opB = t.operand.Blue;
   job.frameStride = frame.bytesPerLine() / 4;
   job.framePixels = reinterpret_cast<QRgb*>(frame.bits()) + int64_t(y0) * job.frameStride + x0;
-  job.width = x1 - x0;
   // A column map that walks the source one pixel at a time needs no lookups at all.
   bool straight = exact;
-  for (size_t c = 1; straight && c < cols.size(); ++c)
+  for (size_t c = 1; straight && c < size_t(job.width); ++c)
     straight = cols[c].offset0 >= 0 && cols[c].offset0 == cols[0].offset0 + int64_t(c);
   straight = straight && !cols.empty() && cols[0].offset0 >= 0;
   const int kind = t.mode == kGraphicsModeAddPin ? 2 : t.mode == kGraphicsModeBlend ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,6 +345,86 @@ TEST(MovieRenderer, FramesShowTheCompositionAtEachTime) {
     const PicturePtr poster = MoviePictureMBS(movie, c.seconds);
     ASSERT_NE(poster, nullptr);
     for (const auto& p : c.probes) EXPECT_EQ(poster->Pixel(p.x, p.y), frame->Pixel(p.x, p.y));
+  }
+}
+
+// Pictures of random colours, so that every pixel of a drawn track tells where it came from.
+PicturePtr Noise(int32_t w, int32_t h, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+  for (auto& b : rgb) b = static_cast<uint8_t>(random());
+  return Picture::FromPixels(w, h, 32, rgb.data(), 3, int64_t(w) * 3);
+}
+
+TEST(MovieRenderer, ScaledTracksAreMaskedAndBlendedPixelForPixel) {
+  // A picture track of random colours over another, in boxes that scale it up, down, not at all,
+  // by odd sizes, and with a picture of another shape fitted in on black.
+  struct Case {
+    const char* name;
+    int32_t x, y, width, height;
+    bool fitted;
+  };
+  const Case cases[] = {{"scaled up", 3, 5, 91, 67, false},
+                        {"scaled down", 10, 4, 37, 29, false},
+                        {"nearly its size", 1, 2, 63, 47, false},
+                        {"its own size", 20, 10, 64, 48, false},
+                        {"fitted in on black", 5, 7, 85, 61, true}};
+  const PicturePtr under = Noise(100, 80, 1);
+  const PicturePtr mask = NewPicture(64, 48, 1);
+  mask->Graphics().SetForeColor(RGB(0, 0, 0));
+  mask->Graphics().FillRect(5, 3, 30, 20);
+  mask->Graphics().FillRect(20, 15, 41, 30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto render = [&](int32_t mode, const Color& operand, bool masked, bool shown) {
+      auto movie = EditableMovie::New();
+      AddStills(movie, {under}, 2, 1);
+      QTTrackPtr t = AddStills(movie, {c.fitted ? Noise(50, 48, 2) : Noise(64, 48, 3)}, 2);
+      if (c.fitted) t->SetTrackDimensions(64, 48);
+      t->SetTrackMatrix(c.x, c.y, c.width, c.height);
+      if (masked) t->SetTrackClipMask(mask);
+      t->SetGraphicsMode(mode, operand);
+      t->SetEnabled(shown);
+      const PicturePtr frame = MovieRenderer(movie).FrameAt(1);
+      EXPECT_NE(frame, nullptr);
+      return frame;
+    };
+    const PicturePtr alone = render(kGraphicsModeCopy, kBlack, false, false);
+    const PicturePtr copied = render(kGraphicsModeCopy, kBlack, true, true);
+    const PicturePtr opaque = render(kGraphicsModeBlend, kWhite, true, true);
+    const PicturePtr clear = render(kGraphicsModeBlend, kBlack, true, true);
+    const Color operand = RGB(160, 77, 231);
+    const PicturePtr blended = render(kGraphicsModeBlend, operand, false, true);
+    const PicturePtr blendedMasked = render(kGraphicsModeBlend, operand, true, true);
+    ASSERT_TRUE(alone && copied && opaque && clear && blended && blendedMasked);
+    int32_t shown = 0, hidden = 0;
+    for (int32_t y = 0; y < alone->Height(); ++y)
+      for (int32_t x = 0; x < alone->Width(); ++x) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const Color u = alone->Pixel(x, y);
+        const bool inBox = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+        if (!inBox) {
+          for (const auto& f : {copied, opaque, clear, blended, blendedMasked}) ASSERT_EQ(f->Pixel(x, y), u);
+          continue;
+        }
+        // Blending by white is a copy, by black leaves what is under, exactly.
+        ASSERT_EQ(opaque->Pixel(x, y), copied->Pixel(x, y));
+        ASSERT_EQ(clear->Pixel(x, y), u);
+        // The mask shows the blend or hides it, nothing in between.
+        const Color o = copied->Pixel(x, y);
+        const bool masksShow = o != u;
+        ASSERT_EQ(blendedMasked->Pixel(x, y), masksShow ? blended->Pixel(x, y) : u);
+        // Each channel the track's and what is under it weighed by the operand, rounded.
+        auto mix = [](int over, int under, int w) { return (over * w + under * (255 - w) + 127) / 255; };
+        if (masksShow) {
+          ASSERT_EQ(blended->Pixel(x, y),
+                    RGB(mix(o.Red, u.Red, operand.Red), mix(o.Green, u.Green, operand.Green),
+                        mix(o.Blue, u.Blue, operand.Blue)));
+        }
+        ++(masksShow ? shown : hidden);
+      }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
   }
 }
 
