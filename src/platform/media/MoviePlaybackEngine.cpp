@@ -299,7 +299,7 @@ struct MoviePlaybackEngine::Impl {
       }
       // Drawing into the frame ends here, before another thread reads it (ScaleStep).
       if (picture) detail::NativeImage(*picture);
-      made.push_back({step, picture});
+      made.push_back({step, picture, nullptr, 0, 0});
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
     }
