@@ -106,7 +106,9 @@ struct Program {
 };
 
 void BM_Build500Clips(benchmark::State& state) {
-  static Program program;
+  // Made for this run and closed at its end, while the application still stands: a window closed
+  // during the program's exit would touch what Qt has already taken down.
+  Program program;
   const platform::FolderItemPtr destination =
       platform::FolderItem::FromPath((program.folder / "out.mov").string());
   double built = 0;
