@@ -1,5 +1,6 @@
 #include "services/wndProgress.h"
 
+#include "platform/ui/PacedRepaints.h"
 #include "platform/ui/TextAlignment.h"
 
 wndProgress::wndProgress()
@@ -82,12 +83,11 @@ void wndProgress::progclose() {
 }
 
 void wndProgress::RepaintSoon() {
-  // About thirty repaints a second are as many as the eye follows; painting every step of a quick
-  // loop costs more than the step itself.
-  constexpr auto kRepaintInterval = std::chrono::milliseconds(33);
+  // Painting every step of a quick loop costs more than the step itself; the eye follows no more
+  // than the pace of paced repaints.
   if (IsClosed()) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastRepaint_ >= kRepaintInterval) {
+  if (now - lastRepaint_ >= platform::PacedRepaints::kInterval) {
     UpdateNow();
     lastRepaint_ = now;
   } else {

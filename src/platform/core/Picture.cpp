@@ -298,11 +298,9 @@ PicturePtr Picture::FromPixels(int32_t width, int32_t height, int32_t depth, con
                                int64_t xStride, int64_t yStride) {
   if (!rgb || !ValidSize(width, height) || !ValidDepth(depth)) return nullptr;
   try {
-    // Made small and then given pixels that are never painted white: every one is written below.
-    auto picture = std::make_shared<Picture>(1, 1, depth);
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) return nullptr;
-    picture->impl_->image = std::move(image);
+    // Pixels never painted white: every one is written below.
+    PicturePtr picture = detail::PictureFromImage(QImage(width, height, QImage::Format_RGB32), depth);
+    if (!picture) return nullptr;
     picture->WritePixels(rgb, xStride, yStride);
     return picture;
   } catch (const std::bad_alloc&) {

@@ -18,8 +18,17 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// About thirty repaints a second are as many as the eye follows.
-constexpr auto kRepaintInterval = std::chrono::milliseconds(33);
+constexpr auto kRepaintInterval = PacedRepaints::kInterval;
+
+// Whether what was last done at `last` may be done again now; when not, `timer` is set to fire
+// (or kept, when it fires sooner) once it may.
+bool DueNow(Clock::time_point last, Clock::time_point now, QTimer& timer) {
+  const auto since = now - last;
+  if (since >= kRepaintInterval) return true;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kRepaintInterval - since);
+  if (!timer.isActive() || timer.remainingTime() > wait.count()) timer.start(static_cast<int>(wait.count()));
+  return false;
+}
 
 // Holds back a window's deferred repaint (Qt's update request, posted to the top-level widget once
 // for all of its changes until it is served) when the window was painted less than an interval ago,
@@ -57,16 +66,12 @@ class RepaintPacer : public QObject {
       windows_.push_back({widget, now, false});
       return false;
     }
-    const auto since = now - window->painted;
-    if (since >= kRepaintInterval) {
+    if (DueNow(window->painted, now, timer_)) {
       window->painted = now;
       window->held = false;
       return false;
     }
     window->held = true;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kRepaintInterval - since);
-    if (!timer_.isActive() || timer_.remainingTime() > wait.count())
-      timer_.start(static_cast<int>(wait.count()));
     return true;
   }
 
@@ -120,15 +125,11 @@ class RepaintPacer : public QObject {
   // held pass runs once the interval has passed, or when the scope closes.
   bool HoldMenuPass() {
     const Clock::time_point now = Clock::now();
-    const auto since = now - menuPassed_;
-    if (since >= kRepaintInterval) {
+    if (DueNow(menuPassed_, now, menuTimer_)) {
       menuPassed_ = now;
       return false;
     }
     menuHeld = true;
-    if (!menuTimer_.isActive())
-      menuTimer_.start(
-          static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kRepaintInterval - since).count()));
     return true;
   }
 };

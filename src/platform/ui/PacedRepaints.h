@@ -7,6 +7,7 @@
 // run when the scope closes. Nothing else is held back: input, timers and other events run at every
 // yield, an immediate repaint (Window::UpdateNow, Canvas::UpdateNow) paints at once as always, and
 // showing a menu, a shortcut or a window coming to the front runs its menu pass at once.
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -17,6 +18,9 @@ class PacedRepaints {
   ~PacedRepaints();
   PacedRepaints(const PacedRepaints&) = delete;
   PacedRepaints& operator=(const PacedRepaints&) = delete;
+
+  // About thirty repaints a second are as many as the eye follows.
+  static constexpr std::chrono::milliseconds kInterval{33};
 
   // How many paced scopes are open now, one inside another (0 when none).
   static int32_t Running();
