@@ -66,6 +66,7 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
   for (auto _ : state) {
     for (int pair = 0; pair < Pairs(); ++pair) {
       tessabench::StartPeak();
+      const double startMb = double(tessabench::StatusBytes("VmRSS")) / (1 << 20);
       const double cpu0 = tessabench::ProcessCpuSeconds();
       const double wall = tessabench::Seconds([&] {
         auto movie = platform::EditableMovie::New();
@@ -79,7 +80,8 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
       const double cpu = tessabench::ProcessCpuSeconds() - cpu0;
       us.wall.push_back(wall);
       us.cpu.push_back(cpu);
-      us.peakMb = std::max(us.peakMb, double(tessabench::StatusBytes("VmHWM")) / (1 << 20));
+      const double peakMb = double(tessabench::StatusBytes("VmHWM")) / (1 << 20);
+      us.peakMb = std::max(us.peakMb, peakMb);
       // The decoders the export leaves open (those of its last clips) are let go of, as closing the
       // movie does, so that the next run's peak, of these clips or the next benchmark's, is its own.
       for (const auto& path : clips.paths) {
@@ -100,8 +102,10 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
 
       wallRatio.push_back(theirWall > 0 ? wall / theirWall : 0);
       cpuRatio.push_back(theirCpu > 0 ? cpu / theirCpu : 0);
-      std::fprintf(stderr, "  pair %d: ours %.2f s wall %.2f s CPU, ffmpeg %.2f s wall %.2f s CPU\n",
-                   pair + 1, wall, cpu, theirWall, theirCpu);
+      std::fprintf(stderr,
+                   "  pair %d: ours %.2f s wall %.2f s CPU %.0f MB peak (%.0f MB before it), ffmpeg %.2f s "
+                   "wall %.2f s CPU %.0f MB peak\n",
+                   pair + 1, wall, cpu, peakMb, startMb, theirWall, theirCpu, double(usage.ru_maxrss) / 1024);
     }
   }
   state.counters["ours_wall_s"] = Median(us.wall);
