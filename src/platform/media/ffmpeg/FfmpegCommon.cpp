@@ -2,7 +2,6 @@
 
 #include "platform/core/Picture.h"
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,10 +20,6 @@ extern "C" {
 namespace platform::ffmpeg {
 
 namespace {
-
-// Blocks from this size up (a 720p frame is 3.7 MB) are mapped from the system and given back
-// when freed.
-constexpr int kLargeBlockBytes = 1 << 20;
 
 std::atomic<int64_t> inputOpens{0};
 
@@ -53,21 +48,13 @@ ReadBudget* BudgetOf(const AVFormatContext* ic) {
 
 }  // namespace
 
-void SetUpMediaLibraries() {
+void QuietLogging() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    av_log_set_level(AV_LOG_FATAL);
-    // By default the allocator raises the size it maps on its own to the largest block freed, so
-    // every thread's pool (decoders', the encoder's, workers') goes on holding up to twice a frame
-    // once an export or a playback ends: hundreds of MB that outlive the work. Frames that are
-    // made again and again come from buffer pools, so mapping them from the system costs nothing
-    // that shows.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-  });
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 FormatContext OpenInput(const std::string& path) {
-  SetUpMediaLibraries();
+  QuietLogging();
   if (path.empty()) return nullptr;
   // "file:" keeps a name such as "a:b.mov" or "concat:x" from selecting another protocol.
   const std::string url = "file:" + path;

@@ -37,10 +37,8 @@ using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 
-// Done once before any media is read or written: keeps FFmpeg's own console messages to real errors
-// (probing garbage is expected, not an error), and has picture-sized buffers given back to the
-// system when they are freed.
-void SetUpMediaLibraries();
+// Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error).
+void QuietLogging();
 
 // Opening a file and reading its stream information are bounded in time and in the bytes read:
 // past either budget FFmpeg's reads are interrupted, and the open or FindStreamInfo fails. A real
