@@ -26,7 +26,7 @@ struct ExportClips {
     for (int i = 0; i < kCount; ++i) {
       const std::string path = (folder / ("clip" + std::to_string(i) + ".mp4")).string();
       std::vector<std::string> command = {
-          "ffmpeg",
+          FfmpegCommand(),
           "-v",
           "error",
           "-nostdin",

@@ -880,6 +880,11 @@ struct MovieRenderer::Impl {
   double lastSeconds = -1;
   double lastStep = 0;  // between the last two calls going forward
 
+  // Whether a frame asked for at `seconds` continues a run of calls going forward (videoMutex).
+  bool GoesForward(double seconds) const {
+    return lastSeconds >= 0 && seconds > lastSeconds && seconds - lastSeconds <= 0.5;
+  }
+
   // A frame dropped from the cache whose pixels nobody else holds: the next frame is drawn into
   // it, which spares a large allocation (and the zeroing of its pages) per played frame.
   QImage spare;
@@ -981,8 +986,7 @@ CodedFramePtr MovieRenderer::CodedFrameAt(double seconds,
                      (stream->displayWidth <= 0 || (stream->displayWidth == w && stream->displayHeight == h));
   if (!plain) return nullptr;
   std::lock_guard<std::mutex> lock(impl_->videoMutex);
-  const bool forward =
-      impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+  const bool forward = impl_->GoesForward(seconds);
   CodedFramePtr coded = DecodeCodedFrameAt(*m.Info(), m.StreamIndex(), shown.mediaTime,
                                            forward ? FrameRun::Forward : FrameRun::Single);
   // A picture of another size than the stream says (a stream that changes size) is scaled: drawn.
@@ -1018,8 +1022,7 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
 
   // Only a run of calls going forward reads ahead (and decodes on several threads): a single
   // poster frame decodes nothing more.
-  const bool forward =
-      impl_->lastSeconds >= 0 && seconds > impl_->lastSeconds && seconds - impl_->lastSeconds <= 0.5;
+  const bool forward = impl_->GoesForward(seconds);
   const FrameRun run = forward ? FrameRun::Forward : FrameRun::Single;
   // Sources: kept ones, ones read ahead, and the rest decoded side by side.
   std::vector<Source> sources(shown.size());

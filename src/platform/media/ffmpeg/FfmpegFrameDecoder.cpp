@@ -759,32 +759,36 @@ int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex) {
   return table ? static_cast<int64_t>(table->starts.size()) : 0;
 }
 
-PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
+namespace {
+
+// What `read` gives from the stream's reader, under its lock, for the frame shown at `seconds`;
+// an empty Result where the stream cannot be read.
+template <typename Result, typename Read>
+Result ReadFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run, Read read) {
   if (std::isnan(seconds)) seconds = 0;
-  if (!IsVideoStream(info, streamIndex)) return nullptr;
+  if (!IsVideoStream(info, streamIndex)) return Result();
   auto reader = ReaderFor(info, streamIndex);
-  if (!reader) return nullptr;
-  QImage image;
-  {
-    std::lock_guard<std::mutex> lock(reader->mutex);
-    image = reader->FrameAt(reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
-  }
+  if (!reader) return Result();
+  std::lock_guard<std::mutex> lock(reader->mutex);
+  return read(*reader, reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
+}
+
+}  // namespace
+
+PicturePtr DecodeFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
+  const QImage image = ReadFrameAt<QImage>(
+      info, streamIndex, seconds, run,
+      [](VideoReader& r, int64_t target, bool forward) { return r.FrameAt(target, forward); });
   if (image.isNull()) return nullptr;
   return detail::PictureFromImage(image);
 }
 
 CodedFramePtr DecodeCodedFrameAt(const MediaInfo& info, int32_t streamIndex, double seconds, FrameRun run) {
-  if (std::isnan(seconds)) seconds = 0;
-  if (!IsVideoStream(info, streamIndex)) return nullptr;
-  auto reader = ReaderFor(info, streamIndex);
-  if (!reader) return nullptr;
-  auto coded = std::make_shared<CodedFrame>();
-  {
-    std::lock_guard<std::mutex> lock(reader->mutex);
-    coded->frame = reader->CodedAt(reader->TargetAt(seconds, info.duration), run == FrameRun::Forward);
-  }
-  if (!coded->frame) return nullptr;
-  return coded;
+  ffmpeg::Frame frame = ReadFrameAt<ffmpeg::Frame>(
+      info, streamIndex, seconds, run,
+      [](VideoReader& r, int64_t target, bool forward) { return r.CodedAt(target, forward); });
+  if (!frame) return nullptr;
+  return std::make_shared<CodedFrame>(CodedFrame{std::move(frame)});
 }
 
 int32_t CodedFrameWidth(const CodedFrame& frame) {
