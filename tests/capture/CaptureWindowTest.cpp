@@ -365,10 +365,13 @@ TEST_F(CaptureWindowTest, AStillTakenWhileAMovieWaitsForItsHandOffLosesNeither) 
 }
 
 TEST_F(CaptureWindowTest, AShotWithoutAPictureBeepsAndCountsNothing) {
-  auto c = Open({kCamera});
+  // A camera that delivers no frame at all: one that merely has not delivered yet may already have
+  // by the time the window is open, on a loaded machine.
+  TestCaptureDevice silent = kCamera;
+  silent.StopAfter = 0;
+  auto c = Open({silent});
   ASSERT_NE(c, nullptr);
   c->efFilename.SetText("None");
-  // No time has passed: the camera has delivered no frame yet.
   const int32_t beeps = platform::BeepCount();
   c->btnPicture.Push();
   EXPECT_EQ(platform::BeepCount(), beeps + 1);
