@@ -53,6 +53,9 @@ struct MediaStreamInfo {
   std::string language;    // ISO 639 code as stored in the file, or ""
   std::string name;        // the stream's title or handler name, or ""
   int32_t rotation = 0;    // display rotation in degrees clockwise (0, 90, 180, 270)
+  // Video: the pictures are coded by BT.709, as their tags say. Every other picture is read by
+  // BT.601, the convention for untagged video.
+  bool bt709 = false;
 };
 
 // A chapter mark stored in the file's container.

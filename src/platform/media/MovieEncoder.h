@@ -33,6 +33,10 @@ struct MovieEncoderSettings {
   int32_t sampleRate = 48000;
   int32_t channels = 2;
   bool fastStart = false;  // the index at the front of MOV and MP4 files
+  // Pictures coded and tagged by BT.601 in place of BT.709 (YUV codecs in video range; JPEG-range
+  // ones are BT.601 anyway). The colours shown are the same either way; an export whose movie
+  // pictures are all BT.601 writes them so, to hand them over without recoding.
+  bool bt601 = false;
 };
 
 struct EncoderChapter {

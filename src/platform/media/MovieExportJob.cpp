@@ -189,6 +189,9 @@ bool MovieExportJob::Run(const JobProgress& progress) {
       settings_.height = renderer.Height();
     }
     if (!(settings_.frameRate > 0)) settings_.frameRate = renderer.FrameRate();
+    // The file takes the pictures' own colour coefficients when they all share BT.601 (untagged
+    // clips, mostly), so that they are not recoded: the colours shown are the same either way.
+    settings_.bt601 = settings_.bt601 || renderer.PicturesAllBt601();
     // An export asks for each time once, going forward: the only frame it may ask for again is the
     // last one (a still that lasts many frames), so that is all the renderer keeps.
     renderer.SetFrameCacheBytes(int64_t(renderer.Width()) * renderer.Height() * 4);

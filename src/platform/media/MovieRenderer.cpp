@@ -80,6 +80,8 @@ struct Snapshot {
   std::shared_ptr<const std::atomic<int32_t>> movieVolume;
   double frameRate = 30;
   bool hasSound = false;
+  // Movie files' pictures shown: some coded by BT.601 (untagged, mostly), some by BT.709.
+  bool bt601Pictures = false, bt709Pictures = false;
   int32_t sampleRate = 0;
   int32_t channels = 0;
 };
@@ -110,6 +112,10 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
         if (s.media && s.media->GetKind() == Media::Kind::FileStream && s.media->Stream())
           highest = std::max(highest, s.media->Stream()->frameRate);
       if (t->Hidden()) continue;
+      for (const auto& s : t->Segments())
+        if (s.media && s.media->GetKind() == Media::Kind::FileStream && s.media->Stream() &&
+            s.media->Stream()->kind == MediaStreamInfo::Kind::Video)
+          (s.media->Stream()->bt709 ? snap->bt709Pictures : snap->bt601Pictures) = true;
       VideoShot v{i,
                   t->Layer(),
                   t->Box(),
@@ -1103,6 +1109,11 @@ PicturePtr MovieRenderer::FrameAt(double seconds) {
 
 bool MovieRenderer::HasSound() const {
   return impl_->Current()->hasSound;
+}
+
+bool MovieRenderer::PicturesAllBt601() const {
+  const auto snap = impl_->Current();
+  return snap->bt601Pictures && !snap->bt709Pictures;
 }
 
 int32_t MovieRenderer::NaturalSampleRate() const {

@@ -94,6 +94,9 @@ class MovieRenderer {
   // layout as it is, instead of converting it to RGB and back. A frame given counts for going
   // forward as FrameAt's calls do.
   CodedFramePtr CodedFrameAt(double seconds, const std::function<bool(const CodedFrame&)>& takes);
+  // Whether the movie files' pictures the movie shows are all coded by BT.601 (there is one at least),
+  // none by BT.709: a file written by BT.601 then takes every one of them as it is.
+  bool PicturesAllBt601() const;
 
   // Sound: whether any enabled sound track plays sound media (a file's sound stream, or silence)
   // anywhere.

@@ -375,7 +375,8 @@ std::string ColourBars(bool bt709, int width) {
 
 // A frame that is one whole decoded picture goes to the encoder without the round trip through
 // RGB; any other is drawn. Both ways the file shows the source's colours: the bars' colours tell a
-// picture recoded with the wrong coefficients (or not recoded) from the source.
+// picture recoded with the wrong coefficients (or not recoded) from the source. The file is coded
+// by BT.601 when every clip is, so that none is recoded, and by BT.709 otherwise.
 TEST(MovieExport, PicturesHandedOverAsDecodedKeepTheirColours) {
   struct Case {
     const char* name;
@@ -384,14 +385,18 @@ TEST(MovieExport, PicturesHandedOverAsDecodedKeepTheirColours) {
     bool overlay;     // a small copy of the clip in front, in the top left corner
     int32_t width;    // export size, 0 for the movie's
     bool handedOver;  // no picture is converted to RGB
+    bool then709;     // a second of the BT.709 bars follows, recoded to the file's coefficients
+    const char* fileMatrix;
   };
   const Case cases[] = {
-      {"untagged", false, 320, false, 0, true},
-      {"untagged, 324 wide", false, 324, false, 0, true},
-      {"bt709", true, 320, false, 0, true},
-      {"untagged with an overlay", false, 320, true, 0, false},
-      {"bt709 with an overlay", true, 320, true, 0, false},
-      {"bt709 at half size", true, 320, false, 160, false},
+      {"untagged", false, 320, false, 0, true, false, "smpte170m"},
+      {"untagged, 324 wide", false, 324, false, 0, true, false, "smpte170m"},
+      {"bt709", true, 320, false, 0, true, false, "bt709"},
+      {"untagged, then bt709", false, 320, false, 0, true, true, "bt709"},
+      {"untagged, then bt709, 324 wide", false, 324, false, 0, true, true, "bt709"},
+      {"untagged with an overlay", false, 320, true, 0, false, false, "smpte170m"},
+      {"bt709 with an overlay", true, 320, true, 0, false, false, "bt709"},
+      {"bt709 at half size", true, 320, false, 160, false, false, "bt709"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -403,6 +408,12 @@ TEST(MovieExport, PicturesHandedOverAsDecodedKeepTheirColours) {
       ASSERT_TRUE(front->AppendTrackSegment(movie->Track(1), 0, 1));
       front->SetTrackMatrix(0, 0, 80, 60);
       front->SetLayer(-1);
+    }
+    const std::string second = c.then709 ? ColourBars(true, c.sourceWidth) : "";
+    if (c.then709) {
+      EditableMoviePtr other = OpenEditableMovie(FolderItem::FromPath(second));
+      ASSERT_TRUE(other);
+      ASSERT_TRUE(movie->Track(1)->AppendTrackSegment(other->Track(1), 0, 1));
     }
     MovieEncoderSettings settings = MovieExportJob::SelfContainedSettings();
     settings.width = c.width;
@@ -416,10 +427,14 @@ TEST(MovieExport, PicturesHandedOverAsDecodedKeepTheirColours) {
       EXPECT_EQ(conversions, 0);
     else
       EXPECT_GE(conversions, 20);
+    EXPECT_EQ(Ffprobe({"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=color_space", "-of",
+                       "csv=p=0", path}),
+              std::string(c.fileMatrix) + "\n");
 
     const double scale = c.width ? double(c.width) / c.sourceWidth : 1.0;
-    for (const double t : {0.0, 0.5, 0.96}) {
-      PicturePtr want = FrameOf(source, t), got = FrameOf(path, t);
+    for (const double t : {0.0, 0.5, 0.96, 1.0, 1.5, 1.96}) {
+      if (t >= 1 && !c.then709) break;
+      PicturePtr want = FrameOf(t < 1 ? source : second, t < 1 ? t : t - 1), got = FrameOf(path, t);
       ASSERT_TRUE(want && got) << t;
       // The middle of each of the seven bars, below the overlay, and the right edge.
       for (int bar = 0; bar <= 7; ++bar) {

@@ -304,6 +304,7 @@ struct MovieEncoder::Impl {
   int32_t soundFrameSize = 0;
   bool headerWritten = false;
   bool jpegColours = false;
+  bool bt709 = false;  // the file's pictures are coded by BT.709, else by BT.601
   // Decoded 8-bit 4:2:0 video-range pictures of the settings' size go in as they are (TakesAsItIs).
   bool takesDecoded = false;
   bool finished = false;
@@ -351,9 +352,11 @@ struct MovieEncoder::Impl {
     c->sample_aspect_ratio = AVRational{1, 1};
     c->thread_count = 0;
     if (c->pix_fmt == AV_PIX_FMT_YUVJ420P) c->color_range = AVCOL_RANGE_JPEG;
-    // JPEG pictures are read as BT.601 by convention; everything else is tagged BT.709.
+    // JPEG pictures are read as BT.601 by convention; everything else is tagged BT.709, or by the
+    // settings BT.601 (the matrix alone: the colours are still BT.709's, as the RGB pictures are).
     jpegColours = c->pix_fmt == AV_PIX_FMT_YUVJ420P;
-    c->colorspace = jpegColours ? AVCOL_SPC_BT470BG : AVCOL_SPC_BT709;
+    bt709 = !jpegColours && !s.bt601;
+    c->colorspace = jpegColours ? AVCOL_SPC_BT470BG : bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     c->color_primaries = jpegColours ? AVCOL_PRI_BT470BG : AVCOL_PRI_BT709;
     c->color_trc = jpegColours ? AVCOL_TRC_GAMMA22 : AVCOL_TRC_BT709;
     if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -384,8 +387,8 @@ struct MovieEncoder::Impl {
         !jpegColours && c->pix_fmt == AV_PIX_FMT_YUV420P && c->width == s.width && c->height == s.height;
     const bool full = c->color_range == AVCOL_RANGE_JPEG;
     sws_setColorspaceDetails(toYuv.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             sws_getCoefficients(jpegColours ? SWS_CS_DEFAULT : SWS_CS_ITU709), full ? 1 : 0,
-                             0, 1 << 16, 1 << 16);
+                             sws_getCoefficients(bt709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT), full ? 1 : 0, 0,
+                             1 << 16, 1 << 16);
     return true;
   }
 
@@ -630,12 +633,12 @@ bool MovieEncoder::AddFrame(const CodedFrame& coded) {
   if (!d.headerWritten || d.finished || d.error) return false;
   if (!TakesAsItIs(coded)) return d.FailCode(-50, "a picture the encoder does not take as it is");
   const AVFrame* f = coded.frame.get();
-  // The decoder reads BT.709 pictures by BT.709 and every other by BT.601; the file is BT.709.
-  if (f->colorspace != AVCOL_SPC_BT709) {
-    static const Recoder from601(kBt601, kBt709);
+  // The decoder reads BT.709 pictures by BT.709 and every other by BT.601.
+  if ((f->colorspace == AVCOL_SPC_BT709) != d.bt709) {
+    static const Recoder from601(kBt601, kBt709), from709(kBt709, kBt601);
     int r = av_frame_make_writable(d.yuv.get());
     if (r < 0) return d.Fail(r, "frame buffer");
-    from601.Run(f, d.yuv.get());
+    (d.bt709 ? from601 : from709).Run(f, d.yuv.get());
     d.yuv->pts = d.nextFrame++;
     return d.Send(d.video.get(), d.videoStream, d.yuv.get());
   }

@@ -291,6 +291,7 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
         else if (info->formatName == "mpegvideo" && par->codec_id == AV_CODEC_ID_MPEG1VIDEO)
           s.mediaType = "m1v ";
         s.rotation = RotationDegrees(st);
+        s.bt709 = par->color_space == AVCOL_SPC_BT709;
         SetDisplaySize(s, av_guess_sample_aspect_ratio(ic, const_cast<AVStream*>(st), nullptr));
         if (info->isStillPicture) {
           s.start = 0;
