@@ -47,7 +47,7 @@ using Resampler = std::unique_ptr<SwrContext, SwrFreer>;
 void RegisterDevices() {
   static std::once_flag once;
   std::call_once(once, [] {
-    ffmpeg::QuietLogging();
+    ffmpeg::SetUpMediaLibraries();
     avdevice_register_all();
   });
 }

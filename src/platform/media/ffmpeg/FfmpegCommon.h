@@ -37,8 +37,9 @@ using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 
-// Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error).
-void QuietLogging();
+// Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error),
+// and sets how the allocator keeps the picture-sized blocks decoding and encoding go through.
+void SetUpMediaLibraries();
 
 // Opening a file and reading its stream information are bounded in time and in the bytes read:
 // past either budget FFmpeg's reads are interrupted, and the open or FindStreamInfo fails. A real

@@ -497,7 +497,7 @@ MovieEncoder::~MovieEncoder() = default;
 
 bool MovieEncoder::Open(const std::string& path, const MovieEncoderSettings& s,
                         const std::vector<EncoderChapter>& chapters) {
-  ffmpeg::QuietLogging();
+  ffmpeg::SetUpMediaLibraries();
   Impl& d = *impl_;
   if (d.oc) return d.FailCode(-50, "already open");
   if (s.videoCodec.empty() && s.audioCodec.empty()) return d.FailCode(-50, "nothing to encode");

@@ -224,7 +224,7 @@ double UnixMicrosToLocal1904Seconds(int64_t unixMicros) {
 }
 
 std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
-  QuietLogging();
+  SetUpMediaLibraries();
   FormatContext input = OpenInput(path);
   if (!input) return nullptr;
   AVFormatContext* ic = input.get();
