@@ -108,14 +108,14 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
     const QTTrackPtr t = movie.Track(i);
     if (!t->Enabled()) continue;
     if (t->Kind() == TrackKind::Video) {
-      for (const auto& s : t->Segments())
-        if (s.media && s.media->GetKind() == Media::Kind::FileStream && s.media->Stream())
-          highest = std::max(highest, s.media->Stream()->frameRate);
+      for (const auto& s : t->Segments()) {
+        const MediaStreamInfo* stream = s.media ? s.media->Stream() : nullptr;
+        if (!stream || s.media->GetKind() != Media::Kind::FileStream) continue;
+        highest = std::max(highest, stream->frameRate);
+        if (!t->Hidden() && stream->kind == MediaStreamInfo::Kind::Video)
+          (stream->bt709 ? snap->bt709Pictures : snap->bt601Pictures) = true;
+      }
       if (t->Hidden()) continue;
-      for (const auto& s : t->Segments())
-        if (s.media && s.media->GetKind() == Media::Kind::FileStream && s.media->Stream() &&
-            s.media->Stream()->kind == MediaStreamInfo::Kind::Video)
-          (s.media->Stream()->bt709 ? snap->bt709Pictures : snap->bt601Pictures) = true;
       VideoShot v{i,
                   t->Layer(),
                   t->Box(),

@@ -41,6 +41,12 @@ using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 // and sets how the allocator keeps the picture-sized blocks decoding and encoding go through.
 void SetUpMediaLibraries();
 
+// Whether pictures of this colour space are read by BT.709: only those tagged so. Every other one,
+// untagged above all, is read by BT.601.
+inline bool ReadAsBt709(AVColorSpace space) {
+  return space == AVCOL_SPC_BT709;
+}
+
 // Opening a file and reading its stream information are bounded in time and in the bytes read:
 // past either budget FFmpeg's reads are interrupted, and the open or FindStreamInfo fails. A real
 // header followed by gigabytes of zeros (a pre-allocated recording, or one cut short by a crash)

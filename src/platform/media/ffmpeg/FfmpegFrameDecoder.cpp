@@ -602,7 +602,7 @@ class VideoReader {
     const int count = (f->height + per - 1) / per;
     if (scalers_.size() < size_t(count)) scalers_.resize(size_t(count));
     const int* coefficients =
-        sws_getCoefficients(f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+        sws_getCoefficients(ffmpeg::ReadAsBt709(f->colorspace) ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
     for (int b = 0; b < count; ++b) {
       const int rows = std::min(per, f->height - b * per);
       SwsContext* context =

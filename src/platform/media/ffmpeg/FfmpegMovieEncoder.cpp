@@ -634,7 +634,7 @@ bool MovieEncoder::AddFrame(const CodedFrame& coded) {
   if (!TakesAsItIs(coded)) return d.FailCode(-50, "a picture the encoder does not take as it is");
   const AVFrame* f = coded.frame.get();
   // The decoder reads BT.709 pictures by BT.709 and every other by BT.601.
-  if ((f->colorspace == AVCOL_SPC_BT709) != d.bt709) {
+  if (ffmpeg::ReadAsBt709(f->colorspace) != d.bt709) {
     static const Recoder from601(kBt601, kBt709), from709(kBt709, kBt601);
     int r = av_frame_make_writable(d.yuv.get());
     if (r < 0) return d.Fail(r, "frame buffer");

@@ -224,7 +224,6 @@ double UnixMicrosToLocal1904Seconds(int64_t unixMicros) {
 }
 
 std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
-  SetUpMediaLibraries();
   FormatContext input = OpenInput(path);
   if (!input) return nullptr;
   AVFormatContext* ic = input.get();
@@ -291,7 +290,7 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
         else if (info->formatName == "mpegvideo" && par->codec_id == AV_CODEC_ID_MPEG1VIDEO)
           s.mediaType = "m1v ";
         s.rotation = RotationDegrees(st);
-        s.bt709 = par->color_space == AVCOL_SPC_BT709;
+        s.bt709 = ReadAsBt709(par->color_space);
         SetDisplaySize(s, av_guess_sample_aspect_ratio(ic, const_cast<AVStream*>(st), nullptr));
         if (info->isStillPicture) {
           s.start = 0;
