@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seeds the movie poster corpus with small files of each kind a clip may be, made by ffmpeg: a
 # QuickTime movie (MJPEG with sound), MP4 (H.264 with B-frames and AAC), an MPEG program stream,
-# Matroska, WAV, AIFF, M4A with a cover picture, PNG and JPEG. Usage: seed-movie_poster.sh FOLDER
+# Matroska, WAV, AIFF, M4A with a cover picture, PNG and JPEG; and a Matroska whose colour matrix
+# is a number no colour space has (79), as a damaged file may hold. Usage: seed-movie_poster.sh FOLDER
 set -euo pipefail
 out="${1:?usage: seed-movie_poster.sh FOLDER}"
 mkdir -p "$out"
@@ -23,3 +24,8 @@ make "${sound[@]}" -i "$out/cover.png" -map 0 -map 1 -c:a aac -b:a 16k -c:v copy
   -y "$out/seed-cover.m4a"
 mv "$out/cover.png" "$out/seed-picture.png"
 make -f lavfi -i "testsrc=size=32x24" -frames:v 1 -y "$out/seed-picture.jpg"
+
+# The colour matrix is MatrixCoefficients (55 B1, one byte long) in the track's Colour element.
+make "${video[@]}" -c:v mpeg4 -colorspace bt709 -y "$out/seed-colour-matrix-79.mkv"
+matrix="$(LC_ALL=C grep -obUaP '\x55\xB1\x81\x01' "$out/seed-colour-matrix-79.mkv" | head -n 1 | cut -d: -f1)"
+printf '\x4f' | dd of="$out/seed-colour-matrix-79.mkv" bs=1 seek=$((matrix + 3)) conv=notrunc status=none

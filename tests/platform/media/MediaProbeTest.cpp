@@ -7,7 +7,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Date.h"
 #include "platform/media/MediaProbe.h"
@@ -200,6 +202,39 @@ TEST(MediaProbe, FileNamesAreNotInterpreted) {
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isStillPicture);
     EXPECT_EQ(info->streams.at(0).width, 64);
+  }
+}
+
+// A damaged Matroska file may write any number into its colour matrix; FFmpeg hands it on as it
+// is. Such a value is no colour space FFmpeg knows: the picture is read as an untagged one (BT.601).
+TEST(MediaProbe, AColourMatrixOutsideTheKnownOnesCountsAsUntagged) {
+  const std::string folder = tessatest::MakeTempFolder("probe");
+  const std::string tagged = folder + "/tagged.mkv";
+  std::string out, err;
+  ASSERT_EQ(
+      tessatest::RunProgram(tessatest::FfmpegPath(),
+                            {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=0.5",
+                             "-c:v", "mpeg4", "-colorspace", "bt709", "-y", tagged},
+                            &out, &err),
+      0)
+      << err;
+  std::ifstream in(tagged, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // MatrixCoefficients (ID 55 B1) of one byte, in the track's Colour element: 1 (BT.709) becomes 79.
+  const size_t matrix = bytes.find(std::string("\x55\xB1\x81\x01", 4));
+  ASSERT_NE(matrix, std::string::npos);
+  bytes[matrix + 3] = 79;
+  const std::string damaged = folder + "/damaged.mkv";
+  WriteBytes(damaged, bytes);
+
+  for (const auto& [path, bt709] : {std::pair{tagged, true}, std::pair{damaged, false}}) {
+    SCOPED_TRACE(path);
+    const auto info = platform::ProbeMedia(path);
+    ASSERT_NE(info, nullptr);
+    const MediaStreamInfo* video = info->FirstStream(Kind::Video);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->bt709, bt709);
+    EXPECT_EQ(video->width, 64);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
+#include "platform/media/ffmpeg/FfmpegFields.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -586,7 +587,7 @@ class VideoReader {
   QImage Convert(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return QImage();
     ++picturesConverted;
-    bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
+    bool fullRange = ffmpeg::ColorRangeOf(f) == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
     // A large picture is converted in bands of rows side by side, each by a scaler of its own that
     // sees its band as a whole picture (the same size in and out, so no row looks past its band's
@@ -602,7 +603,7 @@ class VideoReader {
     const int count = (f->height + per - 1) / per;
     if (scalers_.size() < size_t(count)) scalers_.resize(size_t(count));
     const int* coefficients =
-        sws_getCoefficients(ffmpeg::ReadAsBt709(f->colorspace) ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+        sws_getCoefficients(ffmpeg::ReadAsBt709(ffmpeg::ColorSpaceOf(f)) ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
     for (int b = 0; b < count; ++b) {
       const int rows = std::min(per, f->height - b * per);
       SwsContext* context =

@@ -11,6 +11,7 @@
 #include "platform/media/MovieEncoder.h"
 #include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
+#include "platform/media/ffmpeg/FfmpegFields.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -624,8 +625,8 @@ bool MovieEncoder::TakesAsItIs(const CodedFrame& coded) const {
   const Impl& d = *impl_;
   const AVFrame* f = coded.frame.get();
   // Full-range pictures differ from the file's in more than their layout: they go through RGB.
-  return f && d.takesDecoded && f->format == AV_PIX_FMT_YUV420P && f->color_range != AVCOL_RANGE_JPEG &&
-         f->width == d.width && f->height == d.height;
+  return f && d.takesDecoded && f->format == AV_PIX_FMT_YUV420P &&
+         ffmpeg::ColorRangeOf(f) != AVCOL_RANGE_JPEG && f->width == d.width && f->height == d.height;
 }
 
 bool MovieEncoder::AddFrame(const CodedFrame& coded) {
@@ -634,7 +635,7 @@ bool MovieEncoder::AddFrame(const CodedFrame& coded) {
   if (!TakesAsItIs(coded)) return d.FailCode(-50, "a picture the encoder does not take as it is");
   const AVFrame* f = coded.frame.get();
   // The decoder reads BT.709 pictures by BT.709 and every other by BT.601.
-  if (ffmpeg::ReadAsBt709(f->colorspace) != d.bt709) {
+  if (ffmpeg::ReadAsBt709(ffmpeg::ColorSpaceOf(f)) != d.bt709) {
     static const Recoder from601(kBt601, kBt709), from709(kBt709, kBt601);
     int r = av_frame_make_writable(d.yuv.get());
     if (r < 0) return d.Fail(r, "frame buffer");

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/media/ffmpeg/FfmpegCommon.h"
+#include "platform/media/ffmpeg/FfmpegFields.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -290,7 +291,7 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
         else if (info->formatName == "mpegvideo" && par->codec_id == AV_CODEC_ID_MPEG1VIDEO)
           s.mediaType = "m1v ";
         s.rotation = RotationDegrees(st);
-        s.bt709 = ReadAsBt709(par->color_space);
+        s.bt709 = ReadAsBt709(ColorSpaceOf(par));
         SetDisplaySize(s, av_guess_sample_aspect_ratio(ic, const_cast<AVStream*>(st), nullptr));
         if (info->isStillPicture) {
           s.start = 0;
