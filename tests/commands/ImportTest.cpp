@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,42 @@ std::string TurnedJpeg() {
     tessatest::WriteFileBytes(path, bytes);
   }
   return path;
+}
+
+// A 10 s Matroska movie as ffmpeg writes it to a pipe, as live recorders do: no duration in its
+// header and no index, since a pipe cannot be rewound to write them.
+std::string PipedMatroska(bool sound) {
+  const std::string path =
+      tessatest::MediaFixtureFolder() + (sound ? "/intake_piped.mkv" : "/intake_piped_silent.mkv");
+  if (fs::exists(path)) return path;
+  std::vector<std::string> args = {"-v",    "error", "-f",
+                                   "lavfi", "-i",    "testsrc=size=160x120:rate=25:duration=10"};
+  if (sound) args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=10", "-c:a", "aac"});
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-f", "matroska", "pipe:1"});
+  std::string out, err;
+  if (tessatest::RunProgram(tessatest::FfmpegPath(), args, &out, &err) != 0)
+    throw std::runtime_error("ffmpeg failed for a piped Matroska: " + err);
+  tessatest::WriteFileBytes(path, out);
+  return path;
+}
+
+// Where a file's last packet ends, by ffprobe reading every packet: its length when its header
+// gives none.
+double LastPacketEnd(const std::string& path) {
+  std::string out, err;
+  if (tessatest::RunProgram(
+          tessatest::FfprobePath(),
+          {"-v", "error", "-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0", path}, &out,
+          &err) != 0)
+    throw std::runtime_error("ffprobe failed: " + err);
+  double end = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    end = std::max(end, std::stod(line.substr(0, comma)) + std::stod(line.substr(comma + 1)));
+  }
+  return end;
 }
 
 platform::FolderItemPtr Item(const std::string& path) {
@@ -268,6 +306,27 @@ TEST_F(Import, EachKindOfFileBecomesItsClip) {
   }
   EXPECT_EQ(w->ImportSpot(nullptr, -1, nullptr, {}), "");
   EXPECT_EQ(w->ImportSpot(Item(folder), -1, nullptr, {}), "") << "a folder gives no clip";
+}
+
+TEST_F(Import, AMatroskaWrittenToAPipeIsAMovieOfItsLength) {
+  for (const bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "H.264 and AAC" : "H.264 alone");
+    const std::string path = PipedMatroska(sound);
+    tessatest::FfprobeReport probe;
+    ASSERT_TRUE(tessatest::RunFfprobe(path, probe));
+    ASSERT_LT(probe.duration, 0) << "the file gives no duration of its own";
+    const double length = LastPacketEnd(path);
+    ASSERT_GT(length, 9.9);
+    const std::string id = w->ImportSpot(Item(path), -1, nullptr, {});
+    SpotClassPtr clip = Clip(id);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->mediatype, SpotClass::kMovie);
+    EXPECT_EQ(clip->width, 160);
+    EXPECT_EQ(clip->height, 120);
+    EXPECT_NEAR(clip->length, length, 0.05);
+    EXPECT_NEAR(clip->totallength, length, 0.05);
+    EXPECT_NE(clip->posterpic, nullptr);
+  }
 }
 
 TEST_F(Import, PosterTimeComesFromThePreference) {

@@ -196,6 +196,50 @@ bool HeaderSaysEverything(const AVFormatContext* ic) {
   return true;
 }
 
+// A Matroska file written to a pipe (a live recorder, a recording cut short) has no duration and
+// no index: its header was written before its packets and could not be rewritten. Its length is
+// where its last packets end, found by reading the file's tail through an input of its own (the
+// probe's stays at the start for the decoder): the last 1 MB, then a longer tail while no packet
+// turned up (the last cluster may begin before the tail), never more than kEndScanBytes at a time.
+// Seconds from the file's start, or 0 when no packet was found.
+constexpr int64_t kEndScanBytes = int64_t(16) << 20;
+
+bool HasNoLengthOfItsOwn(const AVFormatContext* ic) {
+  const std::string_view name = ic->iformat ? ic->iformat->name : "";
+  return (ic->duration == AV_NOPTS_VALUE || ic->duration <= 0) && name == "matroska,webm";
+}
+
+double DurationFromLastPackets(const std::string& path, int64_t fileStart) {
+  FormatContext input = OpenInput(path);
+  if (!input || !input->pb) return 0;
+  AVFormatContext* ic = input.get();
+  const int64_t size = avio_size(ic->pb);
+  if (size <= 0) return 0;
+  Packet packet(av_packet_alloc());
+  if (!packet) return 0;
+  const double start = static_cast<double>(fileStart) / AV_TIME_BASE;
+  double end = 0;
+  for (int64_t tail = int64_t(1) << 20;; tail *= 4) {
+    tail = std::min({tail, kEndScanBytes, size});
+    if (av_seek_frame(ic, -1, size - tail, AVSEEK_FLAG_BYTE) < 0) return 0;
+    int read = 0;
+    while ((read = av_read_frame(ic, packet.get())) >= 0) {
+      const unsigned index = static_cast<unsigned>(packet->stream_index);
+      if (packet->pts != AV_NOPTS_VALUE && index < ic->nb_streams) {
+        const AVRational base = ic->streams[index]->time_base;
+        const double packetEnd =
+            Seconds(packet->pts, base) + Seconds(std::max<int64_t>(packet->duration, 0), base);
+        if (std::isfinite(packetEnd)) end = std::max(end, packetEnd - start);
+      }
+      av_packet_unref(packet.get());
+    }
+    // An interrupted read (the input's read budget) may have stopped short of the last packets.
+    if (read == AVERROR_EXIT) return 0;
+    if (end > 0 || tail >= std::min(kEndScanBytes, size)) break;
+  }
+  return end;
+}
+
 }  // namespace
 
 std::string CodecFourCCForCodecName(const std::string& codecName) {
@@ -244,6 +288,8 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
   const int64_t fileStart = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
   if (ic->duration != AV_NOPTS_VALUE && ic->duration > 0)
     info->duration = static_cast<double>(ic->duration) / AV_TIME_BASE;
+  else if (HasNoLengthOfItsOwn(ic))
+    info->duration = DurationFromLastPackets(path, fileStart);
 
   std::string creation = Metadata(ic->metadata, "creation_time");
   bool usable = false;
