@@ -96,7 +96,12 @@ void wndProject::ReconnectClips() {
     for (const SpotClassPtr& clip : ClipsOf(spots)) {
       if (clip->offline) {
         const std::string oldPath = clip->path;
-        clip->path = folderInfo;
+        // The file's own name is looked for first: the clip's shown name cannot stand for a name
+        // that is not UTF-8.
+        const platform::FolderItemPtr old = platform::GetFolderItem(oldPath);
+        const platform::FolderItemPtr sameName = old ? folder->Child(old->Name()) : nullptr;
+        clip->path =
+            sameName && sameName->Exists() && !sameName->Directory() ? sameName->GetSaveInfo() : folderInfo;
         AttachMedia(clip);
         // A failed attempt leaves the clip as it was.
         if (clip->offline) clip->path = oldPath;

@@ -329,6 +329,70 @@ TEST_F(Import, AMatroskaWrittenToAPipeIsAMovieOfItsLength) {
   }
 }
 
+TEST_F(Import, NamesThatAreNotUtf8KeepTheirFilesThroughASaveAndReopen) {
+  // "café" in Latin-1, as old camera cards and archives write it: the é is one byte, not UTF-8.
+  const std::string latin1 = "caf\xE9";
+  struct Case {
+    std::string path;
+    int32_t mediatype;
+    double length;
+  };
+  const std::string movie = Copy(tessatest::MediaFixturePath(MediaFixture::RedGreenMov), latin1 + ".mov");
+  tessatest::FfprobeReport probe;  // of the same bytes under a plain name: ffprobe's arguments are text
+  ASSERT_TRUE(tessatest::RunFfprobe(tessatest::MediaFixturePath(MediaFixture::RedGreenMov), probe));
+  const Case cases[] = {
+      {Copy(tessatest::MediaFixturePath(MediaFixture::Jpeg), latin1 + ".jpg"), SpotClass::kPicture, 4.0},
+      {movie, SpotClass::kMovie, probe.duration},
+  };
+  std::vector<std::string> ids;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(c.path.rfind('/') + 1, 4));
+    const std::string id = w->ImportSpot(Item(c.path), -1, nullptr, {});
+    SpotClassPtr clip = Clip(id);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->mediatype, c.mediatype);
+    EXPECT_NEAR(clip->length, c.length, 0.05);
+    EXPECT_EQ(clip->width, c.mediatype == SpotClass::kPicture ? 64 : 160);
+    EXPECT_NE(clip->posterpic, nullptr);
+    EXPECT_EQ(clip->path, Item(c.path)->GetSaveInfo());
+    ids.push_back(id);
+  }
+
+  const std::string project = folder + "/" + latin1 + ".tpj";
+  platform::Interaction::AnswerSave(project);
+  ASSERT_TRUE(w->SaveProject(false));
+  // Reopened, every clip is found where it was: no clip is offline, so nothing asks for a folder.
+  auto opened = wndProject::NewProjectWindow();
+  opened->OpenProject(Item(project));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SpotClassPtr clip = opened->ID2Spot(ids[i]);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->offline);
+    EXPECT_EQ(clip->mediatype, cases[i].mediatype);
+    EXPECT_EQ(platform::GetFolderItem(clip->path)->NativePath(), cases[i].path);
+  }
+  EXPECT_EQ(opened->OfflineSpotCount(), 0);
+  opened->SetProjectDirty(false);
+  opened->Close();
+
+  // Moved to another folder, the files are found again in the folder the user points to.
+  const std::string moved = tessatest::MakeTempFolder("moved");
+  for (const Case& c : cases) fs::rename(c.path, moved + c.path.substr(c.path.rfind('/')));
+  platform::Interaction::AnswerFolder(moved);
+  auto relinked = wndProject::NewProjectWindow();
+  relinked->OpenProject(Item(project));
+  EXPECT_EQ(relinked->OfflineSpotCount(), 0);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SpotClassPtr clip = relinked->ID2Spot(ids[i]);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->offline);
+    EXPECT_EQ(platform::GetFolderItem(clip->path)->NativePath(),
+              moved + cases[i].path.substr(cases[i].path.rfind('/')));
+  }
+  relinked->SetProjectDirty(false);
+  relinked->Close();
+}
+
 TEST_F(Import, PosterTimeComesFromThePreference) {
   const std::string movie = tessatest::MediaFixturePath(MediaFixture::RedGreenMov);  // 1 s red, 1 s green
   struct Case {

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 #include <QTransform>
 
@@ -17,7 +16,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/detail/NativePath.h"
 #include "platform/core/detail/NativePicture.h"
 #include "platform/core/detail/PictureInternals.h"
 
@@ -343,8 +344,11 @@ PicturePtr Picture::Scaled(int32_t width, int32_t height) const {
 }
 
 PicturePtr Picture::Open(const std::string& path) {
-  if (path.empty()) return nullptr;
-  QImageReader reader(QString::fromStdString(path));
+  QFile file;
+  if (!detail::OpenLocalFileForReading(file, path)) return nullptr;
+  // The format is what the content says, as the header check (ReadPictureFileInfo) decides it.
+  QImageReader reader(&file);
+  reader.setDecideFormatFromContent(true);
   // The pixels as stored: a clip's turn is its own setting, and the movie side decodes stills
   // without applying orientation tags either.
   reader.setAutoTransform(false);
@@ -368,13 +372,16 @@ PicturePtr Picture::FromBytes(const void* data, int64_t size) {
 bool Picture::Save(const std::string& path, const std::string& format, int32_t quality) const {
   const QByteArray writerFormat = WriterFormat(format);
   if (writerFormat.isEmpty() || path.empty()) return false;
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!WriteImage(impl_->Image(), &file, writerFormat, quality)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!WriteImage(impl_->Image(), &buffer, writerFormat, quality)) return false;
+  // Written by its path bytes: the name need not be UTF-8.
+  AtomicFile file(path);
+  BinaryStreamPtr stream = file.Open() ? file.Stream() : nullptr;
+  if (!stream) return false;
+  stream->Write(bytes.toStdString());
+  return file.Commit();
 }
 
 std::vector<uint8_t> Picture::ToBytes(const std::string& format, int32_t quality) const {

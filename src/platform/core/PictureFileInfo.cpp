@@ -1,12 +1,13 @@
 #include "platform/core/PictureFileInfo.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
 #include <QSize>
 
 #include <algorithm>
+
+#include "platform/core/detail/NativePath.h"
 
 namespace platform {
 
@@ -47,12 +48,9 @@ class FileHead : public QIODevice {
 
 PictureFileInfo ReadPictureFileInfo(const std::string& path) {
   PictureFileInfo info;
-  const QString name = QString::fromStdString(path);
-  const QFileInfo fileInfo(name);
   // Only plain files: a device or a pipe could be read for ever.
-  if (!fileInfo.isFile()) return info;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return info;
+  QFile file;
+  if (!detail::OpenLocalFileForReading(file, path)) return info;
   FileHead head(file, kHeaderReadLimit);
   if (!head.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return info;
   // The reader's format handlers look only at the header through the device; decoding (read())

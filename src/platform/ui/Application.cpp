@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <map>
 
 #include "platform/core/FolderItem.h"
@@ -228,10 +228,13 @@ void Application::OpenDocument(const FolderItemPtr& item) {
 void Application::AddArguments(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument.empty() || argument[0] == '-') continue;
-    const QFileInfo info(QString::fromStdString(argument));
-    if (!info.exists()) continue;
-    FolderItemPtr item = FolderItem::FromPath(info.absoluteFilePath().toStdString());
-    if (item) OpenDocument(item);
+    // The argument's bytes as they are: a file's name need not be UTF-8.
+    std::error_code error;
+    std::string path = std::filesystem::absolute(argument, error).lexically_normal().string();
+    if (error) continue;
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    FolderItemPtr item = FolderItem::FromPath(path);
+    if (item && item->Exists()) OpenDocument(item);
   }
 }
 

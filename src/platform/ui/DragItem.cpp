@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/detail/NativePath.h"
 #include "platform/ui/detail/DragSupport.h"
 
 namespace platform {
@@ -219,7 +220,7 @@ QMimeData* EncodeDragItem(const DragItem& item, const std::string& token) {
   QList<QUrl> urls;
   QStringList texts;
   for (const DragEntry& entry : d.items) {
-    if (entry.file) urls << QUrl::fromLocalFile(QString::fromStdString(entry.file->AbsolutePath()));
+    if (entry.file) urls << detail::UrlFromPath(entry.file->AbsolutePath());
     if (entry.hasText) texts << QString::fromStdString(entry.text);
   }
   if (!urls.isEmpty()) mime->setUrls(urls);
@@ -285,7 +286,7 @@ DragItem DecodeDragItem(const QMimeData& data) {
   d.sourceId = 0;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
-    FolderItemPtr file = FolderItem::FromPath(url.toLocalFile().toStdString());
+    FolderItemPtr file = FolderItem::FromPath(detail::PathFromUrl(url));
     if (!file) continue;
     DragEntry entry;
     entry.file = file;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/core/Text.h"
+#include "platform/core/detail/NativePath.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
 
@@ -124,7 +125,7 @@ DialogAnswer ShowFileDialog(const DialogRequest& request) {
   if (!request.Title.empty()) dialog.setWindowTitle(QString::fromStdString(request.Title));
   if (!request.Message.empty())
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(request.Message));
-  if (!request.StartFolder.empty()) dialog.setDirectory(QString::fromStdString(request.StartFolder));
+  if (!request.StartFolder.empty()) dialog.setDirectory(detail::PathToQt(request.StartFolder));
   const QString filter = NameFilter(request);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   switch (request.Kind) {
@@ -150,7 +151,7 @@ DialogAnswer ShowFileDialog(const DialogRequest& request) {
   if (request.Parent) dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted) return Cancelled();
   DialogAnswer answer;
-  for (const QString& file : dialog.selectedFiles()) answer.Paths.push_back(file.toStdString());
+  for (const QString& file : dialog.selectedFiles()) answer.Paths.push_back(detail::PathFromQt(file));
   if (answer.Paths.empty()) return Cancelled();
   return answer;
 }

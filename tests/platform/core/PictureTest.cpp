@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,15 +150,21 @@ TEST(Picture, FileRoundTripKeepsThePixels) {
     const char* format;
     const char* extension;
     int tolerance;
+    const char* name;
   };
-  const Case cases[] = {{"PNG", "png", 0}, {"JPEG", "jpg", 12}, {"jpg", "jpeg", 12}};
+  // A name need not be UTF-8: "café" in Latin-1 is saved and opened under its own bytes.
+  const Case cases[] = {{"PNG", "png", 0, "round"},
+                        {"JPEG", "jpg", 12, "round"},
+                        {"jpg", "jpeg", 12, "round"},
+                        {"PNG", "png", 0, "caf\xE9"}};
   const std::string folder = tessatest::MakeTempFolder("picture-files");
   PicturePtr original = Quadrants(64, 48);
   original->SetPixel(0, 0, RGB(12, 34, 56));  // a lone pixel only a lossless format keeps
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
-    const std::string path = folder + "/round." + c.extension;
+    SCOPED_TRACE(std::string(c.format) + " " + c.name);
+    const std::string path = folder + "/" + c.name + "." + c.extension;
     ASSERT_TRUE(original->Save(path, c.format, 95));
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
     PicturePtr back = Picture::Open(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Width(), 64);

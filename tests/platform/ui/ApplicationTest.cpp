@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <fstream>
 #include <stdexcept>
@@ -12,11 +15,14 @@
 
 #include "platform/core/FolderItem.h"
 #include "platform/core/Keyboard.h"
+#include "platform/core/detail/NativePath.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/DragSupport.h"
 #include "platform/ui/detail/Native.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
@@ -57,6 +63,30 @@ TEST(ApplicationDocuments, RequestsBeforeOpenWaitAndCommandLineFilesArrive) {
   EXPECT_EQ(app.events.back(), "Document two movie.mov") << "after Open, at once";
   app.Open();
   EXPECT_EQ(app.events.size(), 5u) << "Open runs once";
+}
+
+// File names are bytes: a Latin-1 "café" (the é one byte, not UTF-8) given on the command line,
+// dropped from another program or chosen in a file dialog is the file itself, not a name Qt's text
+// turned into another.
+TEST(ApplicationDocuments, NamesThatAreNotUtf8ArriveAsTheirFiles) {
+  const std::string folder = tessatest::MakeTempFolder("appdocs");
+  const std::string cafe = MakeFile(folder, "caf\xE9.tpj");
+  OrderApplication app;
+  app.AddArguments({cafe});
+  app.Open();
+  EXPECT_EQ(app.events, (std::vector<std::string>{"Open", "Document caf\xE9.tpj"}));
+
+  QMimeData dropped;  // as a file manager offers it: the name's bytes percent-encoded
+  dropped.setUrls(
+      {QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(cafe).toPercentEncoding("/"))});
+  const DragItem drop = detail::DecodeDragItem(dropped);
+  ASSERT_NE(drop.FolderItem(), nullptr);
+  EXPECT_EQ(drop.FolderItem()->NativePath(), cafe);
+
+  // What Qt's file dialog hands back: the name decoded, the é lost to a replacement character.
+  const QString chosen = QFile::decodeName(QByteArray::fromStdString(cafe));
+  ASSERT_TRUE(chosen.contains(QChar::ReplacementCharacter));
+  EXPECT_EQ(detail::PathFromQt(chosen), cafe);
 }
 
 TEST(ApplicationVersion, FieldsAndShortVersion) {
