@@ -7,6 +7,8 @@
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Picture.h"
+#include "platform/core/PictureFileInfo.h"
+#include "support/FifoGuard.h"
 #include "support/FileTestHelpers.h"
 #include "support/PictureFixtures.h"
 #include "support/TestEnvironment.h"
@@ -205,6 +207,11 @@ TEST(Picture, OpenGivesNullForWhatIsNoPicture) {
   EXPECT_EQ(Picture::Open(folder + "/missing.png"), nullptr);
   EXPECT_EQ(Picture::Open(folder), nullptr);
   EXPECT_EQ(Picture::Open(""), nullptr);
+  // A pipe named like a picture is neither opened nor waited on.
+  tessatest::FifoGuard fifo(folder + "/pipe.png", std::chrono::seconds(2));
+  EXPECT_EQ(Picture::Open(folder + "/pipe.png"), nullptr);
+  EXPECT_FALSE(platform::ReadPictureFileInfo(folder + "/pipe.png").IsPicture);
+  EXPECT_FALSE(fifo.Released());
 }
 
 TEST(Picture, FailedSaveLeavesTheTargetAlone) {
