@@ -344,17 +344,23 @@ TEST_F(Import, NamesThatAreNotUtf8KeepTheirFilesThroughASaveAndReopen) {
       {Copy(tessatest::MediaFixturePath(MediaFixture::Jpeg), latin1 + ".jpg"), SpotClass::kPicture, 4.0},
       {movie, SpotClass::kMovie, probe.duration},
   };
+  // File > Import, both chosen at once.
+  platform::Interaction::AnswerOpen({cases[0].path, cases[1].path});
+  w->_FileImport_Action();
+  script.Verify();
+  ASSERT_EQ(RowIDs().size(), 2u);
   std::vector<std::string> ids;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.substr(c.path.rfind('/') + 1, 4));
-    const std::string id = w->ImportSpot(Item(c.path), -1, nullptr, {});
+    std::string id;
+    for (const std::string& row : RowIDs())
+      if (Clip(row)->path == Item(c.path)->GetSaveInfo()) id = row;
     SpotClassPtr clip = Clip(id);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->mediatype, c.mediatype);
     EXPECT_NEAR(clip->length, c.length, 0.05);
     EXPECT_EQ(clip->width, c.mediatype == SpotClass::kPicture ? 64 : 160);
     EXPECT_NE(clip->posterpic, nullptr);
-    EXPECT_EQ(clip->path, Item(c.path)->GetSaveInfo());
     ids.push_back(id);
   }
 
