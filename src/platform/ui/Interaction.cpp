@@ -22,6 +22,8 @@ namespace platform {
 
 namespace {
 
+const char* const kProgramDisplayName = "Tessaplay";
+
 struct ScriptState {
   bool scripted = false;
   std::deque<ScriptedAnswer> answers;
@@ -336,7 +338,11 @@ void Interaction::RecordError(const std::string& text) {
   std::fflush(stderr);
 }
 
-DialogAnswer Interaction::Ask(const DialogRequest& request) {
+DialogAnswer Interaction::Ask(const DialogRequest& given) {
+  // A message without a title of its own carries the program's name, not the executable's that
+  // the toolkit would put there.
+  DialogRequest request = given;
+  if (request.Kind == DialogKind::Message && request.Title.empty()) request.Title = kProgramDisplayName;
   if (!Automatic()) return ShowReal(request);
   ScriptState& s = State();
   s.history.push_back(request);
