@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/core/FileType.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
@@ -67,14 +68,15 @@ QWidget* ParentWidget(const DialogRequest& request) {
 }
 
 QString NameFilter(const DialogRequest& request) {
-  if (request.Extensions.empty()) return QString();
-  QStringList patterns;
-  for (const std::string& ext : request.Extensions)
-    patterns << QStringLiteral("*") + QString::fromStdString(ext);
-  const QString description = request.FilterDescription.empty()
-                                  ? QStringLiteral("Files")
-                                  : QString::fromStdString(request.FilterDescription);
-  return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+  QStringList filters;
+  for (const std::string& f : FileDialogFilters(request)) filters << QString::fromStdString(f);
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::string Patterns(const std::vector<std::string>& extensions) {
+  std::string patterns;
+  for (const std::string& ext : extensions) patterns += (patterns.empty() ? "*" : " *") + ext;
+  return patterns;
 }
 
 DialogAnswer ShowMessage(const DialogRequest& request) {
@@ -336,6 +338,30 @@ void Interaction::RecordError(const std::string& text) {
   State().errors.push_back(text);
   std::fprintf(stderr, "Tessaplay: %s\n", text.c_str());
   std::fflush(stderr);
+}
+
+std::vector<std::string> FileDialogFilters(const DialogRequest& request) {
+  if (request.Extensions.empty()) return {};
+  // Each registered kind of the filter by its own name; extensions named bare stay with the whole.
+  std::vector<std::string> names, kinds;
+  for (const std::string& part : Split(request.FilterDescription, ";")) {
+    const std::string name = Trim(part);
+    const FileType* type = name.empty() ? nullptr : FindFileType(name);
+    if (!type || type->ExtensionList().empty()) continue;
+    names.push_back(name);
+    kinds.push_back(name + " (" + Patterns(type->ExtensionList()) + ")");
+  }
+  if (kinds.size() == 1 && FilterExtensions(request.FilterDescription) == request.Extensions) return kinds;
+  std::string all;
+  if (names.size() == 2 && FilterExtensions(request.FilterDescription) == request.Extensions)
+    all = names[0] + " or " + names[1];
+  else if (!names.empty())
+    all = "All supported files";
+  else
+    all = request.FilterDescription.empty() ? "Files" : request.FilterDescription;
+  std::vector<std::string> filters = {all + " (" + Patterns(request.Extensions) + ")"};
+  filters.insert(filters.end(), kinds.begin(), kinds.end());
+  return filters;
 }
 
 DialogAnswer Interaction::Ask(const DialogRequest& given) {
