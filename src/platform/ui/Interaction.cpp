@@ -125,9 +125,10 @@ DialogAnswer ShowMessage(const DialogRequest& request) {
 
 DialogAnswer ShowFileDialog(const DialogRequest& request) {
   QFileDialog dialog(ParentWidget(request));
-  if (!request.Title.empty()) dialog.setWindowTitle(QString::fromStdString(request.Title));
-  if (!request.Message.empty())
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(request.Message));
+  // The prompt names the task in the title bar: in place of the "Look in" label it squeezed the
+  // folder box and the name field to nothing.
+  std::string title = request.Title.empty() ? Trim(ReplaceAll(request.Message, "\r", " ")) : request.Title;
+  if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
   if (!request.StartFolder.empty()) dialog.setDirectory(QString::fromStdString(request.StartFolder));
   const QString filter = NameFilter(request);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
