@@ -12,4 +12,4 @@ cmake --build "$build" --target app_dialogs_shot
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/app_dialogs_shot" "$output"
-echo "$output-about.png $output-prefs.png $output-export.png $output-settings.png"
+echo "$output-about.png $output-prefs.png $output-export.png $output-settings.png $output-reconnect.png"

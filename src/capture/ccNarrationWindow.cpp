@@ -171,14 +171,19 @@ void ccNarrationWindow::StartRecording() {
   }
   bvlRecord->SetIcon(splay_24());
   recording = true;
-  if (RecordStart) RecordStart();
+  // The recording's file starts here, so its length counts from here, whatever the owner's
+  // RecordStart handler does before it returns.
   recstarttime = platform::Microseconds();
+  recstoptime = 0;
+  if (RecordStart) RecordStart();
   pollTimer->SetRunMode(platform::Timer::Mode::Multiple);
   tmrUpdate->SetRunMode(platform::Timer::Mode::Multiple);
 }
 
 void ccNarrationWindow::StopRecording() {
-  const double stoptime = platform::Microseconds();
+  // The press ends the recording: the grabber's stop may wait for the input's last sound, and that
+  // wait is neither in the file nor part of the recording's length.
+  recstoptime = platform::Microseconds();
   // The owner may have cleared the grabber while recording; the stop still ends the recording.
   if (q) q->Stop();
   if (RecordStop) RecordStop();
@@ -188,7 +193,7 @@ void ccNarrationWindow::StopRecording() {
   if (recfile) {
     platform::FolderItemPtr f = recfile;
     recfile.reset();
-    const double seconds = (stoptime - recstarttime) / 1000000.0;
+    const double seconds = (recstoptime - recstarttime) / 1000000.0;
     if (ProcessSoundFile) ProcessSoundFile(f, seconds);
   }
   if (q) {

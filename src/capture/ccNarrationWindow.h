@@ -34,7 +34,8 @@ class ccNarrationWindow : public platform::ContainerControl {
   std::shared_ptr<platform::QTGrabberMBS> q;
   bool recording = false;
   bool previewlevels = false;
-  double recstarttime = 0;  // microseconds
+  double recstarttime = 0;  // microseconds: the grabber's start, before RecordStart is raised
+  double recstoptime = 0;   // microseconds: the stop as pressed, before the grabber's slow stop
   double recduration = 0;   // seconds
   std::string settings;
   int32_t lasterror = 0;

@@ -175,13 +175,15 @@ void wndVO::ccNarrationWindow1_RecordStart() {
   ListBox1->DeleteAllRows();
   bvlTakeIn->SetEnabled(true);
   bvlTakeOut->SetEnabled(true);
-  baseintime = platform::Ticks();
+  // The takes count from the moments the recorder started and stopped, which are what its file
+  // holds; starting the player and the grabber's stop take time of their own.
+  baseintime = platform::TicksAt(ccNarrationWindow1->recstarttime);
   subin.assign(1, static_cast<double>(baseintime));
   subout.assign(1, 0);
 }
 
 void wndVO::ccNarrationWindow1_RecordStop() {
-  subout.back() = static_cast<double>(platform::Ticks());
+  subout.back() = static_cast<double>(platform::TicksAt(ccNarrationWindow1->recstoptime));
   MoviePlayer1->Stop();
   btnClose->SetEnabled(true);
   bvlTakeIn->SetEnabled(false);

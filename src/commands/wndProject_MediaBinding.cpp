@@ -11,6 +11,7 @@
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 #include "services/Language.h"
@@ -87,9 +88,25 @@ int32_t wndProject::OfflineSpotCount() {
   return count;
 }
 
+// Where a missing clip's file was: its folder, or the nearest folder above it that is still there.
+static platform::FolderItemPtr NearestExistingFolder(const std::string& saveInfo) {
+  platform::FolderItemPtr item = saveInfo.empty() ? nullptr : platform::GetFolderItem(saveInfo);
+  if (item && !(item->Exists() && item->Directory())) item = item->Parent();
+  while (item && !(item->Exists() && item->Directory())) item = item->Parent();
+  return item;
+}
+
 void wndProject::ReconnectClips() {
   platform::SelectFolderDialog dialog;
   dialog.SetPromptText(Language::LNG_ASK_RECONNECT());
+  // The search starts where the first missing file of the list was: its fellows are most likely
+  // there, or near it.
+  for (int32_t row = 0; row < lbLibSpots->ListCount(); ++row) {
+    SpotClassPtr clip = lb2spot(lbLibSpots.get(), row);
+    if (!clip || !clip->offline) continue;
+    if (platform::FolderItemPtr start = NearestExistingFolder(clip->path)) dialog.SetInitialDirectory(start);
+    break;
+  }
   platform::FolderItemPtr folder = dialog.ShowModalWithin(*this);
   if (folder && folder->Directory()) {
     const std::string folderInfo = folder->GetSaveInfo();

@@ -124,14 +124,14 @@ wndEditor::wndEditor()
   popEditMode.SetListIndex(0);
   popEditMode.SetTextSize(10);
   popEditMode.OnChange = [this] { popEditMode_Change(); };
-  Place(ptDur, "ptDur", 111, 265, 124, 16);
+  Place(ptDur, "ptDur", 111, 265, 116, 16);
   ptDur.backcolor = platform::RGB(0xC3, 0xCD, 0x94);
   ptDur.forecolor = platform::RGB(0x2A, 0x2A, 0x2A);
   ptDur.textsize = 9;
   ptDur.rounded = false;
   ptDur.variablewidth = false;
-  // Wide enough for "Effects 1" in the small font, up to the loop box.
-  Place(popTrack, "popTrack", 243, 264, 72, 18);
+  // Wide enough for the longest track name, "Narration", in the small font, up to the loop box.
+  Place(popTrack, "popTrack", 231, 264, 84, 18);
   popTrack.SetTextSize(10);
   popTrack.SetVisible(false);
   Place(chkLoop, "chkLoop", 316, 265, 19, 18);

@@ -67,7 +67,8 @@ wndTrim::wndTrim()
   // No close box: the window manager's close presses Cancel.
   SetCloseButton(false);
   SetTitle(Language::LNG_TRIM());
-  Label(StaticText1, "StaticText1", 33, -2, 281, 20, 0);
+  // Wholly inside the window: a heading above its top edge is cut.
+  Label(StaticText1, "StaticText1", 33, 1, 281, 20, 0);
   StaticText1.SetText(Language::LNG_TRIM());
   Player(MoviePlayer1, "MoviePlayer1", 22);
   Player(MoviePlayer2, "MoviePlayer2", 209);

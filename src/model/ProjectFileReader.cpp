@@ -305,4 +305,16 @@ void ProjectFileReader::FinishProject() {
     w.reels.push_back(reel);
     w.CurReelID = reel->id;
   }
+
+  // The file holds the shape's choice and the size it gave, not the shape itself: the shape comes
+  // back from them, so that the output keeps the shape the project was saved with.
+  if (w.AspectFittingIndex == 0) {
+    w.aspectratio = 1.33;
+  } else if (w.AspectFittingIndex == 1) {
+    w.aspectratio = 1.78;
+  } else if (w.outwidth > 0 && w.outheight > 0) {
+    // The height was the width over the shape, cut down to whole pixels, and a chosen shape is in
+    // hundredths: the largest hundredths not above width over height give that height again.
+    w.aspectratio = std::floor(100.0 * w.outwidth / w.outheight + 1e-9) / 100.0;
+  }
 }

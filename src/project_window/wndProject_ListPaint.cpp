@@ -193,10 +193,13 @@ bool wndProject::lbLibSpots_CellTextPaint(platform::Graphics& g, int32_t row, in
     const double lines = plain ? std::max(g.StringWidth(text.line2), g.StringWidth(text.line3)) : 0.0;
     const int32_t room = platform::ToInt32(w - lines - kTextX - 18);
     const std::string marker = Globals::TruncString(clip->chapmarker, room, true, g.TextFont(), g.TextSize());
-    const int32_t mw = platform::ToInt32(g.StringWidth(marker));
-    g.FillRoundRect(w - 10 - mw - 7, b2 - 4, mw + 10, 14, 7, 7);
-    g.SetForeColor(white);
-    g.DrawString(marker, w - 10 - mw - 3, b2 - 4 + 11);
+    // Where not even a letter of the marker fits, the row shows no pill: an empty one says nothing.
+    if (!marker.empty() && marker != "\xE2\x80\xA6") {
+      const int32_t mw = platform::ToInt32(g.StringWidth(marker));
+      g.FillRoundRect(w - 10 - mw - 7, b2 - 4, mw + 10, 14, 7, 7);
+      g.SetForeColor(white);
+      g.DrawString(marker, w - 10 - mw - 3, b2 - 4 + 11);
+    }
   }
 
   if (clip->offline) {

@@ -277,6 +277,11 @@ std::string FormatTotalTime(double seconds, int32_t style, bool noFrames) {
   if (DisplayTimeInFrames && !noFrames) style = 7;
   if (style < 1 || style > 7) return "";
 
+  // A duration worked out from two positions carries the doubles' error, and the splitting below
+  // discards fractions: 25 frames at 25 per second, 0.99999999 s, would show as 24 frames. To the
+  // microsecond, such a duration is what the positions meant.
+  if (std::isfinite(seconds) && std::fabs(seconds) < 1e9) seconds = std::round(seconds * 1e6) / 1e6;
+
   const int32_t whole = platform::ToInt32(seconds);
   int32_t h = whole / 3600;
   int32_t m = platform::ToInt32(seconds - 3600.0 * h) / 60;

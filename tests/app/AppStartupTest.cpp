@@ -258,6 +258,10 @@ TEST_F(AppStartupTest, FileOpenOffersBothProjectKindsAndBringsAnOpenProjectForwa
   EXPECT_EQ(ask.Kind, DialogKind::OpenFile);
   EXPECT_EQ(ask.FilterDescription,
             FileTypes::Join(FileTypes::LumavineProject(), FileTypes::TessaplayProject()));
+  // The dialog's file types read as words: both kinds together, then each by itself.
+  EXPECT_EQ(platform::FileDialogFilters(ask),
+            (std::vector<std::string>{"Lumavine Project or Tessaplay Project (*.lvp *.tpj)",
+                                      "Lumavine Project (*.lvp)", "Tessaplay Project (*.tpj)"}));
 
   // Opening the project that is open, twice, with another project in front: one window, brought
   // forward, nothing read again.

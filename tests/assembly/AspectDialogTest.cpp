@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "app/ProjectPictures.h"
 #include "assembly/wndAspect.h"
+#include "assembly/wndExport.h"
 #include "model/ClipListFixture.h"
+#include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Interaction.h"
 #include "services/Language.h"
+#include "support/ColourToneClips.h"
+#include "support/MediaFixtures.h"
+#include "support/TestEnvironment.h"
 #include "support/TextFit.h"
 #include "support/UiScript.h"
 
@@ -199,6 +206,115 @@ TEST_F(AspectDialog, PreviewDrawsTheBars) {
     d.DrawLetterBoxPreview(pic.Graphics());
     EXPECT_EQ(pic.Pixel(c.x, c.y), red) << c.movasp;
     EXPECT_NE(pic.Pixel(c.px, c.py), red) << c.movasp;
+  }
+}
+
+// A self-contained movie exported as the user does it.
+void Export(wndProject& w, const std::string& movie) {
+  tessatest::DialogScript script;
+  Interaction::AnswerWindow([](const DialogRequest& request) {
+    auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
+    ASSERT_NE(dialog, nullptr);
+    dialog->radFulSelf.SetValue(true);
+    dialog->PushButton1.Push();
+  });
+  Interaction::AnswerSave(movie);
+  w._mnuFileExport_Action();
+}
+
+// The size of a movie's picture, as ffprobe gives it.
+std::pair<int, int> VideoSize(const std::string& movie) {
+  tessatest::FfprobeReport probe;
+  if (!tessatest::RunFfprobe(movie, probe)) return {0, 0};
+  for (const tessatest::FfprobeStream& s : probe.streams)
+    if (s.codecType == "video") return {s.width, s.height};
+  return {0, 0};
+}
+
+// The shape the user chose in Movie Settings comes back with the project: the dialog shows it and
+// a movie exported after reopening has it.
+TEST_F(AspectDialog, TheChosenShapeComesBackWithTheProject) {
+  const std::string folder = tessatest::MakeTempFolder("aspectreopen");
+  struct Case {
+    const char* what;
+    std::function<void(wndAspect&)> choose;
+    int32_t index;
+    double shape;
+  };
+  const Case cases[] = {
+      {"widescreen", [](wndAspect& d) { d.RadioButton2.SetValue(true); }, 1, 1.78},
+      {"standard", [](wndAspect& d) { d.RadioButton1.SetValue(true); }, 0, 1.33},
+      // A custom shape is the one the project had when the dialog opened.
+      {"custom 2.35", [](wndAspect& d) { d.RadioButton3.SetValue(true); }, 2, 2.35},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    // Clips of two sizes: the output follows the settings.
+    std::shared_ptr<wndProject> p = wndProject::NewProjectWindow();
+    int k = 0;
+    for (int size : {160, 320}) {
+      auto clip = std::make_shared<SpotClass>();
+      clip->ID = std::to_string(++k);
+      clip->mediatype = SpotClass::kMovie;
+      const std::string media =
+          tessatest::ColourToneMovie(k == 1 ? "red" : "blue", size, size * 3 / 4, 1.0, 440);
+      clip->path = platform::FolderItem::FromPath(media)->GetSaveInfo();
+      clip->filename = std::filesystem::path(media).filename().string();
+      clip->length = 1.0;
+      clip->width = size;
+      clip->height = size * 3 / 4;
+      p->spots->SetValue(clip->ID, clip);
+      p->lbLibSpots->AddRow("");
+      p->lbLibSpots->SetCellTag(p->lbLibSpots->LastIndex(), 0, clip->ID);
+      p->lbLibSpots->SetCellCheck(p->lbLibSpots->LastIndex(), 0, true);
+    }
+    if (c.index == 2) {
+      p->AspectFittingIndex = 2;
+      p->aspectratio = c.shape;
+    }
+    RunDialog(*p, [&](wndAspect& d) {
+      c.choose(d);
+      PressOK(d);
+    });
+    ASSERT_DOUBLE_EQ(p->aspectratio, c.shape);
+    int32_t width = 0, height = 0;
+    p->PeekOutputDimensions(width, height);
+    // A custom shape is kept by the output size the project last worked out, as by an export.
+    if (c.index == 2) Export(*p, folder + "/Before" + std::to_string(n) + ".mov");
+    const std::string project = folder + "/Shape" + std::to_string(n) + ".tpj";
+    {
+      tessatest::DialogScript script;
+      platform::Interaction::AnswerSave(project);
+      ASSERT_TRUE(p->SaveProject(false));
+    }
+    p->Close();
+
+    std::shared_ptr<wndProject> reopened = wndProject::NewProjectWindow();
+    reopened->OpenProject(platform::FolderItem::FromPath(project));
+    bool standard = false, wide = false, custom = false;
+    std::string caption;
+    RunDialog(*reopened, [&](wndAspect& d) {
+      standard = d.RadioButton1.Value();
+      wide = d.RadioButton2.Value();
+      custom = d.RadioButton3.Value();
+      caption = d.RadioButton3.Caption();
+      d.OKCancelButtonGroup1.CancelButton.Push();
+    });
+    EXPECT_EQ(standard, c.index == 0);
+    EXPECT_EQ(wide, c.index == 1);
+    EXPECT_EQ(custom, c.index == 2);
+    if (c.index == 2) EXPECT_EQ(caption, "Custom " + platform::Str(c.shape));
+
+    const std::string movie = folder + "/Shape" + std::to_string(n) + ".mov";
+    Export(*reopened, movie);
+    const auto [movieWidth, movieHeight] = VideoSize(movie);
+    // The size the project had before it was saved; the encoder may make a side even.
+    EXPECT_EQ(movieWidth, width);
+    EXPECT_NEAR(movieHeight, height, 1) << movieWidth << " x " << movieHeight;
+    reopened->SetProjectDirty(false);
+    reopened->Close();
   }
 }
 

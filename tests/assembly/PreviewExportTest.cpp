@@ -265,6 +265,40 @@ TEST_F(PreviewExport, EachModeWritesTheProgram) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"conv.webm", "full.mov", "ref.mov"}));
 }
 
+// Clips of two sizes give the 4:3 output 640 x 481, which the encoders write at an even height:
+// the converter's settings say the size the file gets, in the menu and in the fields.
+TEST_F(PreviewExport, TheConverterSaysTheSizeTheFileWillHave) {
+  Movie(tessatest::ColourToneMovie("green", 320, 240, 1.0, 660), 1.0, 320, 240);
+  int32_t width = 0, height = 0;
+  w->PeekOutputDimensions(width, height);
+  ASSERT_EQ(height % 2, 1) << width << " x " << height;
+  for (int32_t format : {0, 3}) {  // H.264 in MP4, Motion JPEG in QuickTime
+    SCOPED_TRACE(format);
+    tessatest::DialogScript script;
+    ChooseMode(Conv);
+    std::string row, fields;
+    Interaction::AnswerWindow([&](const DialogRequest& r) {
+      auto* s = dynamic_cast<platform::ExportSettingsWindow*>(r.ModalWindow);
+      ASSERT_NE(s, nullptr);
+      s->popFormat.SetListIndex(format);
+      row = s->popSize.List(0);
+      fields = s->fldWidth.Text() + " x " + s->fldHeight.Text();
+      s->btnOK.Push();
+    });
+    const std::string target = (dir / ("odd" + std::to_string(format))).string();
+    Interaction::AnswerSave(target);
+    w->ExportMovie();
+    tessatest::FfprobeReport report;
+    ASSERT_TRUE(tessatest::RunFfprobe(target + (format == 0 ? ".mp4" : ".mov"), report));
+    std::string written;
+    for (const auto& s : report.streams)
+      if (s.codecType == "video") written = std::to_string(s.width) + " x " + std::to_string(s.height);
+    EXPECT_EQ(written, std::to_string(width) + " x " + std::to_string(height + 1));
+    EXPECT_EQ(row, "Movie size (" + written + ")");
+    EXPECT_EQ(fields, written);
+  }
+}
+
 // Cancels leave nothing and say nothing; failures leave nothing and say so once; an old file at
 // the path stays as it was, and the project is as it was.
 TEST_F(PreviewExport, CancelsAndFailuresLeaveNothing) {

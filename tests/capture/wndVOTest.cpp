@@ -17,6 +17,8 @@
 #include "platform/core/Keyboard.h"
 #include "platform/media/CaptureEngine.h"
 #include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListBox.h"
@@ -28,6 +30,7 @@
 #include "services/Language.h"
 #include "services/Prefs.h"
 #include "support/MediaFixtures.h"
+#include "support/SoundServer.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
 #include "support/app/ProjectSnapshot.h"
@@ -654,6 +657,52 @@ TEST_F(VoiceOverSave, RecordingFilesAreNewInTheCaptureFolder) {
   ASSERT_TRUE(second);
   EXPECT_NE(second->NativePath(), first->NativePath());
   EXPECT_FALSE(second->Exists());
+}
+
+// A microphone on a real sound server and the real clock: the server delivers its sound late, so
+// the grabber's stop waits for it. The clip lasts from the press that started the recording to the
+// press that stopped it, and so does the sound in the file.
+TEST_F(VoiceOverSave, ARecordingLastsFromPressToPress) {
+  if (!tessatest::SoundServer::Available()) GTEST_SKIP() << "pulseaudio is not installed";
+  ResetClockForTesting();
+  ResetCaptureDevicesForTesting();
+  tessatest::SoundServer server;
+  ASSERT_TRUE(server.Start(tessatest::MakeTempFolder("pulse"))) << "the private sound server did not start";
+  auto runFor = [](double seconds) {
+    const double end = Microseconds() + seconds * 1e6;
+    while (Microseconds() < end) YieldToEventLoop();
+  };
+  int n = 0;
+  for (double seconds : {1.0, 2.5}) {
+    SCOPED_TRACE(seconds);
+    vo = std::make_shared<wndVO>();
+    Ready();
+    ASSERT_EQ(vo->ccNarrationWindow1->lasterror, 0);
+    runFor(0.3);
+    list->SetListIndex(-1);
+    const int32_t before = list->ListCount();
+    const std::string saved = folder + "/Spoken" + std::to_string(++n) + ".mov";
+    tessatest::DialogScript script;
+    Interaction::AnswerSave(saved);
+    const double pressedStart = Microseconds();
+    vo->ccNarrationWindow1->bvlRecord->Push();
+    ASSERT_TRUE(vo->ccNarrationWindow1->recording);
+    runFor(seconds);
+    const double pressedStop = Microseconds();
+    vo->ccNarrationWindow1->bvlRecord->Push();
+    script.Verify();
+    const double pressed = (pressedStop - pressedStart) / 1e6;
+    ASSERT_EQ(list->ListCount(), before + 1);
+    SpotClassPtr clip = w->lb2spot(list, before);
+    ASSERT_TRUE(clip);
+    // A tick is a sixtieth of a second; starting the grabber takes a little of the pressed time.
+    EXPECT_NEAR(clip->length, pressed, 0.1) << "pressed for " << pressed << " s";
+    EXPECT_NEAR(clip->totallength, pressed, 0.1);
+    EXPECT_NEAR(clip->intime, 0, 1e-9);
+    tessatest::FfprobeReport probe;
+    ASSERT_TRUE(tessatest::RunFfprobe(saved, probe));
+    EXPECT_NEAR(probe.duration, pressed, 0.1) << "pressed for " << pressed << " s";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Picture.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 #include "services/Language.h"
@@ -200,6 +201,33 @@ TEST_F(MediaBinding, ReconnectBindsOfflineClipsFromTheChosenFolder) {
   w->ReconnectClips();
   EXPECT_TRUE(c->offline);
   EXPECT_TRUE(w->ProjectDirty);
+}
+
+// The folder dialog starts where the first missing file of the list was, or at the nearest folder
+// above it that is still there.
+TEST_F(MediaBinding, ReconnectStartsWhereTheMissingFileWas) {
+  std::filesystem::create_directories(folder + "/kept");
+  struct Case {
+    std::string missing, start;
+  };
+  for (const Case& c :
+       {Case{folder + "/kept/gone.png", folder + "/kept"}, Case{folder + "/removed/deeper/gone.png", folder},
+        Case{"/no such folder/gone.png", "/"}}) {
+    SCOPED_TRACE(c.missing);
+    w->spots->Clear();
+    w->lbLibSpots->DeleteAllRows();
+    SpotClassPtr online = Clip("1", SpotClass::kPicture, SaveInfo(Fixture(MediaFixture::Png)), "png.png");
+    SpotClassPtr gone = Clip("2", SpotClass::kPicture, SaveInfo(c.missing), "gone.png");
+    for (const SpotClassPtr& clip : {online, gone}) {
+      w->AttachMedia(clip);
+      w->lbLibSpots->AddRow("");
+      w->lbLibSpots->SetCellTag(w->lbLibSpots->LastIndex(), 0, clip->ID);
+    }
+    ASSERT_TRUE(gone->offline);
+    platform::Interaction::AnswerFolder("");
+    w->ReconnectClips();
+    EXPECT_EQ(platform::Interaction::History().back().StartFolder, c.start);
+  }
 }
 
 TEST(MovieSpecs, DescriptionNamesSizeCodecAndSound) {

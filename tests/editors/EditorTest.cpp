@@ -712,6 +712,49 @@ TEST_F(EditorTest, DurationDisplayStoppedAndPlaying) {
   });
 }
 
+// With times in frames, frame steps between the in and the out mark show as that many frames: 25
+// steps at 25 frames per second are one second.
+TEST_F(EditorTest, FrameStepsShowAsWholeFrames) {
+  Clip("m", SpotClass::kMovie, movie10);
+  const bool wasInFrames = Globals::DisplayTimeInFrames;
+  const int32_t wasFps = Globals::outFPS;
+  Globals::DisplayTimeInFrames = true;
+  Globals::outFPS = 25;
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    p.SetFocus();
+    struct Case {
+      double in;
+      int steps;
+      std::string shown;
+    };
+    for (const Case& c :
+         {Case{0.0, 25, "01:00 "}, Case{2.0, 25, "01:00 "}, Case{3.0, 25, "01:00 "}, Case{0.2, 50, "02:00 "},
+          Case{1.0, 24, "00:24 "}, Case{0.0, 38, "01:13 "}, Case{0.37, 25, "01:00 "}}) {
+      SCOPED_TRACE(std::to_string(c.in) + " + " + std::to_string(c.steps));
+      p.SetPosition(c.in);
+      tessatest::PressKeys(e, "i");
+      for (int i = 0; i < c.steps; ++i) tessatest::PressKeys(e, "Right");
+      tessatest::PressKeys(e, "o");
+      EXPECT_EQ(e.ptDur.text(), Language::LNG_DURATION() + ": " + c.shown);
+      // The out mark goes back past the next in mark before the next case.
+      e.mSelEnd = p.Duration();
+    }
+    // Every frame of the movie as the in mark: the marks' difference in doubles may lie a hair
+    // below the frame count.
+    for (int k = 0; k < 220; ++k) {
+      p.SetPosition(k / 25.0);
+      tessatest::PressKeys(e, "i");
+      for (int i = 0; i < 25; ++i) tessatest::PressKeys(e, "Right");
+      tessatest::PressKeys(e, "o");
+      EXPECT_EQ(e.ptDur.text(), Language::LNG_DURATION() + ": 01:00 ") << k;
+      e.mSelEnd = p.Duration();
+    }
+  });
+  Globals::DisplayTimeInFrames = wasInFrames;
+  Globals::outFPS = wasFps;
+}
+
 // The poster a commit stores is the frame at the poster mark, at 25 and 30 frames per second; the
 // out mark leaves it.
 TEST_F(EditorTest, PosterIsTheFrameAtTheMark) {

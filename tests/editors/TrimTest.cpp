@@ -26,6 +26,7 @@
 #include "support/ControlGrab.h"
 #include "support/MediaFixtures.h"
 #include "support/MenuDriver.h"
+#include "support/TextFit.h"
 #include "support/UiScript.h"
 #include "support/WindowDriver.h"
 #include "support/app/ProjectSnapshot.h"
@@ -224,6 +225,15 @@ TEST_F(TrimTest, StepsLimitsAndLabels) {
       t.OKCancelButtonGroup1.CancelButton.Push();
     });
   }
+}
+
+// Every text of the window shows whole, its heading at the top included.
+TEST_F(TrimTest, TextsShowWhole) {
+  Clips(2, 3, 2, 3);
+  Trim([](wndTrim& t) {
+    for (const std::string& cut : tessatest::CutTexts(t)) ADD_FAILURE() << cut;
+    t.OKCancelButtonGroup1.CancelButton.Push();
+  });
 }
 
 TEST_F(TrimTest, OkWritesBothClipsAsOneUndoStep) {

@@ -1,8 +1,11 @@
 // Dialogs of the application to look at, each opened by its own command and grabbed to a PNG:
 // OUTPUT-about.png (About), OUTPUT-prefs.png (Preferences on its colour page), OUTPUT-export.png
-// (the project's Export Movie) and OUTPUT-settings.png (Movie Settings).
+// (the project's Export Movie), OUTPUT-settings.png (Movie Settings) and OUTPUT-reconnect.png (the
+// folder dialog for a project's missing files, the system's own dialog).
 // scripts/screenshot-dialogs.sh runs it under a virtual X server.
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -15,7 +18,10 @@
 #include "app/wndPrefs.h"
 #include "assembly/wndAspect.h"
 #include "assembly/wndExport.h"
+#include "model/SpotClass.h"
+#include "platform/core/FolderItem.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 
@@ -68,6 +74,29 @@ int main(int argc, char** argv) {
     w->Close();
   }
   platform::Interaction::EndScript();
+  {
+    // A clip whose file is gone from a folder that is still there: the dialog starts in it.
+    auto w = wndProject::NewProjectWindow();
+    w->Show();
+    auto clip = std::make_shared<SpotClass>();
+    clip->ID = "1";
+    clip->mediatype = SpotClass::kPicture;
+    clip->path = platform::FolderItem::FromPath("/usr/share/gone.png")->GetSaveInfo();
+    clip->filename = "gone.png";
+    w->spots->SetValue(clip->ID, clip);
+    w->AttachMedia(clip);
+    w->lbLibSpots->AddRow("");
+    w->lbLibSpots->SetCellTag(w->lbLibSpots->LastIndex(), 0, clip->ID);
+    QTimer::singleShot(1500, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        saved = dialog->grab().save(QString::fromStdString(output + "-reconnect.png"), "PNG") && saved;
+        dialog->reject();
+      }
+    });
+    w->ReconnectClips();
+    w->SetProjectDirty(false);
+    w->Close();
+  }
   QApplication::processEvents();
   if (!saved) std::fprintf(stderr, "app_dialogs_shot: cannot write the pictures\n");
   return saved ? 0 : 1;

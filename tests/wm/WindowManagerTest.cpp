@@ -183,8 +183,7 @@ void SaveScreen(const std::string& name) {
     screen->grabWindow(0).save(QString::fromStdString(std::string(folder) + "/" + name + ".png"), "PNG");
 }
 
-// What a window's Part asks of its frame. Unset: the Part does not say, or the window manager
-// decides.
+// What a window asks of its frame. Unset: the window leaves it to the window manager.
 struct Frame {
   bool titleBar = true;
   std::optional<bool> resizable = std::nullopt;

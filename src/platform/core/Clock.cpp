@@ -26,9 +26,13 @@ double Microseconds() {
 }
 
 int64_t Ticks() {
+  return TicksAt(static_cast<double>(NowMicros()));
+}
+
+int64_t TicksAt(double microseconds) {
   // Whole seconds and the remainder apart, so no product can overflow; floor division keeps a
   // test clock set before zero counting whole ticks downwards.
-  const int64_t us = NowMicros();
+  const int64_t us = static_cast<int64_t>(microseconds);
   int64_t seconds = us / 1000000;
   int64_t rest = us % 1000000;
   if (rest < 0) {

@@ -13,6 +13,8 @@ namespace platform {
 double Microseconds();
 // Sixtieths of a second since the clock's start (the framework's Ticks).
 int64_t Ticks();
+// The tick count at a moment the microsecond clock gave earlier.
+int64_t TicksAt(double microseconds);
 
 // Replaces the clock: `micros` returns the current time in microseconds. Not thread-safe against
 // concurrent readers; call it from test set-up only.

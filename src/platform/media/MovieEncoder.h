@@ -39,6 +39,11 @@ struct MovieEncoderSettings {
   bool bt601 = false;
 };
 
+// The size a movie of these settings is written at: the settings' size, rounded up to even where
+// the video codec keeps colour at half resolution. What a dialog says of the file's size comes from
+// here, as the encoder's own size does.
+void EncodedSize(const MovieEncoderSettings& settings, int32_t& width, int32_t& height);
+
 struct EncoderChapter {
   double start = 0;  // seconds
   double end = 0;

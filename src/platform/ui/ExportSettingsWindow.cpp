@@ -86,13 +86,9 @@ ExportSettingsWindow::ExportSettingsWindow(int32_t movieWidth, int32_t movieHeig
 
   popSize.SetName("popSize");
   popSize.SetBounds(110, 52, 330, 22);
-  popSize.AddRow("Movie size (" + Str(movieWidth) + " x " + Str(movieHeight) + ")");
-  for (int32_t h : kPresetHeights) {
-    if (h == movieHeight) continue;
-    presetHeights_.push_back(h);
-    popSize.AddRow(Str(EvenWidthFor(h, movieWidth, movieHeight)) + " x " + Str(h));
-  }
-  popSize.AddRow("Custom");
+  for (int32_t h : kPresetHeights)
+    if (h != movieHeight) presetHeights_.push_back(h);
+  FillSizes();
   popSize.SetListIndex(0);
 
   fldWidth.SetName("fldWidth");
@@ -123,7 +119,9 @@ ExportSettingsWindow::ExportSettingsWindow(int32_t movieWidth, int32_t movieHeig
     const bool pictures = ExportFormats()[std::max(0, popFormat.ListIndex())].pictures();
     for (Control* c : std::initializer_list<Control*>{&popSize, &fldWidth, &fldHeight, &popRate, &popQuality})
       c->SetEnabled(pictures);
-    if (pictures) UpdateSize();
+    if (!pictures) return;
+    FillSizes();
+    UpdateSize();
   };
   fldWidth.OnTextChange = [this] { WidthTyped(); };
   OnCancelClose = [this](bool) {
@@ -134,6 +132,34 @@ ExportSettingsWindow::ExportSettingsWindow(int32_t movieWidth, int32_t movieHeig
   CenterOnScreen();
 }
 
+void ExportSettingsWindow::FileSize(int32_t& width, int32_t& height) const {
+  MovieEncoderSettings s =
+      ExportFormats()[std::clamp<int32_t>(popFormat.ListIndex(), 0, int32_t(ExportFormats().size()) - 1)]
+          .settings;
+  s.width = width;
+  s.height = height;
+  EncodedSize(s, width, height);
+}
+
+std::string ExportSettingsWindow::SizeText(int32_t width, int32_t height) const {
+  FileSize(width, height);
+  return Str(width) + " x " + Str(height);
+}
+
+void ExportSettingsWindow::FillSizes() {
+  const int32_t row = popSize.ListIndex();
+  std::vector<std::string> rows = {"Movie size (" + SizeText(movieWidth_, movieHeight_) + ")"};
+  for (int32_t h : presetHeights_) rows.push_back(SizeText(EvenWidthFor(h, movieWidth_, movieHeight_), h));
+  rows.push_back("Custom");
+  if (popSize.ListCount() != static_cast<int32_t>(rows.size())) {
+    popSize.DeleteAllRows();
+    popSize.AddRows(rows);
+    if (row >= 0) popSize.SetListIndex(row);
+    return;
+  }
+  for (int32_t i = 0; i < popSize.ListCount(); ++i) popSize.SetList(i, rows[size_t(i)]);
+}
+
 void ExportSettingsWindow::UpdateSize() {
   const int32_t row = popSize.ListIndex();
   const bool custom = row == popSize.ListCount() - 1;
@@ -142,9 +168,11 @@ void ExportSettingsWindow::UpdateSize() {
   if (custom) return;
   int32_t h = movieHeight_;
   if (row >= 1 && row - 1 < static_cast<int32_t>(presetHeights_.size())) h = presetHeights_[size_t(row - 1)];
+  int32_t width = row == 0 ? movieWidth_ : EvenWidthFor(h, movieWidth_, movieHeight_), height = h;
+  FileSize(width, height);
   updating_ = true;
-  fldWidth.SetText(Str(row == 0 ? movieWidth_ : EvenWidthFor(h, movieWidth_, movieHeight_)));
-  fldHeight.SetText(Str(h));
+  fldWidth.SetText(Str(width));
+  fldHeight.SetText(Str(height));
   updating_ = false;
 }
 

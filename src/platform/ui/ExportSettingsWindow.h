@@ -42,6 +42,10 @@ class ExportSettingsWindow : public Window {
   PushButton btnCancel, btnOK;
 
  private:
+  // A size as the chosen format writes it: codecs that need even sides round them up.
+  void FileSize(int32_t& width, int32_t& height) const;
+  std::string SizeText(int32_t width, int32_t height) const;
+  void FillSizes();
   void UpdateSize();
   void WidthTyped();
   bool cancelled_ = true;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/core/FileType.h"
 #include "platform/core/Text.h"
 #include "platform/core/detail/NativePath.h"
 #include "platform/ui/Window.h"
@@ -22,6 +23,8 @@
 namespace platform {
 
 namespace {
+
+const char* const kProgramDisplayName = "Tessaplay";
 
 struct ScriptState {
   bool scripted = false;
@@ -66,14 +69,15 @@ QWidget* ParentWidget(const DialogRequest& request) {
 }
 
 QString NameFilter(const DialogRequest& request) {
-  if (request.Extensions.empty()) return QString();
-  QStringList patterns;
-  for (const std::string& ext : request.Extensions)
-    patterns << QStringLiteral("*") + QString::fromStdString(ext);
-  const QString description = request.FilterDescription.empty()
-                                  ? QStringLiteral("Files")
-                                  : QString::fromStdString(request.FilterDescription);
-  return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+  QStringList filters;
+  for (const std::string& f : FileDialogFilters(request)) filters << QString::fromStdString(f);
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::string Patterns(const std::vector<std::string>& extensions) {
+  std::string patterns;
+  for (const std::string& ext : extensions) patterns += (patterns.empty() ? "*" : " *") + ext;
+  return patterns;
 }
 
 DialogAnswer ShowMessage(const DialogRequest& request) {
@@ -122,9 +126,10 @@ DialogAnswer ShowMessage(const DialogRequest& request) {
 
 DialogAnswer ShowFileDialog(const DialogRequest& request) {
   QFileDialog dialog(ParentWidget(request));
-  if (!request.Title.empty()) dialog.setWindowTitle(QString::fromStdString(request.Title));
-  if (!request.Message.empty())
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(request.Message));
+  // The prompt names the task in the title bar: in place of the "Look in" label it squeezed the
+  // folder box and the name field to nothing.
+  std::string title = request.Title.empty() ? Trim(ReplaceAll(request.Message, "\r", " ")) : request.Title;
+  if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
   if (!request.StartFolder.empty()) dialog.setDirectory(detail::PathToQt(request.StartFolder));
   const QString filter = NameFilter(request);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
@@ -337,7 +342,35 @@ void Interaction::RecordError(const std::string& text) {
   std::fflush(stderr);
 }
 
-DialogAnswer Interaction::Ask(const DialogRequest& request) {
+std::vector<std::string> FileDialogFilters(const DialogRequest& request) {
+  if (request.Extensions.empty()) return {};
+  // Each registered kind of the filter by its own name; extensions named bare stay with the whole.
+  std::vector<std::string> names, kinds;
+  for (const std::string& part : Split(request.FilterDescription, ";")) {
+    const std::string name = Trim(part);
+    const FileType* type = name.empty() ? nullptr : FindFileType(name);
+    if (!type || type->ExtensionList().empty()) continue;
+    names.push_back(name);
+    kinds.push_back(name + " (" + Patterns(type->ExtensionList()) + ")");
+  }
+  if (kinds.size() == 1 && FilterExtensions(request.FilterDescription) == request.Extensions) return kinds;
+  std::string all;
+  if (names.size() == 2 && FilterExtensions(request.FilterDescription) == request.Extensions)
+    all = names[0] + " or " + names[1];
+  else if (!names.empty())
+    all = "All supported files";
+  else
+    all = request.FilterDescription.empty() ? "Files" : request.FilterDescription;
+  std::vector<std::string> filters = {all + " (" + Patterns(request.Extensions) + ")"};
+  filters.insert(filters.end(), kinds.begin(), kinds.end());
+  return filters;
+}
+
+DialogAnswer Interaction::Ask(const DialogRequest& given) {
+  // A message without a title of its own carries the program's name, not the executable's that
+  // the toolkit would put there.
+  DialogRequest request = given;
+  if (request.Kind == DialogKind::Message && request.Title.empty()) request.Title = kProgramDisplayName;
   if (!Automatic()) return ShowReal(request);
   ScriptState& s = State();
   s.history.push_back(request);

@@ -62,6 +62,11 @@ struct DialogRequest {
   std::string Describe() const;
 };
 
+// The file types a file dialog offers for a request: one entry for each kind named in its filter
+// ("Tessaplay Project (*.tpj)"), after one that takes every kind together when it names several.
+// Empty when the request takes any file.
+std::vector<std::string> FileDialogFilters(const DialogRequest& request);
+
 // The user's answer to one request.
 struct DialogAnswer {
   DialogButton Button = DialogButton::Action;

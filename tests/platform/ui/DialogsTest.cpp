@@ -72,6 +72,9 @@ TEST(MessageDialogScript, SheetNamesItsParentAndMsgBoxHasOneButton) {
   EXPECT_EQ(history[1].ActionCaption, "OK");
   EXPECT_TRUE(history[1].AlternateCaption.empty());
   EXPECT_TRUE(history[1].CancelCaption.empty());
+  // Without a title of their own, message boxes carry the program's name.
+  EXPECT_EQ(history[0].Title, "Tessaplay");
+  EXPECT_EQ(history[1].Title, "Tessaplay");
   window->Close();
 }
 

@@ -3,11 +3,6 @@
 // clock must hold the tone without gaps, and Stop must come back within the grabber's bound.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -21,78 +16,15 @@
 #include "platform/media/CaptureEngine.h"
 #include "platform/ui/QTGrabberMBS.h"
 #include "support/MediaFixtures.h"
+#include "support/SoundServer.h"
 #include "support/TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kToneHz = 440;
-
-std::string FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/" + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
-// A PulseAudio server of the test's own, reached through PULSE_SERVER; stopped with the fixture.
-class SoundServer {
- public:
-  bool Start(const std::string& folder) {
-    const std::string program = FindProgram("pulseaudio");
-    if (program.empty()) return false;
-    socket_ = folder + "/native";
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    ::setenv("PULSE_RUNTIME_PATH", folder.c_str(), 1);
-    ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-    const std::vector<std::string> args = {
-        program,
-        "-n",  // no configuration file: only the modules below
-        "--daemonize=no",
-        "--exit-idle-time=-1",
-        "--use-pid-file=no",
-        "--log-target=stderr",
-        "--log-level=error",
-        "-L",
-        "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
-        "-L",
-        "module-sine-source source_name=sine rate=48000 frequency=" + std::to_string(kToneHz),
-        "-L",
-        "module-null-sink",
-    };
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-      return false;
-    }
-    // Ready once the sine shows among the inputs.
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      if (std::filesystem::exists(socket_) && !ListCaptureDevices(false).empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  ~SoundServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    ::unsetenv("PULSE_SERVER");
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string socket_;
-};
+constexpr int kToneHz = tessatest::SoundServer::kToneHz;
 
 std::vector<float> DecodeSound(const std::string& path, int rate) {
   std::string out, err;
@@ -133,8 +65,8 @@ void RunFor(QTGrabberMBS& g, double seconds) {
 TEST(GrabberSoundServer, TakesHoldTheToneWithoutGapsAndStopIsQuick) {
   ResetCaptureDevicesForTesting();
   const std::string folder = tessatest::MakeTempFolder("pulse");
-  SoundServer server;
-  if (FindProgram("pulseaudio").empty()) GTEST_SKIP() << "pulseaudio is not installed";
+  tessatest::SoundServer server;
+  if (!tessatest::SoundServer::Available()) GTEST_SKIP() << "pulseaudio is not installed";
   ASSERT_TRUE(server.Start(folder)) << "the private sound server did not start";
 
   struct Take {

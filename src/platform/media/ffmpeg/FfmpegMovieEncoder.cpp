@@ -289,6 +289,16 @@ void SetQuality(AVCodecContext* c, const std::string& codec, int32_t quality) {
 
 }  // namespace
 
+void EncodedSize(const MovieEncoderSettings& settings, int32_t& width, int32_t& height) {
+  width = settings.width;
+  height = settings.height;
+  const AVCodec* codec =
+      settings.videoCodec.empty() ? nullptr : avcodec_find_encoder_by_name(settings.videoCodec.c_str());
+  if (!codec || !NeedsEvenSize(PixelFormatFor(codec))) return;
+  width = (width + 1) & ~1;
+  height = (height + 1) & ~1;
+}
+
 struct MovieEncoder::Impl {
   AVFormatContext* oc = nullptr;
   CodecContext video, audio;
@@ -343,9 +353,7 @@ struct MovieEncoder::Impl {
     video.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = video.get();
     c->pix_fmt = PixelFormatFor(codec);
-    const bool even = NeedsEvenSize(c->pix_fmt);
-    c->width = even ? (s.width + 1) & ~1 : s.width;
-    c->height = even ? (s.height + 1) & ~1 : s.height;
+    EncodedSize(s, c->width, c->height);
     const double rate = s.frameRate > 0 && std::isfinite(s.frameRate) ? s.frameRate : 30;
     const AVRational fps = av_d2q(rate, 1001000);
     c->time_base = av_inv_q(fps);
