@@ -60,11 +60,24 @@ inline const std::string& StartOffscreenApplication() {
   return home;
 }
 
+// A field of a process's /proc status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline int64_t StatusBytesOf(const std::string& process, const std::string& field) {
+  std::ifstream status("/proc/" + process + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::atoll(line.c_str() + field.size() + 1) * 1024;
+  return -1;
+}
+
 // Runs a program with an argument list (never through a shell), its standard output thrown away when
 // `quiet`; true when it exits with 0. Benchmarks make their media with the ffmpeg command this way.
-// `usage`, when given, receives the child's CPU times and peak resident size.
+// `usage`, when given, receives the child's CPU times. `peakBytes`, when given, receives the child's
+// own peak resident size: its VmHWM, read while it runs (every 2 ms, and the peak only grows), since
+// the ru_maxrss of a spawned child starts from the size of the process that spawned it (the kernel
+// counts the address space it had before its exec).
 inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = false,
-                       struct rusage* usage = nullptr) {
+                       struct rusage* usage = nullptr, int64_t* peakBytes = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -77,7 +90,22 @@ inline bool RunProgram(const std::vector<std::string>& arguments, bool quiet = f
   if (spawned != 0) return false;
   int status = 0;
   struct rusage spent = {};
-  if (wait4(pid, &status, 0, &spent) != pid) return false;
+  if (peakBytes) {
+    // posix_spawn returns once the child has called exec: what /proc shows is the program's own.
+    *peakBytes = 0;
+    const std::string process = std::to_string(pid);
+    for (;;) {
+      // Read before asking whether it ended: a child that ended is reaped with its last reading.
+      *peakBytes = std::max(*peakBytes, StatusBytesOf(process, "VmHWM"));
+      const pid_t ended = wait4(pid, &status, WNOHANG, &spent);
+      if (ended == pid) break;
+      if (ended != 0) return false;
+      timespec pause{0, 2000000};
+      nanosleep(&pause, nullptr);
+    }
+  } else if (wait4(pid, &status, 0, &spent) != pid) {
+    return false;
+  }
   if (usage) *usage = spent;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -130,12 +158,7 @@ inline std::string FfmpegCommand() {
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
 inline int64_t StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, field.size() + 1, field + ":") == 0)
-      return std::atoll(line.c_str() + field.size() + 1) * 1024;
-  return -1;
+  return StatusBytesOf("self", field);
 }
 
 // Gives freed memory back to the system and starts a new peak of this process's resident size.

@@ -89,23 +89,24 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
         platform::CloseSoundDecoders(path);
       }
 
-      // A spawned child's peak counts the peak of the process it was spawned from: start a new one.
-      tessabench::StartPeak();
+      // ffmpeg's own peak, not counting this process's size (which its ru_maxrss would).
       struct rusage usage = {};
+      int64_t theirPeak = 0;
       const double theirWall = tessabench::Seconds([&] {
-        if (!tessabench::RunProgram(ffmpeg, false, &usage)) state.SkipWithError("ffmpeg failed");
+        if (!tessabench::RunProgram(ffmpeg, false, &usage, &theirPeak)) state.SkipWithError("ffmpeg failed");
       });
       const double theirCpu = tessabench::CpuSeconds(usage);
+      const double theirPeakMb = double(theirPeak) / (1 << 20);
       them.wall.push_back(theirWall);
       them.cpu.push_back(theirCpu);
-      them.peakMb = std::max(them.peakMb, double(usage.ru_maxrss) / 1024);  // kB
+      them.peakMb = std::max(them.peakMb, theirPeakMb);
 
       wallRatio.push_back(theirWall > 0 ? wall / theirWall : 0);
       cpuRatio.push_back(theirCpu > 0 ? cpu / theirCpu : 0);
       std::fprintf(stderr,
                    "  pair %d: ours %.2f s wall %.2f s CPU %.0f MB peak (%.0f MB before it), ffmpeg %.2f s "
                    "wall %.2f s CPU %.0f MB peak\n",
-                   pair + 1, wall, cpu, peakMb, startMb, theirWall, theirCpu, double(usage.ru_maxrss) / 1024);
+                   pair + 1, wall, cpu, peakMb, startMb, theirWall, theirCpu, theirPeakMb);
     }
   }
   state.counters["ours_wall_s"] = Median(us.wall);

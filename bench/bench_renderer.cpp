@@ -163,14 +163,16 @@ void RunAnchor(benchmark::State& state, const std::vector<std::string>& command)
 
 void BM_Anchor_FfmpegOverlayGraphOfTwoLayers(benchmark::State& state) {
   // The clip over scaled into the right-hand quarter, blended at 160/255 over what it covers, shown
-  // only inside its mask (a box 50 pixels in from its edges), overlaid on the clip under.
+  // only inside its mask (a box 50 pixels in from its edges), overlaid on the clip under. All in
+  // the clips' own YUV, the mask as the blended layer's alpha, as cheaply as ffmpeg does it; only
+  // the finished frame is converted to RGB. (Planar RGB throughout costs about twice the CPU.)
   const std::string graph =
-      "[1:v]scale=960:540,format=gbrp[o];[0:v]format=gbrp,split[u][c];[c]crop=960:540:960:0,split[uc1][uc2];"
-      "[o][uc1]blend=all_mode=normal:all_opacity=0.6275[b];"
+      "[1:v]scale=960:540[o];[0:v]split[u][c];[c]crop=960:540:960:0[uc];"
+      "[o][uc]blend=all_mode=normal:all_opacity=0.6275,format=yuva420p[b];"
       "color=c=black:s=960x540:r=30:d=" +
       std::to_string(kSeconds) +
-      ",drawbox=x=50:y=50:w=860:h=440:c=white:t=fill,format=gbrp[m];"
-      "[uc2][b][m]maskedmerge[mm];[u][mm]overlay=960:0,format=bgra[v]";
+      ",format=gray,drawbox=x=50:y=50:w=860:h=440:c=white:t=fill,lut=c0='if(gt(val,127),255,0)'[m];"
+      "[b][m]alphamerge[bm];[u][bm]overlay=960:0:format=yuv420,format=bgra[v]";
   RunAnchor(state, {tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel", "error", "-i",
                     SharedFixture().Under(), "-i", SharedFixture().Over(), "-filter_complex", graph, "-map",
                     "[v]", "-f", "null", "-"});

@@ -188,7 +188,8 @@ void ReelMovieBuild::StartProbeAhead() {
   if (ahead->paths.size() < kFewFiles) return;
   probeAhead_ = ahead;
   for (int32_t i = 0; i < kReaders; ++i)
-    if (!platform::WorkerThreads::Post([ahead] { ahead->Work(); })) break;
+    if (!platform::WorkerThreads::Post([ahead] { ahead->Work(); }, platform::WorkerThreads::Priority::Bulk))
+      break;
 }
 
 void ReelMovieBuild::StopProbeAhead() {

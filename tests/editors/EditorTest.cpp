@@ -1321,6 +1321,32 @@ TEST_F(EditorTest, MouseExitRestoresTheMarks) {
   });
 }
 
+// Setting marks repaints the player; on a playing clip that keeps the frames rendered ahead (and
+// the picture and sound going) rather than starting the read-ahead over at every mark, also after
+// the volume was moved.
+TEST_F(EditorTest, MarksWhilePlayingKeepThePlay) {
+  Clip("m", SpotClass::kMovie, movie10);
+  Edit(0, [&](wndEditor& e) {
+    platform::MoviePlayer& p = e.MoviePlayer1;
+    p.SetPosition(2.5);
+    e.bvlPlay.Push();
+    Advance(e, 0.3);
+    const int64_t restarts = p.Engine().ReadAheadRestarts();
+    Key(e, "i");
+    Advance(e, 0.3);
+    e.sldVolume.Setvolume(128);  // heard at once; the pictures stay as they are
+    Key(e, "o");
+    e.MoviePlayer1_MouseExit();
+    Advance(e, 0.3);
+    EXPECT_NEAR(e.mSelStart, 2.8, 0.02);
+    EXPECT_NEAR(e.mSelEnd, 3.1, 0.02);
+    EXPECT_TRUE(p.Engine().Playing());
+    EXPECT_NEAR(p.Position(), 3.4, 0.02);
+    EXPECT_EQ(p.Engine().ReadAheadRestarts(), restarts);
+    e.bvlPause.Push();
+  });
+}
+
 // While the editor is in front, Edit > Cut, Copy, Paste and Duplicate are disabled, also with a text
 // field focused.
 TEST_F(EditorTest, EditItemsAreDisabledWhileTheEditorIsInFront) {

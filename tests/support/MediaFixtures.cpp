@@ -7,6 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -201,6 +210,80 @@ std::string MediaFixturePath(MediaFixture fixture) {
   return path;
 }
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer programs are started with posix_spawn: QProcess starts its child in the
+// calling thread's address space, where the child runs on that thread's sanitizer state until its
+// exec and leaves it wrong (locks taken later go unseen, and every later access reads as a race).
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* output,
+               std::string* errors, int timeoutMilliseconds) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]), ::close(out[1]);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]), ::close(err[1]);
+  std::string text[2];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  bool late = false;
+  if (spawned == 0) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
+      if (timeoutMilliseconds >= 0 && left <= 0) {
+        late = true;
+        ::kill(pid, SIGKILL);
+        break;
+      }
+      if (::poll(fds, 2, timeoutMilliseconds >= 0 ? static_cast<int>(std::min<int64_t>(left, 1000)) : 1000) <
+              0 &&
+          errno != EINTR)
+        break;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[65536];
+        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          text[i].append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+  }
+  ::close(out[0]), ::close(err[0]);
+  if (spawned != 0) {
+    if (errors) *errors = "cannot start " + program;
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (late) {
+    if (errors) *errors = program + " did not finish";
+    return -1;
+  }
+  if (output) *output = text[0];
+  if (errors) *errors = text[1];
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+#else
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* output,
                std::string* errors, int timeoutMilliseconds) {
   QStringList list;
@@ -225,6 +308,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
   if (process.exitStatus() != QProcess::NormalExit) return -1;
   return process.exitCode();
 }
+#endif
 
 namespace {
 double RateValue(const QString& text) {

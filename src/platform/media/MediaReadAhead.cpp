@@ -65,7 +65,7 @@ struct MediaReadAhead::State {
       if (entry.path.empty() || entry.step != Step::Waiting) continue;
       entry.step = Step::Posted;
       ++posted;
-      if (!WorkerThreads::Post([self, index] { self->Read(self, index); })) {
+      if (!WorkerThreads::Post([self, index] { self->Read(self, index); }, WorkerThreads::Priority::Bulk)) {
         entry.step = Step::Waiting;
         --posted;
         stopped = true;  // no workers: the caller reads every file itself

@@ -538,6 +538,12 @@ uint64_t Movie::ChangeCount() const {
   return count;
 }
 
+uint64_t Movie::VolumeChangeCount() const {
+  uint64_t count = volumeChanges_;
+  for (const auto& t : tracks_) count += t->VolumeChangeCount();
+  return count;
+}
+
 void Movie::MarkSaved() {
   saved_ = true;
   savedChangeCount_ = ChangeCount();

@@ -137,6 +137,7 @@ class QTTrack {
   void SetVolume(int32_t v) {
     volume_.store(v, std::memory_order_relaxed);
     ++changes_;
+    ++volumeChanges_;
   }
 
   // Natural size of what the track shows.
@@ -217,6 +218,8 @@ class QTTrack {
 
   // Goes up with every change of the track (its user data included).
   uint64_t ChangeCount() const { return changes_ + userData_->Revision(); }
+  // The part of ChangeCount that volume changes made (a renderer reads volumes live).
+  uint64_t VolumeChangeCount() const { return volumeChanges_; }
 
  protected:
   friend class Movie;
@@ -246,6 +249,7 @@ class QTTrack {
   UserDataPtr userData_;
   std::map<OSType, std::vector<int32_t>> references_;
   uint64_t changes_ = 0;
+  uint64_t volumeChanges_ = 0;
 };
 
 // A track of pictures (video media, picture tracks, MPEG video).
@@ -339,6 +343,7 @@ class Movie : public std::enable_shared_from_this<Movie>, public Object {
   void SetVolume(int32_t v) {
     volume_->store(v, std::memory_order_relaxed);
     ++changes_;
+    ++volumeChanges_;
   }
   std::shared_ptr<const std::atomic<int32_t>> LiveVolume() const { return volume_; }
   const Date& CreationDate() const { return creationDate_; }
@@ -370,6 +375,8 @@ class Movie : public std::enable_shared_from_this<Movie>, public Object {
   int32_t LastSaveError() const { return lastSaveError_; }
   // Goes up with every change of the movie, its tracks or their user data.
   uint64_t ChangeCount() const;
+  // The part of ChangeCount that the movie's and its tracks' volume changes made.
+  uint64_t VolumeChangeCount() const;
   // True when the movie changed since it was last written, or since it was made when it was never
   // written (a new movie left empty is not written: nothing replaces the file that was there).
   bool ChangedSinceSave() const { return savedChangeCount_ != ChangeCount(); }
@@ -437,6 +444,7 @@ class Movie : public std::enable_shared_from_this<Movie>, public Object {
   bool closed_ = false;
   bool apertureRemoved_ = false;
   uint64_t changes_ = 0;
+  uint64_t volumeChanges_ = 0;
   bool saved_ = false;
   uint64_t savedChangeCount_ = 0;
   int32_t lastSaveError_ = 0;

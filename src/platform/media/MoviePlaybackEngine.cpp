@@ -47,9 +47,13 @@ struct MoviePlaybackEngine::Impl {
   std::shared_ptr<TestClock> testClock;
 
   MoviePtr movie;
+  uint64_t snapshotChanges = 0;  // the movie's changes (but volumes) when the renderer took its snapshot
   std::shared_ptr<MovieRenderer> renderer;
+  // The GUI thread writes these with queueMutex held (and the renderer's locks, as it changes the
+  // renderer's snapshot with them); the read-ahead reads them under queueMutex.
   double fps = 30;
   double duration = 0;
+  int64_t restarts = 0;  // how many times the frames ahead were dropped to start again
 
   std::unique_ptr<SoundOutput> output;
   SilentSoundOutput* silent = nullptr;
@@ -258,6 +262,7 @@ struct MoviePlaybackEngine::Impl {
     }
     if (!soundPrimed.exchange(true)) PrimeSound(from, r);
     std::unique_lock lock(queueMutex);
+    const double fps = this->fps;  // the grid of this turn, whatever Refresh sets meanwhile
     if (workerGen != generation) {
       workerGen = generation;
       workerNext = wantedStep;
@@ -385,6 +390,7 @@ struct MoviePlaybackEngine::Impl {
   }
 
   void NewGeneration(int64_t step) {
+    ++restarts;
     {
       std::lock_guard lock(queueMutex);
       ++generation;
@@ -447,12 +453,15 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
   impl_->movie = movie;
   if (movie) {
     impl_->renderer = std::make_shared<MovieRenderer>(movie);
+    impl_->snapshotChanges = movie->ChangeCount() - movie->VolumeChangeCount();
+    std::lock_guard lock(impl_->queueMutex);
     impl_->fps = std::max(1.0, impl_->renderer->FrameRate());
     impl_->duration = impl_->renderer->Duration();
-    SetSpan(0, impl_->duration, false);
   } else {
+    std::lock_guard lock(impl_->queueMutex);
     impl_->duration = 0;
   }
+  if (movie) SetSpan(0, impl_->duration, false);
 }
 
 bool MoviePlaybackEngine::HasMovie() const {
@@ -472,10 +481,16 @@ bool MoviePlaybackEngine::HasPicture() const {
 }
 
 void MoviePlaybackEngine::Refresh() {
-  if (!impl_->renderer) return;
+  if (!impl_->renderer || !impl_->movie) return;
+  // A repaint asks too: a movie that did not change keeps its snapshot, its cached frames and the
+  // frames rendered ahead of a play. Volumes are read live: a volume change is no change here.
+  const uint64_t changes = impl_->movie->ChangeCount() - impl_->movie->VolumeChangeCount();
+  if (changes == impl_->snapshotChanges) return;
+  impl_->snapshotChanges = changes;
   {
     std::scoped_lock lock(impl_->videoMutex, impl_->audioMutex);
     impl_->renderer->Refresh();
+    std::lock_guard queue(impl_->queueMutex);
     impl_->fps = std::max(1.0, impl_->renderer->FrameRate());
     impl_->duration = impl_->renderer->Duration();
   }
@@ -750,6 +765,9 @@ int64_t MoviePlaybackEngine::PresentedFrames() const {
 }
 int64_t MoviePlaybackEngine::DroppedFrames() const {
   return impl_->dropped;
+}
+int64_t MoviePlaybackEngine::ReadAheadRestarts() const {
+  return impl_->restarts;
 }
 double MoviePlaybackEngine::MaxPictureSoundOffset() const {
   return impl_->maxOffset;

@@ -63,7 +63,9 @@ class MoviePlaybackEngine {
   double Duration() const;
   double FrameRate() const;
   bool HasPicture() const;
-  // New snapshot of the movie after an edit.
+  // New snapshot of the movie when it changed since the last one (Movie::ChangeCount, volumes
+  // aside: they are read live); otherwise, as after a mere repaint, nothing changes: cached frames
+  // and a play's frames ahead are kept.
   void Refresh();
 
   // The frame at `seconds` (stopped), rendered now.
@@ -102,6 +104,9 @@ class MoviePlaybackEngine {
 
   int64_t PresentedFrames() const;
   int64_t DroppedFrames() const;
+  // How many times the frames rendered ahead were dropped to start over: a start, seek, rate change
+  // or wrap, or a new snapshot while playing.
+  int64_t ReadAheadRestarts() const;
   // Largest distance in seconds between the sound's position and the time the frame on screen
   // covers (its grid step, 1 / FrameRate long), taken at every tick from the first frame presented
   // after a start, seek, rate change or wrap: a frame shown late counts, and so does one left on

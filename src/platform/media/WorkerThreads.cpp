@@ -20,13 +20,13 @@ class Workers {
     static Workers* workers = new Workers();
     return *workers;
   }
-  bool Post(std::function<void()> task) {
+  bool Post(std::function<void()> task, Priority priority) {
     if (size_ == 0) return false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(std::move(task));
+      (priority == Priority::Waited ? waited_ : bulk_).push_back(std::move(task));
     }
-    ready_.notify_one();
+    ready_.notify_all();
     return true;
   }
 
@@ -42,28 +42,43 @@ class Workers {
       }
     }
   }
+  // Bulk work may take every worker but one (all of them when there is only one).
+  bool BulkMayStart() const { return !bulk_.empty() && bulkRunning_ < std::max(1, size_ - 1); }
   void Run() {
     for (;;) {
       std::function<void()> task;
+      bool bulk = false;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+        ready_.wait(lock, [this] { return !waited_.empty() || BulkMayStart(); });
+        bulk = waited_.empty();
+        auto& tasks = bulk ? bulk_ : waited_;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+        if (bulk) ++bulkRunning_;
       }
       task();
+      if (bulk) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          --bulkRunning_;
+        }
+        ready_.notify_all();
+      }
     }
   }
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-  int32_t size_ = 0;
+  std::deque<std::function<void()>> waited_;
+  std::deque<std::function<void()>> bulk_;
+  int32_t bulkRunning_ = 0;
+  std::atomic<int32_t> size_{0};
 };
 
 }  // namespace
 
-bool Post(std::function<void()> task) {
-  return Workers::Shared().Post(std::move(task));
+bool Post(std::function<void()> task, Priority priority) {
+  return Workers::Shared().Post(std::move(task), priority);
 }
 
 void ForStripes(int32_t n, int32_t stripes, const std::function<void(int32_t, int32_t)>& fn) {

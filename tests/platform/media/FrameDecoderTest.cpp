@@ -1,10 +1,16 @@
 // Frames at a time and video sample timing, checked by pixel and against frames that the ffmpeg
 // command extracts from the same files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -295,6 +301,53 @@ TEST(FrameDecoder, ThreadsDecodingOneFileAgree) {
   }
   for (auto& t : threads) t.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
+// A file whose open does not return (a sleeping disk, a share that does not answer; here a pipe
+// nobody writes to yet) holds up only the callers that want that file: another file's frame decodes
+// meanwhile, and a second caller for the stalled file waits for that one open instead of opening
+// the file again.
+TEST(FrameDecoder, AStalledOpenHoldsUpOnlyItsOwnFile) {
+  const auto info = Probe(MediaFixture::RedGreenMov);
+  ASSERT_NE(info, nullptr);
+  const int32_t stream = VideoStream(*info);
+  const std::string pipe = tessatest::MakeTempFolder("stalled-open") + "/stalled.mov";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  MediaInfo stalled = *info;
+  stalled.path = pipe;
+  platform::ResetFrameDecoders();
+  const auto opens = [] { return platform::FrameDecoderCountsForTesting().fileOpens; };
+  const int64_t before = opens();
+  const auto decode = [&](const MediaInfo& what, double t) {
+    return std::async(std::launch::async,
+                      [&what, stream, t] { return platform::DecodeFrameAt(what, stream, t); });
+  };
+  auto first = decode(stalled, 0);
+  for (int i = 0; i < 10000 && opens() == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(opens(), before + 1);
+  auto second = decode(stalled, 0);
+  auto other = decode(*info, 1.5);
+  EXPECT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "another file's frame waits for the stalled open";
+
+  // A writer that comes and goes at once ends the open: the pipe reads as an empty file.
+  std::atomic<bool> released{false};
+  std::thread release([&] {
+    while (!released) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  EXPECT_EQ(first.get(), nullptr);
+  EXPECT_EQ(second.get(), nullptr);
+  released = true;
+  release.join();
+  const PicturePtr frame = other.get();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsGreen(frame->Pixel(5, 5)));
+  EXPECT_EQ(opens() - before, 2) << "the stalled file once, the other file once";
 }
 
 namespace {

@@ -203,6 +203,44 @@ TEST(EngineRealTime, PlaysToTheEndBothWaysWithFramesFromTheReadAhead) {
   EXPECT_EQ(engine.Position(), 0);
 }
 
+// While playing on the read-ahead threads, Refresh takes a new snapshot only when the movie changed:
+// a mere repaint keeps the frames rendered ahead; an edit drops them and gives the new duration,
+// while the read-ahead goes on rendering from the new snapshot.
+TEST(EngineRealTime, RefreshWhilePlayingStartsOverOnlyAfterAnEdit) {
+  EditableMoviePtr movie = OpenMovieFile(MediaFixturePath(MediaFixture::FourFpsMov));
+  ASSERT_NE(movie, nullptr);
+  MoviePlaybackEngine engine;
+  engine.UseSilentOutput();
+  engine.SetMovie(movie);
+  engine.Start(0, 1.0);
+  const auto tick = [&] {
+    engine.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
+  for (int i = 0; i < 3000 && engine.PresentedFrames() == 0; ++i) tick();
+  ASSERT_GT(engine.PresentedFrames(), 0);
+  const int64_t restarts = engine.ReadAheadRestarts();
+  for (int i = 0; i < 20; ++i) {
+    engine.Refresh();
+    tick();
+  }
+  EXPECT_EQ(engine.ReadAheadRestarts(), restarts) << "a repaint starts the read-ahead over";
+
+  const double duration = engine.Duration();
+  movie->DeleteMovieSegment(duration - 0.5, 0.5);
+  engine.Refresh();
+  EXPECT_EQ(engine.ReadAheadRestarts(), restarts + 1);
+  EXPECT_NEAR(engine.Duration(), duration - 0.5, 1e-3);
+  for (int i = 0; i < 10; ++i) {
+    movie->Track(1)->SetEnabled(true);
+    engine.Refresh();
+    tick();
+  }
+  EXPECT_EQ(engine.ReadAheadRestarts(), restarts + 11);
+  EXPECT_TRUE(engine.Playing());
+  engine.SetMovie(nullptr);
+}
+
 // A place asked for by ShowAt is rendered when the frame is first asked for, and only the last
 // of several: a player moved again before it paints decodes nothing for the places it passed.
 TEST(EngineFrames, ShowAtRendersTheLastPlaceWhenTheFrameIsAskedFor) {

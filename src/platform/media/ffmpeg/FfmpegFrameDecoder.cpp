@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -717,27 +718,58 @@ class VideoReader {
   int64_t wanted_ = 0;     // the time asked for last
 };
 
+// A reader being opened or open. The slot is listed before the reader is opened, so that opening a
+// file (which may take long: a sleeping disk, a network share) holds no lock that other streams'
+// frames wait for, and a second caller for the same stream waits for that open rather than making
+// its own.
+struct ReaderSlot {
+  std::shared_future<std::shared_ptr<VideoReader>> reader;
+};
+
 std::mutex readersMutex;
 // Most recently used first.
-std::list<std::pair<StreamKey, std::shared_ptr<VideoReader>>>& Readers() {
-  static std::list<std::pair<StreamKey, std::shared_ptr<VideoReader>>> readers;
+std::list<std::pair<StreamKey, std::shared_ptr<ReaderSlot>>>& Readers() {
+  static std::list<std::pair<StreamKey, std::shared_ptr<ReaderSlot>>> readers;
   return readers;
 }
 
 std::shared_ptr<VideoReader> ReaderFor(const MediaInfo& info, int32_t streamIndex) {
   const StreamKey key = KeyOf(info, streamIndex);
-  std::lock_guard<std::mutex> lock(readersMutex);
-  auto& readers = Readers();
-  for (auto it = readers.begin(); it != readers.end(); ++it) {
-    if (it->first == key) {
-      readers.splice(readers.begin(), readers, it);
-      return readers.front().second;
+  std::promise<std::shared_ptr<VideoReader>> opened;
+  std::shared_ptr<ReaderSlot> slot, mine;
+  {
+    std::lock_guard<std::mutex> lock(readersMutex);
+    auto& readers = Readers();
+    for (auto it = readers.begin(); it != readers.end(); ++it) {
+      if (it->first == key) {
+        readers.splice(readers.begin(), readers, it);
+        slot = readers.front().second;
+        break;
+      }
+    }
+    if (!slot) {
+      mine = std::make_shared<ReaderSlot>();
+      mine->reader = opened.get_future().share();
+      readers.emplace_front(key, mine);
+      while (readers.size() > kMaxOpenDecoders) readers.pop_back();
     }
   }
-  auto reader = VideoReader::Open(info, streamIndex);
-  if (!reader) return nullptr;
-  readers.emplace_front(key, reader);
-  while (readers.size() > kMaxOpenDecoders) readers.pop_back();
+  if (slot) return slot->reader.get();
+  // Opened outside the lock. A failed open is not kept: the next call tries again.
+  const auto forget = [&] {
+    std::lock_guard<std::mutex> lock(readersMutex);
+    Readers().remove_if([&](const auto& entry) { return entry.second == mine; });
+  };
+  std::shared_ptr<VideoReader> reader;
+  try {
+    reader = VideoReader::Open(info, streamIndex);
+  } catch (...) {
+    opened.set_value(nullptr);
+    forget();
+    throw;
+  }
+  opened.set_value(reader);
+  if (!reader) forget();
   return reader;
 }
 
