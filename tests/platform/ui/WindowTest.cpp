@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QThread>
 
 #include <memory>
 #include <string>
@@ -536,6 +537,35 @@ TEST(WindowPlacement, DrawersSheetsAndModalWindowsLandOnTheScreenBesideOrOverThe
   EXPECT_EQ(window->Height(), 300);
   window->Close();
   Settle();
+}
+
+// A drawer, which has no minimise box, comes back when minimised on its own, but stays minimised when
+// its parent was minimised with it (bringing it back would bring the parent back too).
+TEST(WindowPlacement, ADrawerMinimisedWithItsParentStaysSo) {
+  for (const bool withParent : {false, true}) {
+    SCOPED_TRACE(withParent ? "with its parent" : "alone");
+    auto parent = NewWindow<RecordingWindow>();
+    parent->Show();
+    auto drawer = NewWindow<RecordingWindow>(WindowKind::Drawer);
+    bool drawerMinimised = true;
+    Timer minimise;
+    minimise.OnAction = [&] {
+      if (withParent) NativeWindow(*parent)->setWindowState(Qt::WindowMinimized);
+      NativeWindow(*drawer)->setWindowState(Qt::WindowMinimized);
+      for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+      }
+      drawerMinimised = NativeWindow(*drawer)->isMinimized();
+      drawer->Close();
+    };
+    minimise.SetPeriod(10);
+    minimise.SetRunMode(Timer::Mode::Single);
+    drawer->ShowModalWithin(*parent);
+    EXPECT_EQ(drawerMinimised, withParent);
+    parent->Close();
+    Settle();
+  }
 }
 
 TEST(WindowMenus, ContentKeepsItsSizeWhenAMenuBarComesAndGoes) {
