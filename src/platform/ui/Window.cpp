@@ -468,9 +468,9 @@ void Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     // on a screen.
     impl_->positioned = true;
     impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, QRect(left, top - mh, width, height + mh)));
-  } else if (impl_->frame->isVisible()) {
-    // A shown window that grows keeps its frame on the screen too.
-    const QRect grown(impl_->frame->geometry().topLeft(), QSize(width, height + mh));
+  } else if (const QRect grown(impl_->frame->geometry().topLeft(), QSize(width, height + mh));
+             impl_->frame->isVisible() && KeepOnScreen(*impl_->frame, grown) != grown) {
+    // A shown window that grows past the screen's edge moves back onto it.
     impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, grown));
   } else {
     impl_->frame->resize(width, height + mh);
