@@ -12,7 +12,7 @@ packages=(
   ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libxml2-utils locales desktop-file-utils shared-mime-info
-  openbox x11-utils xdotool imagemagick
+  openbox x11-utils xdotool wmctrl imagemagick
   # The recording test starts a private sound server of its own.
   pulseaudio
 )

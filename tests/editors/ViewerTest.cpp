@@ -228,11 +228,13 @@ TEST_F(ViewerTest, InitForTheProgramTakesTheStoredBoundsOntoTheScreen) {
     ASSERT_NE(viewer->m_deletefile, nullptr);
     EXPECT_EQ(viewer->m_deletefile->AbsolutePath(), w->PreviewTempFile->AbsolutePath());
     EXPECT_EQ(viewer->PillTextDisplay1.text(), "3.0sec");
-    // Moving the window stores its place.
-    viewer->SetBounds(c.expectLeft + 7, c.expectTop + 9, viewer->Width(), viewer->Height());
+    // Moving the window (to a place on the screen: it never leaves it) stores its place.
+    const int32_t movedLeft = std::min(screenLeft + 11, screenLeft + screenWidth - viewer->Width());
+    viewer->SetBounds(movedLeft, screenTop + 9, viewer->Width(), viewer->Height());
     platform::YieldToEventLoop();
-    EXPECT_EQ(Prefs::GetAppPrefInt(2, 0), c.expectLeft + 7);
-    EXPECT_EQ(Prefs::GetAppPrefInt(3, 0), c.expectTop + 9);
+    EXPECT_EQ(viewer->Top(), screenTop + 9);
+    EXPECT_EQ(Prefs::GetAppPrefInt(2, 0), viewer->Left());
+    EXPECT_EQ(Prefs::GetAppPrefInt(3, 0), viewer->Top());
     viewer->Close();
   }
 }

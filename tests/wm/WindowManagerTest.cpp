@@ -34,6 +34,7 @@
 #include "capture/wndAutoCapture.h"
 #include "capture/wndCaptureLarge.h"
 #include "capture/wndCapturePrompt.h"
+#include "commands/wndAnimation.h"
 #include "editors/wndViewer.h"
 #include "model/SpotClass.h"
 #include "platform/core/FolderItem.h"
@@ -71,16 +72,37 @@ void Settle(int ms) {
   QApplication::processEvents();
 }
 
-// Runs an X tool with an argument list and returns what it printed.
+// Runs an X tool with an argument list and returns what it printed. A tool that is missing, hangs or
+// fails fails the test: a check that did not run must not pass.
 std::string RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  process.waitForFinished(5000);
+  const bool finished = process.waitForFinished(5000);
+  EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString()
+      << " did not run: " << process.errorString().toStdString() << " "
+      << process.readAllStandardError().toStdString() << " (scripts/setup.sh installs the tools)";
   return process.readAllStandardOutput().toStdString();
 }
 
 QString WindowId(platform::Window& window) {
   return QStringLiteral("0x%1").arg(platform::NativeWindow(window)->winId(), 0, 16);
+}
+
+// The window's frame (title bar and borders included) as the window manager has it on the screen.
+QRect OuterFrame(platform::Window& window) {
+  return platform::NativeWindow(window)->frameGeometry();
+}
+
+std::string Describe(const QRect& r) {
+  return std::to_string(r.x()) + ", " + std::to_string(r.y()) + " (" + std::to_string(r.width()) + " x " +
+         std::to_string(r.height()) + ")";
+}
+
+// Moves a window as the user does when dragging it by its title bar: through the window manager.
+void MoveAsUser(platform::Window& window, int x, int y) {
+  RunTool("xdotool", {"windowmove", WindowId(window), QString::number(x), QString::number(y)});
+  Settle(500);
 }
 
 // What the window manager says about a window: the size of its frame on each side, the actions it
@@ -227,6 +249,14 @@ void CheckWindow(platform::Window& window, const std::string& name, const Frame&
   if (want.minimise == false) {
     RunTool("xdotool", {"windowminimize", WindowId(window)});
     Settle(600);
+    // A window manager may minimise a sheet or drawer only with its parent, as one: then the two stay
+    // minimised together, and come back together when the user restores the parent.
+    QWidget* parent = frame->parentWidget() ? frame->parentWidget()->window() : nullptr;
+    if (parent && parent->isMinimized()) {
+      EXPECT_TRUE(frame->isMinimized()) << "came back without its minimised parent";
+      RunTool("wmctrl", {"-i", "-a", QStringLiteral("0x%1").arg(parent->winId(), 0, 16)});
+      Settle(600);
+    }
     m = QueryManager(window);
     EXPECT_FALSE(m.Is("HIDDEN")) << "stayed minimised: " << m.state;
     EXPECT_FALSE(frame->isMinimized());
@@ -556,6 +586,181 @@ TEST_F(WindowManagerTest, TheProgressWindowWhileImporting) {
   ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
   EXPECT_TRUE(checked) << "no progress window was up while the import ran";
   EXPECT_EQ(w->lbLibSpots->ListCount(), rows + 3);
+}
+
+// The drawers (clip editor, trim window, narration) of a project window the user dragged against the
+// screen's right edge: each opens whole on the screen, beside its project window rather than over it.
+// A project window too wide for a drawer on either side is moved over so that both fit.
+TEST_F(WindowManagerTest, DrawersOfAProjectWindowAtTheScreensEdge) {
+  platform::SetCaptureDevicesForTesting(
+      {{"Test Microphone", false, "sine=frequency=500:sample_rate=48000:samples_per_frame=480"}});
+  const std::string capture = tessatest::MakeTempFolder("capture");
+  Prefs::SaveAppPref(33, platform::FolderItem::FromPath(capture)->GetSaveInfo());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const Frame drawer{.titleBar = false, .resizable = false, .minimise = false, .maximise = false};
+  struct Case {
+    std::string name;
+    int width;  // the project window's; 0 keeps it
+    int right;  // room left between the project window's frame and the screen's right edge
+  };
+  for (const Case& c : std::vector<Case>{{"at_right_edge", 0, 10}, {"wide", 1100, 200}}) {
+    SCOPED_TRACE(c.name);
+    auto w = Project({tessatest::MediaFixture::MjpegMovStereo, tessatest::MediaFixture::SilentMov});
+    WaitUntilManaged(*w);
+    if (c.width > 0) {
+      w->SetWidth(c.width);
+      Settle(300);
+    }
+    MoveAsUser(*w, screen.right() + 1 - c.right - OuterFrame(*w).width(), 80);
+    ASSERT_GT(OuterFrame(*w).right() + 370, screen.right())
+        << "no drawer fits right of " << Describe(OuterFrame(*w));
+    const auto check = [&](platform::Window& d, const std::string& name) {
+      CheckWindow(d, name, drawer);
+      const QRect project = OuterFrame(*w);
+      EXPECT_TRUE(screen.contains(project)) << "project window at " << Describe(project);
+      EXPECT_FALSE(OuterFrame(d).intersects(project.adjusted(4, 0, -4, 0)))
+          << "the drawer at " << Describe(OuterFrame(d)) << " covers the project window at "
+          << Describe(project);
+    };
+    w->lbLibSpots->SetListIndex(0);
+    w->lbLibSpots->SetFocus();
+    {
+      tessatest::DialogScript script;
+      bool opened = false;
+      Interaction::AnswerWindow([&](const DialogRequest& request) {
+        ASSERT_NE(request.ModalWindow, nullptr);
+        opened = true;
+        check(*request.ModalWindow, "drawer_editor_" + c.name);
+        request.ModalWindow->Close();
+      });
+      tessatest::PressKeys(*w, "Return");
+      EXPECT_TRUE(opened) << "Return opened no clip editor";
+    }
+    w->lbLibSpots->SetListIndex(0);
+    w->lbLibSpots->SetSelected(1, true);
+    ThroughMenu(*w, "mnuTrim", [&](platform::Window& trim) { check(trim, "drawer_trim_" + c.name); });
+    ThroughMenu(*w, "mnuRecordNarration",
+                [&](platform::Window& narration) { check(narration, "drawer_narration_" + c.name); });
+    w->SetProjectDirty(false);
+    w->Close();
+    Settle(200);
+  }
+  platform::ResetCaptureDevicesForTesting();
+}
+
+// The program viewer opened after the user dragged an animation viewer low on the screen: it comes
+// up where that one stood, but whole on the screen, whether it was still open from an earlier
+// preview or opens anew.
+TEST_F(WindowManagerTest, ViewerAfterAnAnimationViewerStoodLow) {
+  auto w = Project({tessatest::MediaFixture::Png, tessatest::MediaFixture::Jpeg});
+  platform::MenuItemPtr preview = MenuBar1::Instance().FindItem("mnuPreview");
+  const auto findViewer = [&](bool animation) {
+    std::shared_ptr<class wndViewer> found;
+    for (int i = 0; i < 100 && !found; ++i) {
+      Settle(50);
+      for (int32_t k = 0; k < app_->WindowCount(); ++k)
+        if (auto candidate = std::dynamic_pointer_cast<class wndViewer>(app_->WindowAt(k));
+            candidate && candidate->Visible() && candidate->m_savefileonclose == animation)
+          found = candidate;
+    }
+    return found;
+  };
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *preview));
+  std::shared_ptr<class wndViewer> viewer = findViewer(false);
+  ASSERT_NE(viewer, nullptr) << "no viewer came up";
+  WaitUntilManaged(*viewer);
+  // The user makes it larger than the pictures' own size.
+  RunTool("xdotool", {"windowsize", WindowId(*viewer), "640", "520"});
+  Settle(500);
+  ASSERT_GE(viewer->Height(), 480);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  for (const bool viewerOpen : {true, false}) {
+    SCOPED_TRACE(viewerOpen ? "viewer still open" : "viewer opened anew");
+    ThroughMenu(*w, "mnuCreateAnimationSequence", [](platform::Window& sheet) {
+      tessatest::ClickControl(dynamic_cast<class wndAnimation&>(sheet).OKCancelButtonGroup1.OKButton);
+    });
+    std::shared_ptr<class wndViewer> animation = findViewer(true);
+    ASSERT_NE(animation, nullptr) << "no animation viewer came up";
+    WaitUntilManaged(*animation);
+    MoveAsUser(*animation, 300, screen.bottom() + 1 - OuterFrame(*animation).height() * 3 / 4);
+    animation->m_savefileonclose = false;  // closes without asking to save
+    animation->Close();
+    Settle(100);
+    if (!viewerOpen) {
+      viewer->Close();
+      Settle(100);
+    }
+    ASSERT_TRUE(tessatest::ClickMenuItem(*w, *preview));
+    viewer = findViewer(false);
+    ASSERT_NE(viewer, nullptr) << "no viewer came up";
+    CheckWindow(*viewer, viewerOpen ? "viewer_after_animation_open" : "viewer_after_animation_new",
+                {.resizable = true});
+  }
+  viewer->Close();
+  Settle(100);
+}
+
+// The speed dialog comes up over the project window it asks for, wherever that window stands.
+TEST_F(WindowManagerTest, SpeedDialogOverItsProjectWindow) {
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
+  WaitUntilManaged(*w);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  MoveAsUser(*w, screen.right() - 40 - OuterFrame(*w).width(), 60);
+  w->lbLibSpots->SetListIndex(0);
+  ThroughMenu(*w, "mnuSpeed", [&](platform::Window& input) {
+    CheckWindow(input, "speed_over_project", {.resizable = false, .maximise = false});
+    const QRect project = OuterFrame(*w);
+    const QRect dialog = OuterFrame(input);
+    EXPECT_TRUE(project.contains(dialog.center()))
+        << "the dialog at " << Describe(dialog) << " is not over its project window at " << Describe(project);
+    auto& speed = dynamic_cast<class wndInput&>(input);
+    speed.EditField1.SetText("100");
+    speed.PushButton1.Push();
+  });
+}
+
+// The project window minimised by the user while its clip editor (a drawer) or the animation sheet
+// is open: both stay minimised, and both come back when the user restores the project window.
+TEST_F(WindowManagerTest, MinimisingAProjectWindowTakesItsDrawerOrSheetAlong) {
+  auto w = Project({tessatest::MediaFixture::Png, tessatest::MediaFixture::Jpeg});
+  WaitUntilManaged(*w);
+  const auto minimiseAndRestore = [&](platform::Window& child, const std::string& name) {
+    SCOPED_TRACE(name);
+    WaitUntilManaged(child);
+    QWidget* projectFrame = platform::NativeWindow(*w);
+    QWidget* childFrame = platform::NativeWindow(child);
+    RunTool("xdotool", {"windowminimize", WindowId(*w)});
+    Settle(1200);
+    EXPECT_TRUE(QueryManager(*w).Is("HIDDEN")) << "the project window came back: " << QueryManager(*w).state;
+    EXPECT_TRUE(QueryManager(child).Is("HIDDEN"))
+        << "the " << name << " stayed up: " << QueryManager(child).state;
+    EXPECT_TRUE(projectFrame->isMinimized());
+    RunTool("wmctrl", {"-i", "-a", WindowId(*w)});
+    Settle(1200);
+    EXPECT_FALSE(QueryManager(*w).Is("HIDDEN")) << QueryManager(*w).state;
+    EXPECT_FALSE(QueryManager(child).Is("HIDDEN"))
+        << "the " << name << " stayed minimised: " << QueryManager(child).state;
+    EXPECT_FALSE(projectFrame->isMinimized());
+    EXPECT_FALSE(childFrame->isMinimized());
+    EXPECT_TRUE(childFrame->isVisible());
+    SaveScreen("minimise_restored_" + name);
+  };
+  w->lbLibSpots->SetListIndex(0);
+  w->lbLibSpots->SetFocus();
+  {
+    tessatest::DialogScript script;
+    bool opened = false;
+    Interaction::AnswerWindow([&](const DialogRequest& request) {
+      ASSERT_NE(request.ModalWindow, nullptr);
+      opened = true;
+      minimiseAndRestore(*request.ModalWindow, "clip editor");
+      request.ModalWindow->Close();
+    });
+    tessatest::PressKeys(*w, "Return");
+    EXPECT_TRUE(opened) << "Return opened no clip editor";
+  }
+  ThroughMenu(*w, "mnuCreateAnimationSequence",
+              [&](platform::Window& sheet) { minimiseAndRestore(sheet, "animation sheet"); });
 }
 
 }  // namespace

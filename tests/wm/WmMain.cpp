@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,14 @@ int main(int argc, char** argv) {
   if (!display || !*display) {
     std::fprintf(stderr, "no X display: run this program through scripts/wm-run.sh\n");
     return 1;
+  }
+  // The checks ask the window manager and act as the user through these tools; a check that cannot
+  // run them must not pass.
+  for (const char* tool : {"xprop", "xdotool", "wmctrl"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      std::fprintf(stderr, "%s is not installed (scripts/setup.sh installs it)\n", tool);
+      return 1;
+    }
   }
   // A window manager names itself on the root window; without one nothing here means anything.
   QProcess probe;

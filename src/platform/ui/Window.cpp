@@ -27,38 +27,85 @@ namespace {
 std::atomic<int32_t> nextHandle{1};
 constexpr const char* kWindowProperty = "platform_window";
 
-// What the window manager adds around a window's client area (title bar, borders). Taken from a
-// window it has already framed; before that, a generous guess, so that a title bar is never pushed
-// above the screen. Without a window manager (offscreen) there is nothing around a window.
+// What the window manager adds around a window's client area (title bar, borders). The window's own
+// once the window manager has framed it; before that, what it put around another window, or a
+// generous guess, so that a title bar is never pushed above the screen. Without a window manager
+// (offscreen) there is nothing around a window.
 QMargins DecorationMargins(const QWidget& frame) {
   if (frame.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
   if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return {};
+  const auto around = [](const QWidget& w) {
+    const QRect outer = w.frameGeometry();
+    const QRect inner = w.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  };
+  if (frame.isVisible() && frame.frameGeometry() != frame.geometry()) return around(frame);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
-    const QRect outer = w->frameGeometry();
-    const QRect inner = w->geometry();
-    if (outer == inner) continue;
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    if (w->frameGeometry() != w->geometry()) return around(*w);
   }
   return {8, 32, 8, 8};
 }
 
-// Moves a window's client rectangle so that the window with its decorations lies on the screen that
-// holds its top-left corner (the main screen when none does). A window larger than the screen keeps
-// its title bar and left edge on it.
+// The screen a rectangle lands on: the one holding most of it, else the one nearest to its centre.
+QScreen* ScreenFor(const QRect& r) {
+  QScreen* best = nullptr;
+  int64_t bestArea = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->geometry().intersected(r);
+    const int64_t area = static_cast<int64_t>(common.width()) * common.height();
+    if (!common.isEmpty() && area > bestArea) {
+      best = screen;
+      bestArea = area;
+    }
+  }
+  if (best) return best;
+  int64_t nearest = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QPoint d = screen->geometry().center() - r.center();
+    const int64_t distance = static_cast<int64_t>(d.x()) * d.x() + static_cast<int64_t>(d.y()) * d.y();
+    if (!best || distance < nearest) {
+      best = screen;
+      nearest = distance;
+    }
+  }
+  return best ? best : QGuiApplication::primaryScreen();
+}
+
+// The one rule of every place the program gives a window (a stored one, one derived from another
+// window, a window that grows): the client rectangle moves so that the window with its decorations
+// lies on the screen it lands on. A window larger than the screen keeps its title bar and left edge
+// on it.
 QRect KeepOnScreen(const QWidget& frame, const QRect& client) {
-  QScreen* screen = QGuiApplication::screenAt(client.topLeft());
-  if (!screen) screen = QGuiApplication::screenAt(client.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QMargins m = DecorationMargins(frame);
+  QScreen* screen = ScreenFor(client.marginsAdded(m));
   if (!screen) return client;
   const QRect area = screen->availableGeometry();
-  const QMargins m = DecorationMargins(frame);
   int x = std::min(client.x(), area.right() + 1 - m.right() - client.width());
   int y = std::min(client.y(), area.bottom() + 1 - m.bottom() - client.height());
   x = std::max(x, area.left() + m.left());
   y = std::max(y, area.top() + m.top());
   return {x, y, client.width(), client.height()};
+}
+
+// Where a drawer of `size` slides out of its parent: at the parent's right side, at its left side when
+// the right has no room on the screen, and when neither has, the parent moves over so that the two
+// fit side by side (or, on a screen narrower than both, the drawer keeps to the screen's right edge).
+// Returns the drawer's client rectangle; KeepOnScreen still applies to it.
+QRect PlaceDrawer(QWidget& parentFrame, const QSize& size) {
+  const QRect parent = parentFrame.frameGeometry();
+  const int top = parentFrame.geometry().top() + 16;
+  QScreen* screen = ScreenFor(parent);
+  if (!screen) return {QPoint(parent.right() + 1, top), size};
+  const QRect area = screen->availableGeometry();
+  if (parent.right() + size.width() <= area.right()) return {QPoint(parent.right() + 1, top), size};
+  if (parent.left() - size.width() >= area.left()) return {QPoint(parent.left() - size.width(), top), size};
+  if (parent.width() + size.width() > area.width())
+    return {QPoint(area.right() + 1 - size.width(), top), size};
+  const int left = std::clamp(parent.left(), area.left(), area.right() + 1 - size.width() - parent.width());
+  parentFrame.move(left, parentFrame.pos().y());
+  return {QPoint(left + parent.width(), top), size};
 }
 }  // namespace
 
@@ -139,12 +186,18 @@ class WindowFrame : public QWidget {
     if (e->type() == QEvent::WindowStateChange && owner_) {
       // A window manager may minimise or maximise a window whose boxes say it cannot be (many keep
       // those boxes whatever the window asks, or offer them in a window menu): the window comes back.
+      // A sheet or drawer that went with its minimised parent stays minimised: the window manager
+      // brings it back with the parent (restoring it alone would bring the parent back too). The
+      // parent's own change may come a moment after the child's, so the check waits a little.
       const bool minimised = windowState().testFlag(Qt::WindowMinimized) && !owner_->MinimizeButton();
       const bool maximised = windowState().testFlag(Qt::WindowMaximized) && !owner_->MaximizeButton();
       if (minimised || maximised) {
         QPointer<QWidget> self(this);
-        QTimer::singleShot(0, this, [self] {
-          if (self && self->isVisible()) self->showNormal();
+        QTimer::singleShot(minimised ? 150 : 0, this, [self] {
+          if (!self || !self->isVisible()) return;
+          QWidget* parent = self->parentWidget() ? self->parentWidget()->window() : nullptr;
+          if (self->isMinimized() && parent && parent->isMinimized()) return;
+          if (self->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) self->showNormal();
         });
       }
     }
@@ -411,11 +464,14 @@ void Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     impl_->frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   if (place) {
-    // Where a window comes up (a stored place may be from another screen), it comes up whole on a
-    // screen; a shown window goes where the program moves it.
+    // Wherever the program puts a window (a stored place may be from another screen), it lands whole
+    // on a screen.
     impl_->positioned = true;
-    const QRect client(left, top - mh, width, height + mh);
-    impl_->frame->setGeometry(impl_->frame->isVisible() ? client : KeepOnScreen(*impl_->frame, client));
+    impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, QRect(left, top - mh, width, height + mh)));
+  } else if (const QRect grown(impl_->frame->geometry().topLeft(), QSize(width, height + mh));
+             impl_->frame->isVisible() && KeepOnScreen(*impl_->frame, grown) != grown) {
+    // A shown window that grows past the screen's edge moves back onto it.
+    impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, grown));
   } else {
     impl_->frame->resize(width, height + mh);
   }
@@ -575,6 +631,18 @@ void Window::ShowModal() {
   // Keeps this window alive until the nested loop is done, even when it closes meanwhile.
   WindowPtr keep = weak_from_this().lock();
   impl_->frame->setWindowModality(Qt::ApplicationModal);
+  // A modal window the program has not placed comes up over the window it was asked from, not where
+  // the window manager finds room; it is placed anew each time it shows.
+  if (!impl_->positioned) {
+    WindowPtr front = App().FrontWindow();
+    if (front && front.get() != this && front->Visible()) {
+      const QRect over = front->impl_->frame->geometry();
+      const QSize size = impl_->frame->size();
+      const QRect client(over.left() + (over.width() - size.width()) / 2,
+                         over.top() + (over.height() - size.height()) / 2, size.width(), size.height());
+      impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, client));
+    }
+  }
   Show();
   impl_->RunModal(nullptr);
   if (impl_->frame) impl_->frame->setWindowModality(Qt::NonModal);
@@ -591,13 +659,13 @@ void Window::ShowModalWithin(Window& parent) {
   }
   impl_->sheetParent = parentFrame;
   impl_->frame->setWindowModality(Qt::WindowModal);
-  // A sheet drops from the top centre of its parent; a drawer slides out at its right side.
+  // A sheet drops from the top centre of its parent; a drawer slides out at its side (PlaceDrawer).
   const QRect pg = parentFrame->geometry();
   const QSize size = impl_->frame->size();
-  if (impl_->kind == WindowKind::Drawer)
-    impl_->frame->move(pg.right() + 1, pg.top() + 16);
-  else
-    impl_->frame->move(pg.left() + (pg.width() - size.width()) / 2, pg.top());
+  const QRect client = impl_->kind == WindowKind::Drawer
+                           ? PlaceDrawer(*parentFrame, size)
+                           : QRect(QPoint(pg.left() + (pg.width() - size.width()) / 2, pg.top()), size);
+  impl_->frame->setGeometry(KeepOnScreen(*impl_->frame, client));
   // A sheet that names itself nothing goes by its parent's name in the title bar, not by the
   // program's; Title() stays what the window's code set.
   if (impl_->title.empty()) {

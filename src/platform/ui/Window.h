@@ -57,7 +57,8 @@ class Window : public std::enable_shared_from_this<Window>, public MenuHandlers,
   std::string Title() const;
   void SetTitle(const std::string& title);
 
-  // Position of the content area on the screen and its size (without frame and menu bar).
+  // Position of the content area on the screen and its size (without frame and menu bar). Wherever
+  // the program puts or grows a window, it lands with its frame whole on the screen it lands on.
   int32_t Left() const;
   void SetLeft(int32_t left);
   int32_t Top() const;
@@ -105,9 +106,12 @@ class Window : public std::enable_shared_from_this<Window>, public MenuHandlers,
   void Hide();
   // See the life cycle above. Returns false when the close was refused or deferred.
   bool Close();
-  // Shows the window application-modal and returns once it has been closed or hidden.
+  // Shows the window application-modal and returns once it has been closed or hidden. A window the
+  // program has not placed comes up over the window in front.
   void ShowModal();
   // Shows the window as a sheet (or drawer) of `parent` and returns once it has been closed or hidden.
+  // A drawer opens at the side of `parent` that has room on the screen; when neither has, `parent`
+  // moves over. Minimised with `parent`, the window stays minimised until `parent` comes back.
   void ShowModalWithin(Window& parent);
   // Runs opening now if it has not run yet (see the life cycle above).
   void Open();

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QThread>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -428,6 +430,142 @@ TEST(WindowProperties, SizeLimitsResizableAndModifiedMark) {
   EXPECT_TRUE(NativeWindow(*window)->isWindowModified());
   EXPECT_EQ(window->Title(), "Movie [*] One") << "a literal [*] in a title stays";
   window->Close();
+}
+
+// Where the program puts windows: a drawer beside its parent on the side with room (the parent moves
+// over when neither side has it), a sheet and a moved or grown window whole on the screen, and a
+// modal window the program did not place over the window in front.
+TEST(WindowPlacement, DrawersSheetsAndModalWindowsLandOnTheScreenBesideOrOverTheirWindow) {
+  const QRect area(Screen::AvailableLeft(), Screen::AvailableTop(), Screen::AvailableWidth(),
+                   Screen::AvailableHeight());
+  ASSERT_GE(area.width(), 600);
+  ASSERT_GE(area.height(), 400);
+  // Offscreen there is no window manager and so nothing around a window: its frame is its geometry.
+  const auto frameOf = [](Window& w) { return NativeWindow(w)->geometry(); };
+  // Shows `child` within `parent` and returns, while it is up, the child's place and the parent's
+  // frame (which the offscreen platform draws a thin border around).
+  const auto showWithin = [&](Window& parent, Window& child) {
+    std::pair<QRect, QRect> seen;
+    Timer closer;
+    closer.OnAction = [&] {
+      seen = {frameOf(child), NativeWindow(parent)->frameGeometry()};
+      child.Close();
+    };
+    closer.SetPeriod(10);
+    closer.SetRunMode(Timer::Mode::Single);
+    child.ShowModalWithin(parent);
+    return seen;
+  };
+
+  struct DrawerCase {
+    const char* name;
+    int parentLeft, parentWidth;
+    const char* side;  // where the drawer opens: "right", "left" or "moved" (right of the moved parent)
+  };
+  const int w = area.width();
+  const DrawerCase drawers[] = {
+      {"room on the right", 40, 300, "right"},
+      {"at the right edge", w - 305, 300, "left"},
+      {"room on neither side", 120, w - 250, "moved"},
+  };
+  for (const DrawerCase& c : drawers) {
+    SCOPED_TRACE(c.name);
+    auto parent = NewWindow<RecordingWindow>();
+    parent->SetBounds(area.left() + c.parentLeft, area.top() + 40, c.parentWidth, 300);
+    parent->Show();
+    auto drawer = NewWindow<RecordingWindow>(WindowKind::Drawer);
+    drawer->SetBounds(drawer->Left(), drawer->Top(), 200, 150);
+    const auto [d, p] = showWithin(*parent, *drawer);
+    EXPECT_TRUE(area.contains(d)) << "drawer at " << d.x() << ", " << d.y();
+    EXPECT_TRUE(area.contains(p)) << "parent at " << p.x() << ", " << p.y();
+    EXPECT_FALSE(d.intersects(p)) << "the drawer covers its parent";
+    if (std::string(c.side) == "left")
+      EXPECT_EQ(d.right() + 1, p.left());
+    else
+      EXPECT_EQ(d.left(), p.right() + 1);
+    EXPECT_EQ(parent->Left() != area.left() + c.parentLeft, std::string(c.side) == "moved")
+        << "parent at " << parent->Left();
+    parent->Close();
+    Settle();
+  }
+
+  // A tall sheet of a window low on the screen comes up whole.
+  {
+    auto parent = NewWindow<RecordingWindow>();
+    parent->SetBounds(area.left() + 100, area.bottom() - 150, 400, 120);
+    parent->Show();
+    auto sheet = NewWindow<RecordingWindow>(WindowKind::Sheet);
+    sheet->SetBounds(sheet->Left(), sheet->Top(), 300, 300);
+    const QRect s = showWithin(*parent, *sheet).first;
+    EXPECT_TRUE(area.contains(s)) << "sheet at " << s.x() << ", " << s.y();
+    parent->Close();
+    Settle();
+  }
+
+  // A modal window the program never placed opens over the window in front, wherever that stands.
+  for (const int left : {area.left() + 10, area.right() - 330}) {
+    auto front = NewWindow<RecordingWindow>();
+    front->SetBounds(left, area.top() + 60, 320, 400);
+    front->Show();
+    auto dialog = NewWindow<RecordingWindow>(WindowKind::MovableModal);
+    dialog->SetBounds(dialog->Left(), dialog->Top(), 240, 100);
+    QRect seen;
+    Timer closer;
+    closer.OnAction = [&] {
+      seen = frameOf(*dialog);
+      dialog->Hide();
+    };
+    closer.SetPeriod(10);
+    closer.SetRunMode(Timer::Mode::Single);
+    dialog->ShowModal();
+    EXPECT_TRUE(frameOf(*front).contains(seen.center()))
+        << "dialog at " << seen.x() << ", " << seen.y() << " for a window at " << left;
+    dialog->Close();
+    front->Close();
+    Settle();
+  }
+
+  // A shown window the program moves off the screen, or lets grow past its bottom, stays on it.
+  auto window = NewWindow<RecordingWindow>();
+  window->SetBounds(area.left() + 20, area.top() + 20, 200, 100);
+  window->Show();
+  window->SetBounds(area.right() + 300, area.bottom() - 50, 200, 100);
+  EXPECT_TRUE(area.contains(frameOf(*window))) << "moved to " << window->Left() << ", " << window->Top();
+  window->SetBounds(area.left() + 20, area.bottom() - 150, 200, 100);
+  window->SetHeight(300);
+  EXPECT_TRUE(area.contains(frameOf(*window))) << "grown at " << window->Left() << ", " << window->Top();
+  EXPECT_EQ(window->Height(), 300);
+  window->Close();
+  Settle();
+}
+
+// A drawer, which has no minimise box, comes back when minimised on its own, but stays minimised when
+// its parent was minimised with it (bringing it back would bring the parent back too).
+TEST(WindowPlacement, ADrawerMinimisedWithItsParentStaysSo) {
+  for (const bool withParent : {false, true}) {
+    SCOPED_TRACE(withParent ? "with its parent" : "alone");
+    auto parent = NewWindow<RecordingWindow>();
+    parent->Show();
+    auto drawer = NewWindow<RecordingWindow>(WindowKind::Drawer);
+    bool drawerMinimised = true;
+    Timer minimise;
+    minimise.OnAction = [&] {
+      if (withParent) NativeWindow(*parent)->setWindowState(Qt::WindowMinimized);
+      NativeWindow(*drawer)->setWindowState(Qt::WindowMinimized);
+      for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+      }
+      drawerMinimised = NativeWindow(*drawer)->isMinimized();
+      drawer->Close();
+    };
+    minimise.SetPeriod(10);
+    minimise.SetRunMode(Timer::Mode::Single);
+    drawer->ShowModalWithin(*parent);
+    EXPECT_EQ(drawerMinimised, withParent);
+    parent->Close();
+    Settle();
+  }
 }
 
 TEST(WindowMenus, ContentKeepsItsSizeWhenAMenuBarComesAndGoes) {
