@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/System.h"
 #include "platform/ui/Application.h"
 
 extern char** environ;
@@ -54,7 +55,8 @@ inline const std::string& StartOffscreenApplication() {
     setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::App();  // makes the Qt application
+    platform::System::SetUpAllocator();  // as the program's start does
+    platform::App();                     // makes the Qt application
     return made;
   }();
   return home;

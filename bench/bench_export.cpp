@@ -43,6 +43,7 @@ double Median(std::vector<double> values) {
 struct Side {
   std::vector<double> wall, cpu;
   double peakMb = 0;  // the highest of the runs
+  double heldMb = 0;  // the most an export left held, its decoders closed, above what was held before it
 };
 
 void Run(benchmark::State& state, tessabench::ExportClips& clips) {
@@ -88,6 +89,8 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
         platform::CloseFrameDecoders(path);
         platform::CloseSoundDecoders(path);
       }
+      const double afterMb = double(tessabench::StatusBytes("VmRSS")) / (1 << 20);
+      us.heldMb = std::max(us.heldMb, afterMb - startMb);
 
       // ffmpeg's own peak, not counting this process's size (which its ru_maxrss would).
       struct rusage usage = {};
@@ -104,9 +107,10 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
       wallRatio.push_back(theirWall > 0 ? wall / theirWall : 0);
       cpuRatio.push_back(theirCpu > 0 ? cpu / theirCpu : 0);
       std::fprintf(stderr,
-                   "  pair %d: ours %.2f s wall %.2f s CPU %.0f MB peak (%.0f MB before it), ffmpeg %.2f s "
+                   "  pair %d: ours %.2f s wall %.2f s CPU %.0f MB peak (%.0f MB before it, %.0f MB after "
+                   "it), ffmpeg %.2f s "
                    "wall %.2f s CPU %.0f MB peak\n",
-                   pair + 1, wall, cpu, peakMb, startMb, theirWall, theirCpu, theirPeakMb);
+                   pair + 1, wall, cpu, peakMb, startMb, afterMb, theirWall, theirCpu, theirPeakMb);
     }
   }
   state.counters["ours_wall_s"] = Median(us.wall);
@@ -117,6 +121,7 @@ void Run(benchmark::State& state, tessabench::ExportClips& clips) {
   state.counters["cpu_ratio"] = Median(cpuRatio);
   state.counters["ours_peak_MB"] = us.peakMb;
   state.counters["ffmpeg_peak_MB"] = them.peakMb;
+  state.counters["ours_held_after_MB"] = us.heldMb;
 }
 
 void BM_SelfContained720pAgainstFfmpeg(benchmark::State& state) {

@@ -10,11 +10,13 @@
 
 #include "app/App.h"
 #include "app/ApplicationWindow.h"
+#include "platform/core/System.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SingleInstance.h"
 #include "services/Globals.h"
 
 int main(int argc, char** argv) {
+  platform::System::SetUpAllocator();
   // A second start hands its files to the Tessaplay already running for this user, and ends.
   if (platform::HandToRunningInstance("tessaplay", std::vector<std::string>(argv + 1, argv + argc))) return 0;
 

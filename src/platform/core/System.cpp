@@ -1,7 +1,10 @@
 #include "platform/core/System.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -70,6 +73,16 @@ std::string GetLocalizedString(const std::string& key, const std::string& defaul
 void SetLocalizedStrings(std::function<bool(const std::string& key, std::string& text)> lookup) {
   std::lock_guard lock(HookMutex());
   LocalizedLookup() = std::move(lookup);
+}
+
+void SetUpAllocator() {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (std::getenv("MALLOC_ARENA_MAX") || (tunables && std::strstr(tunables, "glibc.malloc."))) return;
+  mallopt(M_ARENA_MAX, 4);
+}
+
+void ReleaseFreeMemory() {
+  malloc_trim(0);
 }
 
 }  // namespace System

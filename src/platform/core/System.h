@@ -27,6 +27,17 @@ std::string GetLocalizedString(const std::string& key, const std::string& defaul
 // knows. nullptr removes it.
 void SetLocalizedStrings(std::function<bool(const std::string& key, std::string& text)> lookup);
 
+// Sets how the allocator keeps memory, once, at the program's start before any thread runs. Each
+// thread that allocates may get a pool of its own, and glibc's malloc_trim gives back the free top
+// of only the main pool: after an export, whose decoders, encoder and workers run on dozens of
+// threads, the other pools' free tops held hundreds of MB that no one used. A few shared pools keep
+// that small. A user's own MALLOC_ARENA_MAX or GLIBC_TUNABLES setting is left as it is.
+void SetUpAllocator();
+
+// Gives the allocator's free memory back to the system. Called where much was known to be freed: an
+// export's end, a movie's decoders closing.
+void ReleaseFreeMemory();
+
 }  // namespace System
 
 }  // namespace platform

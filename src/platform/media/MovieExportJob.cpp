@@ -14,6 +14,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileError.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/System.h"
 #include "platform/media/MovieRenderer.h"
 
 namespace platform {
@@ -168,6 +169,14 @@ std::vector<EncoderChapter> MovieExportJob::Chapters(const Movie& movie) {
 }
 
 bool MovieExportJob::Run(const JobProgress& progress) {
+  const bool ok = Write(progress);
+  // The renderer, the encoder and their threads are gone: what they held is free, and is given back
+  // rather than kept by the allocator until the next export.
+  System::ReleaseFreeMemory();
+  return ok;
+}
+
+bool MovieExportJob::Write(const JobProgress& progress) {
   error_ = 0;
   errorText_.clear();
   if (!movie_) return Fail(kJobNothingToWrite, "no movie");

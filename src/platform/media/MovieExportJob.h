@@ -68,6 +68,7 @@ class MovieExportJob {
   static MovieEncoderSettings SelfContainedSettings();
 
  private:
+  bool Write(const JobProgress& progress);
   bool Fail(int32_t code, const std::string& text);
 
   MoviePtr movie_;

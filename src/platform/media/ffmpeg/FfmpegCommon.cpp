@@ -2,7 +2,6 @@
 
 #include "platform/core/Picture.h"
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -51,17 +50,7 @@ ReadBudget* BudgetOf(const AVFormatContext* ic) {
 
 void SetUpMediaLibraries() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    av_log_set_level(AV_LOG_FATAL);
-    // Blocks up to 32 MB come from the allocator's pools, as its own rule would have it once it had
-    // seen such blocks freed: mapping every decoded frame's tables from the system costs playback a
-    // page fault per page each frame. But its rule would also let each thread's pool keep up to
-    // twice the largest block free at its top, and the decoders', encoder's and workers' threads
-    // have a pool each: after an export, hundreds of MB that no one uses. Past 8 MB the top goes
-    // back to the system.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
-  });
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 FormatContext OpenInput(const std::string& path) {

@@ -37,8 +37,7 @@ using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 
-// Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error),
-// and sets how the allocator keeps the picture-sized blocks decoding and encoding go through.
+// Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error).
 void SetUpMediaLibraries();
 
 // Whether pictures of this colour space are read by BT.709: only those tagged so. Every other one,

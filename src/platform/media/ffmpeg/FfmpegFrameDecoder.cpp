@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/System.h"
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/WorkerThreads.h"
@@ -836,8 +837,13 @@ void CloseFrameDecoders(const std::string& path) {
   // An input kept from probing the file holds it open too; taking it with a size no file has
   // closes it.
   ffmpeg::TakeParkedInput(path, -1, -1);
-  std::lock_guard<std::mutex> lock(readersMutex);
-  Readers().remove_if([&](const auto& entry) { return std::get<0>(entry.first) == path; });
+  size_t closed = 0;
+  {
+    std::lock_guard<std::mutex> lock(readersMutex);
+    closed = Readers().remove_if([&](const auto& entry) { return std::get<0>(entry.first) == path; });
+  }
+  // A decoder's frames and threads' tables are large; what closing it freed goes back to the system.
+  if (closed > 0) System::ReleaseFreeMemory();
 }
 
 void ResetFrameDecoders() {
