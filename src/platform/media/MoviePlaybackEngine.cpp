@@ -230,7 +230,7 @@ struct MoviePlaybackEngine::Impl {
       // Played frames are rendered once each; the renderer's cache of them (for stepping back and
       // forth) would only hold whole frames the view no longer shows.
       savedCacheBytes = renderer->FrameCacheBytes();
-      renderer->SetFrameCacheBytes(frameBytes);
+      renderer->SetFrameCacheBytes(0);
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
