@@ -1,12 +1,14 @@
 // Real-time playback in the movie player, played for 10 s in a window through the silent output, as
 // on a machine without a sound device: a composition of two 1080p H.264 layers (the second boxed
 // into a quarter of the frame and blended over the first) with AAC sound at 30 and at 60 frames per
-// second, and one 4K layer at 30 and at 60. Counters: frames presented and dropped (the goal is none
-// dropped; at 4K60 at least 90 % presented; the first frame is on screen before the play and is not
-// counted), the largest distance between the sound and the time the frame on screen covers, taken
-// at every tick of the player (under one frame, frame_ms), the run's wall time (real time: about
-// 10 s) and the CPU time the whole program spent on it. One more case plays the 1080p composition
-// backwards from its end.
+// second, and one 4K layer at 30 and at 60. Counters: frames presented, dropped (never shown) and
+// late (shown after their time had gone by; these count apart from the dropped ones) (the goal is
+// none dropped and none late; at 4K60 at least 90 % presented; the first frame is on screen before
+// the play and is not counted), the largest distance between the sound and the time the frame on
+// screen covers, taken at every tick of the player (under one frame, frame_ms), the run's wall time
+// (real time: about 10 s), the CPU time the whole program spent on it, and its resident memory at
+// the end of the play and at its peak during it (the window shows frames at 960 x 540). One more case plays
+// the 1080p composition backwards from its end.
 //
 // Anchor in the same run: ffmpeg making the same pictures (the same overlay and blend; the 4K clip
 // decoded to RGB) as fast as it can, with its frames per second (the headroom over real time) and
@@ -155,6 +157,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
       window->player.SetPosition(kSeconds);
       window->player.SetRate(-1.0);
     }
+    tessabench::StartPeak();
     const double cpu = tessabench::ProcessCpuSeconds();
     double start = platform::Microseconds();
     window->player.Play();
@@ -165,9 +168,12 @@ void BM_PlayInRealTime(benchmark::State& state) {
     state.counters["frames"] = kSeconds * fps;
     state.counters["presented"] = static_cast<double>(window->player.PresentedFrames());
     state.counters["dropped"] = static_cast<double>(window->player.DroppedFrames());
+    state.counters["late"] = static_cast<double>(window->player.Engine().LateFrames());
     state.counters["max_av_offset_ms"] = window->player.Engine().MaxPictureSoundOffset() * 1000;
     state.counters["frame_ms"] = 1000.0 / fps;
     state.counters["wall_s"] = wall;
+    state.counters["rss_mb"] = static_cast<double>(tessabench::StatusBytes("VmRSS")) / (1 << 20);
+    state.counters["peak_rss_mb"] = static_cast<double>(tessabench::PeakRssKb()) / 1024;
     window->player.SetMovie(nullptr);
     window->Close();
   }

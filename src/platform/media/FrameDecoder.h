@@ -81,6 +81,12 @@ bool VideoSampleAt(const MediaInfo& info, int32_t streamIndex, double t, double&
 // Number of video samples in the stream (0 when unknown or unreadable).
 int64_t VideoSampleCount(const MediaInfo& info, int32_t streamIndex);
 
+// Where decoding towards the frame that covers `seconds` starts: the time of the key frame before
+// it as the file's index tells, or a frame or two later (never earlier, and never after `seconds`):
+// frames from there up to `seconds` are decoded with none before them. -1 when the index does not
+// tell (or the stream cannot be read). Backward play decodes each group of pictures from there.
+double KeyFrameTimeBefore(const MediaInfo& info, int32_t streamIndex, double seconds);
+
 // Closes the kept decoders of one file and the input kept from probing it (a player that lets go
 // of a movie, so that its file can be deleted at once). A decode in progress on another thread
 // finishes first.

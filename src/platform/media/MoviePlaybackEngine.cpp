@@ -18,6 +18,7 @@
 #include "platform/media/ReadAheadPool.h"
 #include "platform/media/SoundDecoder.h"
 #include "platform/media/SoundOutput.h"
+#include "platform/media/WorkerThreads.h"
 
 namespace platform {
 
@@ -29,11 +30,16 @@ constexpr int32_t kChannels = 2;
 constexpr size_t kReadAhead = 6;
 constexpr double kReadAheadSeconds = 0.25;
 constexpr int64_t kReadAheadBytes = 256LL << 20;
-// Longest wait, in seconds, for the first frame before the sound starts.
+// Longest wait, in seconds, for the first frames before the sound starts: forwards, and backwards,
+// where the first batch is decoded from its key frame before any of it can be shown.
 constexpr double kMostPreroll = 0.5;
-// Backwards, a batch is at most this many frames and this many bytes of them.
-constexpr size_t kBackwardBatch = 30;
+constexpr double kMostBackwardPreroll = 1.5;
+// Backwards, a batch is at most this many frames and this many bytes of them, at the size they are
+// kept at (the view's, once it is known). The first batch after a start, seek or change of rate
+// covers at most this long of playing, so that the picture comes soon.
+constexpr size_t kBackwardBatch = 300;
 constexpr int64_t kBackwardBatchBytes = 256LL << 20;
+constexpr double kFirstBackwardSeconds = 2.0;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
@@ -75,10 +81,14 @@ struct MoviePlaybackEngine::Impl {
   std::mutex audioMutex;
 
   // Read-ahead.
-  int64_t poolId = 0;  // registered with the read-ahead pool while a movie plays
-  size_t batch = 0;
-  size_t aheadMost = kReadAhead;          // forwards, at most this many frames ahead (their bytes)
-  double lastBatchSeconds = 0;            // how long the last backward batch took
+  int64_t poolId = 0;             // registered with the read-ahead pool while a movie plays
+  size_t aheadMost = kReadAhead;  // forwards, at most this many frames ahead (their bytes)
+  int64_t savedCacheBytes = -1;   // the renderer's frame cache while the read-ahead is off
+  int64_t backwardBatches = 0;    // batches made since the read-ahead last started over
+  double lastBatchSeconds = 0;    // how long the last backward batch took
+  // What a frame costs in a backward batch (running means; 0: not known yet): rendered, and only
+  // decoded on the way from the key frame.
+  double backRenderSeconds = 0, backDecodeSeconds = 0;
   double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
   std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
   std::atomic<bool> clockRunning{false};  // the sound, and with it the clock, has started
@@ -97,11 +107,13 @@ struct MoviePlaybackEngine::Impl {
     PicturePtr picture;
     PicturePtr view;                        // the picture at the view's size, or nullptr
     int32_t viewWidth = 0, viewHeight = 0;  // the size `view` was made for (tried, if nullptr)
+    bool reduced = false;                   // `picture` is `view`: the whole frame was let go
   };
   std::deque<Ready> queue;
 
   PicturePtr current;
-  PicturePtr currentView;  // the current frame at the view's size, or nullptr
+  PicturePtr currentView;       // the current frame at the view's size, or nullptr
+  bool currentReduced = false;  // current is only the view's size (made ahead while playing)
   // A frame asked for by ShowAt and not rendered yet.
   bool pending = false;
   double pendingSeconds = 0;
@@ -109,7 +121,7 @@ struct MoviePlaybackEngine::Impl {
   int64_t lastDue = INT64_MIN;  // the grid step due at the last tick
   int64_t firstDue = 0;         // the first grid step due since the last seek
   bool lastDueShown = false;
-  int64_t presented = 0, dropped = 0;
+  int64_t presented = 0, dropped = 0, late = 0;
   double maxOffset = 0;
   bool measuring = false;  // the frame on screen belongs to the play since the last start, seek or wrap
 
@@ -215,12 +227,14 @@ struct MoviePlaybackEngine::Impl {
 
   void StartWorker() {
     if (poolId || kind == OutputKind::Test) return;
-    batch = kBackwardBatch;
     aheadMost = kReadAhead;
     if (renderer) {
       int64_t frameBytes = std::max<int64_t>(1, int64_t{renderer->Width()} * renderer->Height() * 4);
-      batch = static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
       aheadMost = std::max(kReadAhead, static_cast<size_t>(kReadAheadBytes / frameBytes));
+      // Played frames are rendered once each; the renderer's cache of them (for stepping back and
+      // forth) would only hold whole frames the view no longer shows.
+      savedCacheBytes = renderer->FrameCacheBytes();
+      renderer->SetFrameCacheBytes(0);
     }
     workerGen = ~uint64_t{0};
     poolId = ReadAheadPool::Shared().Add([this] { return ReadAheadStep(); });
@@ -236,6 +250,20 @@ struct MoviePlaybackEngine::Impl {
     if (poolId) ReadAheadPool::Shared().Remove(poolId);
     if (scaleId) ReadAheadPool::Shared().Remove(scaleId);
     poolId = scaleId = 0;
+    if (renderer && savedCacheBytes >= 0) renderer->SetFrameCacheBytes(savedCacheBytes);
+    savedCacheBytes = -1;
+  }
+
+  // How many frames a backward batch holds at most (queueMutex held): as many as fit its bytes at
+  // the size they are kept at.
+  size_t BackwardBatch() const {
+    int64_t w = viewWidth, h = viewHeight;
+    if (w <= 0 || h <= 0) {
+      w = renderer ? renderer->Width() : 0;
+      h = renderer ? renderer->Height() : 0;
+    }
+    const int64_t frameBytes = std::max<int64_t>(1, w * h * 4);
+    return static_cast<size_t>(std::clamp<int64_t>(kBackwardBatchBytes / frameBytes, 4, kBackwardBatch));
   }
 
   void Wake() {
@@ -248,8 +276,10 @@ struct MoviePlaybackEngine::Impl {
   }
 
   // One turn on a pool thread: renders the next frame ahead (backwards: the next batch, decoded
-  // forwards with one seek to the key frame before it instead of one per frame, queued in playing
-  // order). False when there is nothing to do until the next Wake.
+  // forwards from the key frame before it and queued in playing order; a batch starts at that key
+  // frame where it can hold all the frames from there, so that each group of pictures is decoded
+  // once, and its frames are kept at the view's size). False when there is nothing to do until
+  // the next Wake.
   bool ReadAheadStep() {
     double start, end, speed, from, r;
     {
@@ -266,6 +296,7 @@ struct MoviePlaybackEngine::Impl {
     if (workerGen != generation) {
       workerGen = generation;
       workerNext = wantedStep;
+      backwardBatches = 0;
     } else if (dir * (wantedStep - workerNext) > 0) {
       // Fallen behind: aim where the playhead will be when the work is done, so that what is
       // rendered arrives in time rather than just too late. Forwards that is one frame's render
@@ -282,8 +313,10 @@ struct MoviePlaybackEngine::Impl {
         workerNext = wantedStep + static_cast<int64_t>(lead);
       }
     }
+    const size_t batch = dir > 0 ? 0 : BackwardBatch();
     const size_t limit = dir > 0 ? AheadFrames(speed) : batch;
     if (!playing || queue.size() >= limit || !StepInSpan(workerNext, start, end) || !renderer) return false;
+    const int32_t keepWidth = dir > 0 ? 0 : viewWidth, keepHeight = dir > 0 ? 0 : viewHeight;
     uint64_t gen = workerGen;
     int workDir = dir;
     // A frame rendered before the clock runs pays for what starts the decoders (their threads, a
@@ -291,28 +324,111 @@ struct MoviePlaybackEngine::Impl {
     const bool measured = clockRunning;
     std::shared_ptr<MovieRenderer> rend = renderer;
     int64_t first = workerNext, last = workerNext;
-    if (workDir < 0)
-      first = std::max<int64_t>(GridStep(start, fps), workerNext - static_cast<int64_t>(batch) + 1);
+    int64_t most = static_cast<int64_t>(batch);
+    const bool firstBatch = backwardBatches == 0;
+    if (workDir < 0 && firstBatch)
+      most = std::clamp<int64_t>(ToInt64(std::ceil(kFirstBackwardSeconds * fps * speed)),
+                                 static_cast<int64_t>(kReadAhead), most);
+    // Backwards, how long the frames queued before this batch's play.
+    const double leadSeconds =
+        static_cast<double>(std::max<int64_t>(0, wantedStep - workerNext)) / (fps * speed);
     lock.unlock();
+    int64_t keyStep = INT64_MIN;
+    if (workDir < 0) {
+      const int64_t low = std::min(last, GridStep(start, fps));
+      double key;
+      {
+        std::lock_guard v(videoMutex);
+        key = rend->DecodeStartBefore(last / fps);
+      }
+      if (key >= 0) keyStep = std::clamp(ToInt64(std::ceil(key * fps - 1e-6)), low, last);
+      int64_t size = std::min(most, last - std::max(low, keyStep) + 1);
+      if (!firstBatch && backRenderSeconds > 0) {
+        // As many frames as are made before the ones queued have played, or the most when not
+        // even a few are: a machine that cannot keep up then decodes each group of pictures the
+        // fewest times.
+        const int64_t span = keyStep != INT64_MIN ? last - keyStep + 1 : size;
+        const auto cost = [&](int64_t n) {
+          return backDecodeSeconds * static_cast<double>(span - n) +
+                 backRenderSeconds * static_cast<double>(n);
+        };
+        const double budget = 0.8 * leadSeconds;
+        const int64_t least = std::min(
+            size, std::max(static_cast<int64_t>(kReadAhead), ToInt64(std::ceil(0.25 * fps * speed))));
+        if (cost(least) <= budget && backRenderSeconds > backDecodeSeconds) {
+          const double n = (budget - backDecodeSeconds * static_cast<double>(span)) /
+                           (backRenderSeconds - backDecodeSeconds);
+          size = std::clamp(ToInt64(std::floor(std::min(n, 1e15))), least, size);
+        }
+      }
+      first = last - size + 1;
+    }
     std::vector<Ready> made;
+    made.reserve(static_cast<size_t>(last - first + 1));  // the scaling below holds on to its elements
+    // Scalings to the view's size still running on the media workers.
+    struct Scalings {
+      std::mutex mutex;
+      std::condition_variable done;
+      int running = 0;
+    } scalings;
     const auto began = std::chrono::steady_clock::now();
+    double firstSeconds = 0;  // the first frame's render, with the decoding on the way to it
     for (int64_t step = first; step <= last; ++step) {
       PicturePtr picture;
       {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
+      if (step == first)
+        firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
       // Drawing into the frame ends here, before another thread reads it (ScaleStep).
       if (picture) detail::NativeImage(*picture);
-      made.push_back({step, picture, nullptr, 0, 0});
+      if (picture && keepWidth > 0 && keepHeight > 0) {
+        // A batch is shown only once it is whole: its frames wait at the view's size, each scaled
+        // on a media worker while the next is rendered.
+        if (picture->Width() == keepWidth && picture->Height() == keepHeight) {
+          made.push_back({step, picture, picture, keepWidth, keepHeight});
+        } else {
+          made.push_back({step, picture, nullptr, keepWidth, keepHeight});
+          Ready& r = made.back();
+          const auto scale = [&r, &scalings] {
+            if (PicturePtr view = detail::ScaledPicture(*r.picture, r.viewWidth, r.viewHeight)) {
+              r.picture = view;
+              r.view = std::move(view);
+              r.reduced = true;
+            }
+            std::lock_guard s(scalings.mutex);
+            if (--scalings.running == 0) scalings.done.notify_all();
+          };
+          {
+            std::lock_guard s(scalings.mutex);
+            ++scalings.running;
+          }
+          if (!WorkerThreads::Post(scale)) scale();
+        }
+      } else {
+        made.push_back({step, picture, nullptr, 0, 0});
+      }
       std::lock_guard g(queueMutex);
       if (gen != generation) break;
     }
+    {
+      std::unique_lock s(scalings.mutex);
+      scalings.done.wait(s, [&] { return scalings.running == 0; });
+    }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (workDir < 0)
+    if (workDir < 0) {
       lastBatchSeconds = took;
-    else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
-             first - renderedStep <= ToInt64(2 * fps)) {
+      if (made.size() >= 2 && last - first + 1 == static_cast<int64_t>(made.size())) {
+        const double render = (took - firstSeconds) / static_cast<double>(made.size() - 1);
+        backRenderSeconds = backRenderSeconds > 0 ? 0.5 * backRenderSeconds + 0.5 * render : render;
+        if (keyStep != INT64_MIN && first > keyStep) {
+          const double decode = std::max(0.0, firstSeconds - render) / static_cast<double>(first - keyStep);
+          backDecodeSeconds = backDecodeSeconds > 0 ? 0.5 * backDecodeSeconds + 0.5 * decode : decode;
+        }
+      }
+    } else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
+               first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
       const double each = took / static_cast<double>(first - renderedStep);
       frameSeconds = frameSeconds > 0 ? 0.75 * frameSeconds + 0.25 * each : each;
@@ -323,6 +439,7 @@ struct MoviePlaybackEngine::Impl {
       if (workDir < 0) std::reverse(made.begin(), made.end());
       for (auto& r : made) queue.push_back(std::move(r));
       workerNext = (workDir > 0 ? last : first) + workDir;
+      if (workDir < 0) ++backwardBatches;
     }
     lock.unlock();
     if (scaleId) ReadAheadPool::Shared().Wake(scaleId);
@@ -338,7 +455,7 @@ struct MoviePlaybackEngine::Impl {
     const int32_t width = viewWidth, height = viewHeight;
     if (width <= 0 || height <= 0) return false;
     auto it = std::find_if(queue.begin(), queue.end(), [&](const Ready& r) {
-      return r.picture && (r.viewWidth != width || r.viewHeight != height);
+      return r.picture && !r.reduced && (r.viewWidth != width || r.viewHeight != height);
     });
     if (it == queue.end()) return false;
     const PicturePtr picture = it->picture;
@@ -351,6 +468,10 @@ struct MoviePlaybackEngine::Impl {
     if (gen == generation)
       for (auto& r : queue)
         if (r.picture == picture) {
+          // Only the view's size is shown while playing: the whole frame goes now rather than
+          // when the frame is shown (a 4K frame is 33 MB).
+          r.reduced = view && view != picture;
+          if (r.reduced) r.picture = view;
           r.view = std::move(view);
           r.viewWidth = width;
           r.viewHeight = height;
@@ -447,6 +568,7 @@ void MoviePlaybackEngine::SetMovie(const MoviePtr& movie) {
   }
   impl_->current = nullptr;
   impl_->currentView = nullptr;
+  impl_->currentReduced = false;
   impl_->pending = false;
   impl_->shownStep = INT64_MIN;
   impl_->stoppedPos = 0;
@@ -503,10 +625,11 @@ PicturePtr MoviePlaybackEngine::FrameAt(double seconds) {
   if (!impl_->renderer || !HasPicture()) return nullptr;
   int64_t step = GridStep(seconds, impl_->fps);
   if (seconds >= impl_->duration) step = std::max<int64_t>(0, GridStep(impl_->duration, impl_->fps));
-  if (step != impl_->shownStep || !impl_->current) {
+  if (step != impl_->shownStep || !impl_->current || impl_->currentReduced) {
     std::lock_guard lock(impl_->videoMutex);
     impl_->current = impl_->renderer->FrameAt(std::min(seconds, impl_->duration));
     impl_->currentView = nullptr;
+    impl_->currentReduced = false;
     impl_->shownStep = step;
   }
   return impl_->current;
@@ -535,7 +658,7 @@ void MoviePlaybackEngine::Start(double position, double rate) {
     impl_->audioFrame = 0;
     impl_->playing = true;
   }
-  impl_->presented = impl_->dropped = 0;
+  impl_->presented = impl_->dropped = impl_->late = 0;
   impl_->maxOffset = 0;
   impl_->soundPrimed = impl_->kind == Impl::OutputKind::Test || !HasPicture();
   impl_->clockRunning = impl_->soundPrimed.load();
@@ -549,7 +672,7 @@ void MoviePlaybackEngine::Start(double position, double rate) {
     // (files opened, decoders starting) shows no picture behind its sound.
     impl_->output.reset();
     impl_->silent = nullptr;
-    impl_->prerollUntil = Microseconds() + kMostPreroll * 1e6;
+    impl_->prerollUntil = Microseconds() + (rate < 0 ? kMostBackwardPreroll : kMostPreroll) * 1e6;
   }
 }
 
@@ -705,6 +828,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture, view;
+  bool reduced = false;
   int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
@@ -718,19 +842,24 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
       picture = d.queue.front().picture;
       view = d.queue.front().view;
+      reduced = d.queue.front().reduced;
       pictureStep = d.queue.front().step;
       d.queue.pop_front();
     }
   }
   d.Wake();
   if (!picture) return TickResult::Nothing;
-  if (pictureStep == step)
+  if (pictureStep == step) {
     d.lastDueShown = true;
-  else if (d.dir * (pictureStep - d.firstDue) >= 0 && d.dropped > 0)
-    --d.dropped;  // counted as dropped when its time went by, shown after all
+  } else if (d.dir * (pictureStep - d.firstDue) >= 0) {
+    // Counted as dropped when its time went by, shown after all: late instead.
+    ++d.late;
+    if (d.dropped > 0) --d.dropped;
+  }
   d.pending = false;
   d.current = picture;
   d.currentView = view;
+  d.currentReduced = reduced;
   d.shownStep = pictureStep;
   ++d.presented;
   d.measuring = true;
@@ -750,6 +879,10 @@ void MoviePlaybackEngine::SetViewSize(int32_t width, int32_t height) {
     impl_->viewWidth = std::max(0, width);
     impl_->viewHeight = std::max(0, height);
   }
+  // A frame kept only at the old view's size is rendered whole again for the new one once the
+  // player stands still (while playing, the next frames come at the new size).
+  if (impl_->currentReduced && !impl_->pending && impl_->shownStep != INT64_MIN && !Playing())
+    ShowAt(static_cast<double>(impl_->shownStep) / impl_->fps);
   if (impl_->scaleId) ReadAheadPool::Shared().Wake(impl_->scaleId);
 }
 
@@ -768,6 +901,9 @@ int64_t MoviePlaybackEngine::DroppedFrames() const {
 }
 int64_t MoviePlaybackEngine::ReadAheadRestarts() const {
   return impl_->restarts;
+}
+int64_t MoviePlaybackEngine::LateFrames() const {
+  return impl_->late;
 }
 double MoviePlaybackEngine::MaxPictureSoundOffset() const {
   return impl_->maxOffset;

@@ -8,18 +8,24 @@
 // position is anchor + rate x (sound played since the anchor): the sound output's own count is the
 // clock, so picture and sound cannot drift apart. A play starts its sound, and so its clock, once
 // its first frames are rendered ahead and the files of its sound are open (after at most half a
-// second), so that a slow start (files opened, decoders starting their threads) shows no picture
-// behind its sound. With looping the position wraps inside the span;
-// without, Tick reports the end once the position reaches it, and the position stays there.
+// second; backwards, where the first batch is decoded from its key frame, a second and a half), so
+// that a slow start (files opened, decoders starting their threads) shows no picture behind its
+// sound. With looping the position wraps inside the span; without, Tick reports the end once the
+// position reaches it, and the position stays there.
 //
 // Frames. The movie's frame grid is the renderer's FrameRate; the frame shown at time t is the
 // one of grid step floor(t x fps). While playing, frames are rendered ahead in the current
-// direction on the threads of the ReadAheadPool, which all players share (backwards in batches
-// decoded forwards, so a long-GOP file seeks once per batch rather than once per frame). Read-ahead that
-// falls behind aims at where the playhead will be when the frame is ready (a frame's render time on,
-// or a batch's backwards). Tick shows the newest rendered frame at or before the clock (a late frame
-// rather than none) and counts as dropped every grid step that went by without its frame being
-// shown. With test timing, Tick renders the due frame itself, so what shows follows the test's steps
+// direction on the threads of the ReadAheadPool, which all players share. Backwards they come in
+// batches decoded forwards, each from the key frame before it to the frame wanted next
+// (MovieRenderer::DecodeStartBefore) where that many fit (256 MB), so that a group of pictures is
+// decoded about once; a batch is kept at the view's size until it is shown, and is no larger than
+// can be made while the frames before it play (when any batch can be). Frames ahead are let go of
+// at their whole size once they are made at the view's, and the renderer caches no played frames.
+// Read-ahead that falls behind aims at where the playhead will be when the frame is ready (a
+// frame's render time on, or a batch's backwards). Tick shows the newest rendered frame at or
+// before the clock (a late frame rather than none) and counts as dropped every grid step that went
+// by without its frame being shown, and as late every frame shown after its grid step went by.
+// With test timing, Tick renders the due frame itself, so what shows follows the test's steps
 // exactly.
 //
 // Sound. The renderer's mix at sample rate / |rate| (so the pitch follows the speed), reversed
@@ -103,10 +109,13 @@ class MoviePlaybackEngine {
   PicturePtr CurrentViewFrame() const;
 
   int64_t PresentedFrames() const;
+  // Grid steps whose frame was never shown.
   int64_t DroppedFrames() const;
   // How many times the frames rendered ahead were dropped to start over: a start, seek, rate change
   // or wrap, or a new snapshot while playing.
   int64_t ReadAheadRestarts() const;
+  // Frames shown after their grid step had gone by (none of them counts as dropped).
+  int64_t LateFrames() const;
   // Largest distance in seconds between the sound's position and the time the frame on screen
   // covers (its grid step, 1 / FrameRate long), taken at every tick from the first frame presented
   // after a start, seek, rate change or wrap: a frame shown late counts, and so does one left on

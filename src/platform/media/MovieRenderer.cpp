@@ -939,6 +939,11 @@ void MovieRenderer::SetFrameCacheBytes(int64_t bytes) {
   impl_->Trim();
 }
 
+int64_t MovieRenderer::FrameCacheBytes() const {
+  std::lock_guard<std::mutex> lock(impl_->videoMutex);
+  return impl_->frameBudget;
+}
+
 int32_t MovieRenderer::Width() const {
   return impl_->Current()->frame.width;
 }
@@ -966,6 +971,33 @@ int64_t PictureUnitsAt(const Snapshot& snap, double seconds) {
 }
 
 }  // namespace
+
+double MovieRenderer::DecodeStartBefore(double seconds) const {
+  const auto snap = impl_->Current();
+  if (!std::isfinite(seconds) || snap->timeScale <= 0) return -1;
+  const int64_t units = PictureUnitsAt(*snap, seconds);
+  double from = -1;
+  for (const auto& t : snap->video) {
+    const int32_t k = t.segments.At(units);
+    if (k < 0) continue;
+    const TrackSegment& s = t.segments.list[size_t(k)];
+    if (!s.media || s.media->GetKind() != Media::Kind::FileStream || !s.media->Info() || s.duration <= 0 ||
+        s.mediaDuration <= 0)
+      continue;
+    const int64_t segmentStart = t.segments.starts[size_t(k)];
+    const double mediaTime =
+        s.mediaStart + s.mediaDuration * static_cast<double>(units - segmentStart) / s.duration;
+    const double key = KeyFrameTimeBefore(*s.media->Info(), s.media->StreamIndex(), mediaTime);
+    if (key < 0) continue;
+    // Back on the movie's timeline, no earlier than the segment: before it the layer shows
+    // something else.
+    const double keyUnits =
+        static_cast<double>(segmentStart) + (key - s.mediaStart) * s.duration / s.mediaDuration;
+    const double at = std::max(keyUnits, static_cast<double>(segmentStart)) / snap->timeScale;
+    from = std::max(from, std::min(at, seconds));
+  }
+  return from;
+}
 
 CodedFramePtr MovieRenderer::CodedFrameAt(double seconds,
                                           const std::function<bool(const CodedFrame&)>& takes) {

@@ -72,6 +72,7 @@ class MovieRenderer {
 
   // Bytes of composited frames kept for stepping back and forth (0 keeps none).
   void SetFrameCacheBytes(int64_t bytes);
+  int64_t FrameCacheBytes() const;
 
   // The size of the frames; 0 x 0 when the movie shows nothing.
   int32_t Width() const;
@@ -86,6 +87,12 @@ class MovieRenderer {
   // change. A time at or past the end shows the last frame. nullptr when the movie has no size, or
   // a size beyond Picture's limits.
   PicturePtr FrameAt(double seconds);
+
+  // The latest time at or before `seconds` from which frames rendered forward up to `seconds`
+  // decode the pictures of every layer from a key frame on (KeyFrameTimeBefore), within the
+  // segments shown at `seconds`: a caller going backwards renders from there, and each group of
+  // pictures is decoded once. -1 when no layer's file tells (pictures, no index).
+  double DecodeStartBefore(double seconds) const;
 
   // The frame at `seconds` as its decoder gave it, when the frame is exactly one decoded picture
   // and `takes` accepts it: one layer, from a movie file, whose box is the whole frame, shown at its

@@ -3,6 +3,7 @@
 // selection that players follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/media/MovieRenderer.h"
 #include "platform/media/SoundOutput.h"
 #include "support/MediaFixtures.h"
+#include "support/TestEnvironment.h"
 
 using namespace platform;
 using tessatest::MediaFixture;
@@ -295,4 +297,85 @@ TEST(EngineFrames, PictureSoundOffsetIsTheSoundsDistanceFromTheFrameOnScreen) {
     EXPECT_NEAR(engine.MaxPictureSoundOffset(), 0.15, 1e-6) << rate;
     engine.Stop();
   }
+}
+
+// Backwards on the real path, over a movie whose frames are each a grey of their own (frame n has
+// luma 16 + 2n, coded losslessly) in two groups of 50 pictures, each referring to the one before:
+// every frame shown is
+// the one its grey says, comes in reverse order and never before its time; each group of pictures
+// is decoded about once (a batch per group, not one per 30 frames, each from the key frame); the
+// frames the read-ahead keeps at the view's size make way for whole ones once the player stops and
+// the view changes.
+TEST(EngineRealTime, BackwardsShowsEachFrameInReverseDecodingEachGroupOnce) {
+  const std::string path = tessatest::MakeTempFolder("backwards") + "/greys.mp4";
+  std::string errors;
+  ASSERT_EQ(tessatest::RunProgram(
+                tessatest::FfmpegPath(),
+                {"-hide_banner", "-nostdin",
+                 "-loglevel",    "error",
+                 "-f",           "lavfi",
+                 "-i",           "nullsrc=size=64x48:rate=25:duration=4,geq=lum='16+2*N':cb=128:cr=128",
+                 "-c:v",         "libx264",
+                 "-preset",      "fast",
+                 "-qp",          "0",
+                 "-bf",          "0",
+                 "-g",           "50",
+                 "-pix_fmt",     "yuv420p",
+                 "-y",           path},
+                nullptr, &errors),
+            0)
+      << errors;
+  EditableMoviePtr movie = OpenMovieFile(path);
+  ASSERT_NE(movie, nullptr);
+  // The frame number a picture's grey stands for (full-range RGB of limited-range luma).
+  const auto frameOf = [](const PicturePtr& picture) {
+    const Color c = picture->Pixel(picture->Width() / 2, picture->Height() / 2);
+    return static_cast<int>(std::lround(c.Red * 219.0 / 255.0 / 2.0));
+  };
+  MoviePlaybackEngine engine;
+  engine.UseSilentOutput();
+  engine.SetMovie(movie);
+  ASSERT_NEAR(engine.FrameRate(), 25, 1e-6);
+  ASSERT_EQ(frameOf(engine.FrameAt(engine.Duration())), 99);
+  engine.SetViewSize(32, 24);
+
+  const int64_t decodedBefore = FrameDecoderCountsForTesting().framesDecoded;
+  engine.Start(engine.Duration(), -2.0);
+  std::vector<int> shown;
+  int early = 0, whole = 0;  // frames shown before their time; kept whole while playing
+  auto result = MoviePlaybackEngine::TickResult::Nothing;
+  for (int i = 0; i < 5000 && result != MoviePlaybackEngine::TickResult::Ended; ++i) {
+    result = engine.Tick();
+    if (result == MoviePlaybackEngine::TickResult::NewFrame) {
+      const int due = static_cast<int>(std::floor(engine.Position() * 25 + 1e-6));
+      shown.push_back(frameOf(engine.CurrentFrame()));
+      early += shown.back() < std::min(due, 99);
+      whole += engine.CurrentFrame()->Width() != 32 || engine.CurrentViewFrame() != engine.CurrentFrame();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const int64_t decoded = FrameDecoderCountsForTesting().framesDecoded - decodedBefore;
+  ASSERT_EQ(result, MoviePlaybackEngine::TickResult::Ended);
+  ASSERT_GE(shown.size(), 20u);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i], shown[i - 1]) << i;
+  EXPECT_EQ(early, 0);
+  EXPECT_EQ(whole, 0);
+  // 100 frames in two groups: every frame once, and a few again where batches meet.
+  EXPECT_LE(decoded, 115);
+  EXPECT_EQ(frameOf(engine.CurrentFrame()), 0);
+  EXPECT_EQ(engine.CurrentFrame()->Width(), 64);
+
+  // Stopped on a frame kept at the view's size: the view grows, the whole frame comes back.
+  engine.Start(engine.Duration(), -1.0);
+  for (int i = 0; i < 5000 && engine.PresentedFrames() < 3; ++i) {
+    engine.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(engine.PresentedFrames(), 3);
+  const int onScreen = frameOf(engine.CurrentFrame());
+  engine.Stop();
+  engine.SetViewSize(64, 48);
+  ASSERT_NE(engine.CurrentFrame(), nullptr);
+  EXPECT_EQ(engine.CurrentFrame()->Width(), 64);
+  EXPECT_EQ(frameOf(engine.CurrentFrame()), onScreen);
 }

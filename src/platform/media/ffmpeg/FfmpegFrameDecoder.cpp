@@ -299,6 +299,32 @@ class VideoReader {
     return Plus(origin_, static_cast<int64_t>(std::floor(units)));
   }
 
+  // Where decoding towards the frame shown at `target` starts: the key frame before it by the
+  // file's index, in seconds on the file's timeline, or -1 when the index does not tell. An index
+  // may list decode times, which come before the frames' own by as many frames as the codec
+  // reorders: the time given is that many frames (and one) on, so that it never falls before the
+  // key frame; one that then falls after target gives the key frame before.
+  double KeyFrameBefore(int64_t target) const {
+    if (still_) return 0;
+    const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
+                                ? stream_->avg_frame_rate
+                                : stream_->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) return -1;
+    const int64_t reordered =
+        av_rescale_q(std::max(0, stream_->codecpar->video_delay) + 1, av_inv_q(rate), stream_->time_base);
+    for (int64_t before = target, tries = 0; tries < 2; ++tries) {
+      const int i = av_index_search_timestamp(stream_, before, AVSEEK_FLAG_BACKWARD);
+      const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(stream_, i) : nullptr;
+      if (!key || !(key->flags & AVINDEX_KEYFRAME)) return -1;
+      const int64_t at = Plus(key->timestamp, reordered);
+      if (at <= target)
+        return std::max(0.0, static_cast<double>(Minus(at, origin_)) * av_q2d(stream_->time_base));
+      if (key->timestamp <= origin_) return 0;
+      before = Minus(key->timestamp, 1);
+    }
+    return -1;
+  }
+
   // The picture of the frame shown at `target` (stream time base). `forward`: the caller reads on
   // frame after frame, so the decoder goes over to several threads.
   QImage FrameAt(int64_t target, bool forward) {
@@ -831,6 +857,14 @@ int32_t CodedFrameWidth(const CodedFrame& frame) {
 
 int32_t CodedFrameHeight(const CodedFrame& frame) {
   return frame.frame ? frame.frame->height : 0;
+}
+
+double KeyFrameTimeBefore(const MediaInfo& info, int32_t streamIndex, double seconds) {
+  if (std::isnan(seconds) || !IsVideoStream(info, streamIndex)) return -1;
+  auto reader = ReaderFor(info, streamIndex);
+  if (!reader) return -1;
+  std::lock_guard<std::mutex> lock(reader->mutex);
+  return reader->KeyFrameBefore(reader->TargetAt(seconds, info.duration));
 }
 
 void CloseFrameDecoders(const std::string& path) {
