@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MovieExportJob.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QTMovieExporterMBS.h"
 #include "project_window/wndProject.h"
@@ -12,6 +13,10 @@
 #include "services/Language.h"
 
 bool MovieExport::Run(const platform::FolderItemPtr& target) {
+  // The project is busy for the whole export, the build and the writing or conversion after it: its
+  // close and the application's quit wait until the file is finished and its progress window gone,
+  // and then ask their questions.
+  platform::BusyGuard busy(project_);
   return mode_ == Mode::Converted ? RunConverted() : RunToFile(target);
 }
 

@@ -14,6 +14,8 @@
 //     before anything is written (the converter's own save dialog answers -47 for a media file).
 //   - The file is revealed (preference 29) only after success; a converted file never.
 //   - Temporary files (the build's, the converter's reference movie) are gone when it returns.
+//   - A close of the project or a quit asked for meanwhile waits for the export to end (the project
+//     window is busy throughout), so a quit never stops an export half way.
 #include <cstdint>
 #include <memory>
 

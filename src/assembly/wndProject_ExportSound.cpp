@@ -6,6 +6,7 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Text.h"
 #include "platform/media/MovieFile.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QTMovieExporterMBS.h"
 #include "project_window/wndProject.h"
@@ -34,6 +35,8 @@ bool Writable(const platform::FolderItemPtr& file) {
 }  // namespace
 
 platform::FolderItemPtr wndProject::ExportSoundToAIFF(const platform::FolderItemPtr& source, bool ask) {
+  // A close or a quit asked for while the file is written waits for it (see MovieExport).
+  platform::BusyGuard busy(*this);
   platform::QTMovieExporterMBS exporter;
   platform::MoviePtr movie = source ? platform::OpenAsMovie(source) : nullptr;
   if (!movie) return nullptr;

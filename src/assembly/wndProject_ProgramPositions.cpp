@@ -3,6 +3,7 @@
 // Times come from the program-time contract the last build wrote (proginpoints, EDL_start).
 #include <algorithm>
 
+#include "commands/CommandSupport.h"
 #include "editors/wndEditor.h"
 #include "model/SpotClass.h"
 #include "platform/core/System.h"
@@ -37,6 +38,8 @@ void wndProject::IndicateViewerPosition(double t) {
 // (EDL_start), scaled by its speed, and stays within the clip's in and out points. Counting back
 // from the row's end would be off by the buffer clip that plays after the clip within the same row.
 void wndProject::EditAtProgramPosition(double t) {
+  // No editor opens while another command changes the project (see EditMovie).
+  if (commands::RefusedInsideChange(*this)) return;
   CloseOpenEditors();
   const int32_t row = FindClipByTime(t);
   if (row != -1 && row < lbLibSpots->ListCount()) {

@@ -14,6 +14,7 @@
 #include "platform/core/System.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextAlignment.h"
 #include "project_window/wndProject.h"
@@ -74,7 +75,8 @@ wndCaptureLarge::wndCaptureLarge()
       tmrPoll(*this),
       durTimer(*this),
       tmrStop(*this),
-      tmrMove(*this) {
+      tmrMove(*this),
+      tmrHandOff(*this) {
   SetTitle(Language::LNG_CAPTURE());
   SetBounds(Left(), Top(), 640, 704);
   SetResizable(false);
@@ -150,6 +152,8 @@ wndCaptureLarge::wndCaptureLarge()
   tmrStop.OnAction = [this] { tmrStop_Action(); };
   tmrMove.SetPeriod(500);
   tmrMove.OnAction = [this] { tmrMove_Action(); };
+  tmrHandOff.SetPeriod(250);
+  tmrHandOff.OnAction = [this] { tmrHandOff_Action(); };
 }
 
 wndCaptureLarge::~wndCaptureLarge() {
@@ -474,15 +478,14 @@ void wndCaptureLarge::MoveCaptureToProject() {
 void wndCaptureLarge::HandOff(const platform::FolderItemPtr& file) {
   handingOff_ = true;
   if (file && src && !src->IsClosed()) {
-    auto event = src->UndoSaveFull(Language::LNG_CAPTURE(), false);
     const std::vector<std::string> labels{efLabel.Text(), efchapmarker.Text()};
-    const std::string id = src->ImportSpot(file, -1, nullptr, labels);
-    if (!id.empty()) {
-      if (src->undo) src->undo->appendevent(event);
-      src->FlushLibSpotList();
-      src->SetProjectDirty(true);
+    if (!waitingHandOffs_.empty() || platform::BusyGuard::ChangeRunning(*src)) {
+      // A clip added inside another command's run would be taken back by that command's undo:
+      // it waits (after any waiting already) until the command ends.
+      waitingHandOffs_.push_back({file, labels});
+      tmrHandOff.SetRunMode(platform::Timer::Mode::Multiple);
     } else {
-      platform::MsgBox(Language::LNG_UNABLETOCOMPLETETASK());
+      AddToProject(file, labels);
     }
   }
   if (chkAutoFile.Value() && !efFilename.Text().empty())
@@ -491,6 +494,43 @@ void wndCaptureLarge::HandOff(const platform::FolderItemPtr& file) {
     efLabel.SetText(Globals::IncrementString(Extensions::fileroot(efLabel.Text())));
   if (chkAutoChapter.Value() && !efchapmarker.Text().empty())
     efchapmarker.SetText(Globals::IncrementString(Extensions::fileroot(efchapmarker.Text())));
+  handingOff_ = false;
+}
+
+void wndCaptureLarge::AddToProject(const platform::FolderItemPtr& file,
+                                   const std::vector<std::string>& labels) {
+  platform::BusyGuard changing(*src, platform::BusyGuard::Marks::ChangesContent);
+  auto event = src->UndoSaveFull(Language::LNG_CAPTURE(), false);
+  const std::string id = src->ImportSpot(file, -1, nullptr, labels);
+  if (!id.empty()) {
+    if (src->undo) src->undo->appendevent(event);
+    src->FlushLibSpotList();
+    src->SetProjectDirty(true);
+  } else {
+    platform::MsgBox(Language::LNG_UNABLETOCOMPLETETASK());
+  }
+}
+
+void wndCaptureLarge::tmrHandOff_Action() {
+  HandOffWaiting();
+  CloseIfWanted();
+}
+
+void wndCaptureLarge::HandOffWaiting() {
+  if (waitingHandOffs_.empty() || handingOff_) return;
+  if (projectClosing_ || !src || src->IsClosed()) {
+    // The project went: the files stay in the capture folder.
+    waitingHandOffs_.clear();
+  } else if (platform::BusyGuard::ChangeRunning(*src)) {
+    return;
+  }
+  tmrHandOff.SetRunMode(platform::Timer::Mode::Off);
+  handingOff_ = true;
+  while (!waitingHandOffs_.empty()) {
+    const WaitingHandOff next = waitingHandOffs_.front();
+    waitingHandOffs_.erase(waitingHandOffs_.begin());
+    AddToProject(next.file, next.labels);
+  }
   handingOff_ = false;
 }
 
@@ -598,7 +638,10 @@ void wndCaptureLarge::ProjectClosing() {
 }
 
 bool wndCaptureLarge::Event_CancelClose(bool /*appQuitting*/) {
-  if (stopping_ || handingOff_ || timeLapseBusy_ || inDialog_) {
+  // Hand-offs whose command has ended go before the window does (a quit that waited for that
+  // command comes here before the timer has run).
+  HandOffWaiting();
+  if (stopping_ || handingOff_ || timeLapseBusy_ || inDialog_ || !waitingHandOffs_.empty()) {
     closeWanted_ = true;
     return true;
   }
@@ -612,6 +655,7 @@ void wndCaptureLarge::Event_Close() {
   tmrPoll.SetRunMode(platform::Timer::Mode::Off);
   tmrMove.SetRunMode(platform::Timer::Mode::Off);
   tmrStop.SetRunMode(platform::Timer::Mode::Off);
+  tmrHandOff.SetRunMode(platform::Timer::Mode::Off);
   if (pendingMove_ && !projectClosing_) MoveCaptureToProject();
   if (initCompleted_ && q) {
     Prefs::SaveAppPref(kPrefCaptureSettings, q->Settings());

@@ -23,6 +23,10 @@
 //     meantime neither replaces it nor is lost.
 //   - The hand-off records its undo step and marks the project only when ImportSpot made a clip;
 //     otherwise "Unable to complete task." and the file stays in the capture folder.
+//   - While another command changes the project (an import, a build, a long delete), a hand-off
+//     waits, with the labels it was taken under, and the waiting ones are handed over in order once
+//     that command ends (tmrHandOff); a close waits for them too. The project going drops them:
+//     the files stay in the capture folder.
 //   - Closing while a recording or a time-lapse runs first ends it as Stop does: the file is
 //     complete; the prompt and the hand-off follow while the project stays open, else the file
 //     stays in the capture folder. A close asked for during the stop sequence, a time-lapse start
@@ -32,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/FolderItem.h"
 #include "platform/media/Movie.h"
@@ -105,6 +110,7 @@ class wndCaptureLarge : public platform::Window {
   platform::Timer durTimer;
   platform::Timer tmrStop;
   platform::Timer tmrMove;
+  platform::Timer tmrHandOff;
 
   void btnPicture_Action();
   void btnVideo_Action();
@@ -113,6 +119,7 @@ class wndCaptureLarge : public platform::Window {
   void popSize_Change();
   void popSize_Open();
   void tmrMove_Action();
+  void tmrHandOff_Action();
   void durTimer_Action();
   void tmrStop_Action();
   void btnCapture_Action();
@@ -171,6 +178,11 @@ class wndCaptureLarge : public platform::Window {
   // Runs the prompt loop for `movie`; false when the user threw the file away.
   bool PromptLoop(platform::FolderItemPtr& movie);
   void HandOff(const platform::FolderItemPtr& file);
+  // Hands the waiting files over once no other command changes the project (or drops them when the
+  // project went).
+  void HandOffWaiting();
+  // Makes the clip of `file` in the project under `labels`, as one undo step.
+  void AddToProject(const platform::FolderItemPtr& file, const std::vector<std::string>& labels);
   void RunStopSequence(bool allowPrompt);
 
   bool initCompleted_ = false;
@@ -181,6 +193,12 @@ class wndCaptureLarge : public platform::Window {
   bool timeLapseBusy_ = false;  // a shot, or a time-lapse start or stop, is running
   bool inDialog_ = false;       // a settings or folder dialog of the window is up
   platform::FolderItemPtr pendingMove_;
+  // Hand-offs waiting for another command that changes the project to end, oldest first.
+  struct WaitingHandOff {
+    platform::FolderItemPtr file;
+    std::vector<std::string> labels;
+  };
+  std::vector<WaitingHandOff> waitingHandOffs_;
 };
 
 using wndCaptureLargePtr = std::shared_ptr<wndCaptureLarge>;

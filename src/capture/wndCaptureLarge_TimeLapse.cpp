@@ -48,7 +48,8 @@ bool wndCaptureLarge::ShotMustWait() const {
 }
 
 void wndCaptureLarge::CloseIfWanted() {
-  if (!closeWanted_ || stopping_ || handingOff_ || timeLapseBusy_ || inDialog_) return;
+  if (!closeWanted_ || stopping_ || handingOff_ || timeLapseBusy_ || inDialog_ || !waitingHandOffs_.empty())
+    return;
   closeWanted_ = false;
   Close();
 }

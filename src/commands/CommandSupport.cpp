@@ -55,6 +55,12 @@ bool RefusedWhileChanging(wndProject& window) {
   return true;
 }
 
+bool RefusedInsideChange(wndProject& window) {
+  if (!platform::BusyGuard::InsideChange(window)) return false;
+  platform::Beep();
+  return true;
+}
+
 namespace {
 std::set<std::string>& ChangingNames() {
   static auto* names = new std::set<std::string>;

@@ -33,6 +33,9 @@ std::shared_ptr<UndoableEventClass> SelectedClipEditsStep(wndProject& window, co
 // and yields to the event loop (an import, a drop, a build, a changing menu command): true when
 // refused. Commands that change a project call it first, so that none runs inside another.
 bool RefusedWhileChanging(wndProject& window);
+// The same refusal for a step that a changing command may take itself (opening an editor from a
+// changing menu command): refused, with a beep, only when asked from inside the yields of a change.
+bool RefusedInsideChange(wndProject& window);
 // Binds a menu command of the project window that changes the project: refused as above, and marked
 // as a change of the project while it runs. The enabling pass disables these items meanwhile.
 void AddChangingMenuHandler(wndProject& window, const std::string& name, std::function<bool()> command);

@@ -21,8 +21,12 @@ bool wndProject::_mnuTrim_Action() {
   return false;
 }
 
+// Each editor changes the project when it is closed with OK: none opens while another command
+// changes it (every way in comes through these), so the change cannot land inside that command.
+
 void wndProject::EditMovie(const SpotClassPtr& spot, int32_t row, double position) {
   if (Editing) return;
+  if (commands::RefusedInsideChange(*this)) return;
   SpotClassPtr clip = spot ? spot : lb2spot(lbLibSpots.get(), row);
   if (!clip) return;
   if (clip->mediatype == SpotClass::kSilence) {
@@ -56,6 +60,7 @@ void wndProject::finishededit(bool canceled) {
 
 void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
   if (!spot || spot->mediatype != SpotClass::kTitle) return;
+  if (commands::RefusedInsideChange(*this)) return;
   TitleSettingsClassPtr settings = spot->titles;
   if (!settings) {
     settings = LastTitleSettings ? LastTitleSettings->clone() : std::make_shared<TitleSettingsClass>();
@@ -78,6 +83,7 @@ void wndProject::EditTitles(const SpotClassPtr& spot, int32_t /*row*/) {
 
 void wndProject::DoTrim(platform::ListBox* list) {
   if (!list) return;
+  if (commands::RefusedInsideChange(*this)) return;
   if (list->SelCount() != 2) {
     platform::MsgBox(Language::LNG_SELECTADJACENTVIDEOCLIPS());
     return;

@@ -3,6 +3,8 @@
 #include "model/UndoEngineClass.h"
 
 #include "model/ReelClass.h"
+#include "platform/core/System.h"
+#include "platform/ui/BusyGuard.h"
 #include "project_window/wndProject.h"
 #include "services/Language.h"
 
@@ -22,6 +24,13 @@ UndoEngineClass::~UndoEngineClass() {
 }
 
 void UndoEngineClass::appendevent(const UndoableEventClassPtr& event) {
+  // A step recorded inside another command's yields would sit in the history before that command's
+  // own step is recorded, and undoing the command would take the change with it: every changing
+  // path asks first and is refused, so this is the last guard for a path that did not ask.
+  if (b && event && platform::BusyGuard::InsideChange(*b)) {
+    platform::Beep();
+    return;
+  }
   // Full history: the oldest goes, whatever is being recorded, and pos keeps naming its event.
   if (static_cast<int32_t>(events.size()) - 1 >= limit && !events.empty()) {
     events.erase(events.begin());

@@ -35,7 +35,8 @@ class UndoEngineClass {
   UndoEngineClass& operator=(const UndoEngineClass&) = delete;
 
   // Records an event: drops the oldest once limit + 1 are held (also for nil), drops the events
-  // undone so far, appends the event and makes it the last one done. Nil records nothing.
+  // undone so far, appends the event and makes it the last one done. Nil records nothing. Inside
+  // the yields of another command that changes the project nothing is recorded either (a beep).
   void appendevent(const UndoableEventClassPtr& event);
   // Records a new event built from the values: the first, as an integer, is its type; the others
   // are its data. Its tag stays empty.

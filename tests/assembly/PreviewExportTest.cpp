@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExportSettingsWindow.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/JobProgressWindow.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Language.h"
@@ -601,6 +604,93 @@ TEST_F(PreviewExport, TheFirstPreviewAfterAnEscShowsTheProgram) {
   ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("mnuPreview")));
   EXPECT_NE(w->PreviewMovie, nullptr);
   EXPECT_NE(ExistingViewer(), nullptr);
+}
+
+// True while a job's progress window with this title shows.
+bool ProgressShown(const std::string& title) {
+  for (int32_t i = 0; i < platform::App().WindowCount(); ++i) {
+    auto progress = std::dynamic_pointer_cast<platform::JobProgressWindow>(platform::App().WindowAt(i));
+    if (progress && !progress->IsClosed() && progress->Visible() &&
+        (title.empty() || progress->Title() == title))
+      return true;
+  }
+  return false;
+}
+
+// Ctrl+Q while the export's progress window shows: the quit waits for the export, whose file is
+// whole, then asks its question with no progress window left over it, and ends as answered. Quitting
+// closes every window of the process, so each case runs in a child process that reports by its exit
+// code.
+TEST_F(PreviewExport, AQuitDuringAnExportWaitsForItAndEndsAsAnswered) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* what;
+    std::function<platform::RadioButton&(wndExport&)> mode;
+    const char* progressTitle;
+    const char* file;
+    bool converted;
+  } kinds[] = {
+      {"self-contained", Full, "Writing the movie...", "full.mov", false},
+      {"converted", Conv, "Exporting...", "conv.webm", true},
+  };
+  const struct {
+    const char* what;
+    DialogButton button;
+    bool quits;
+  } answers[] = {
+      {"Save", DialogButton::Action, true},
+      {"Don't Save", DialogButton::Alternate, true},
+      {"Cancel", DialogButton::Cancel, false},
+  };
+  const std::string projectFile = (dir / "Summer Trip.tpj").string();
+  w->CalcOutputDimensions();
+  for (const auto& kind : kinds) {
+    for (const auto& answer : answers) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + answer.what);
+      const std::string target = (dir / kind.file).string();
+      auto child = [&] {
+        ChooseMode(kind.mode);
+        if (kind.converted) {
+          ConverterSettings(4, true);  // WebM
+          Interaction::AnswerSave((dir / "conv").string());
+        } else {
+          Interaction::AnswerSave(target);
+        }
+        int32_t asked = 0;
+        bool progressOverQuestion = false;
+        Interaction::AnswerMessage(answer.button, Language::LNG_SAVEDIRTYPROJECT1(),
+                                   [&](const DialogRequest&) {
+                                     ++asked;
+                                     progressOverQuestion = ProgressShown("");
+                                   });
+        if (answer.button == DialogButton::Action) Interaction::AnswerSave(projectFile);
+        // The key goes in at the first pass of the event loop that finds the progress window up.
+        bool pressed = false;
+        std::deque<std::unique_ptr<tessatest::RunInJob>> passes;
+        std::function<void()> pressWhenShown = [&] {
+          if (!ProgressShown(kind.progressTitle)) {
+            passes.push_back(std::make_unique<tessatest::RunInJob>(pressWhenShown));
+            return;
+          }
+          pressed = true;
+          tessatest::PressKeys(*w, "Cmd+Q");
+        };
+        passes.push_back(std::make_unique<tessatest::RunInJob>(pressWhenShown));
+        w->SetProjectDirty(true);
+        w->ExportMovie();
+        int code = 0;
+        if (!pressed) code |= 1;
+        tessatest::FfprobeReport report;
+        if (!tessatest::RunFfprobe(target, report) || std::abs(report.duration - 2.5) > 0.1) code |= 2;
+        if (asked != 1 || progressOverQuestion) code |= 4;
+        if (platform::App().Quitting() != answer.quits || w->IsClosed() != answer.quits) code |= 8;
+        if (answer.button == DialogButton::Action && !fs::exists(projectFile)) code |= 16;
+        if (Interaction::PendingAnswers() != 0) code |= 32;
+        std::_Exit(code);
+      };
+      EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/MenuBar1.h"
 #include "capture/CaptureMediaChecks.h"
 #include "capture/CaptureWindowFixture.h"
 #include "capture/wndCaptureLarge.h"
@@ -24,6 +25,7 @@
 #include "platform/media/MovieFile.h"
 #include "platform/ui/GrabberSettingsWindow.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Timer.h"
 #include "project_window/ProjectWindowFixture.h"
@@ -33,6 +35,7 @@
 #include "support/MenuDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/UiScript.h"
+#include "support/app/ProjectSnapshot.h"
 
 namespace {
 
@@ -362,6 +365,46 @@ TEST_F(CaptureWindowTest, AStillTakenWhileAMovieWaitsForItsHandOffLosesNeither) 
   Run(c, 500);
   EXPECT_EQ(list->ListCount(), rows + 2);
   EXPECT_TRUE(std::filesystem::exists(folder + "/M.mov"));
+}
+
+// A shot taken while an import runs would land inside the import and go with its undo: it waits for
+// the import to end, is then handed over under the label it was taken with, and is its own step.
+TEST_F(CaptureWindowTest, AStillTakenDuringAnImportWaitsForItAndIsItsOwnStep) {
+  auto c = Open({kCamera});
+  ASSERT_NE(c, nullptr);
+  c->efFilename.SetText("Shot 1");
+  c->efLabel.SetText("Beach");
+  Run(c, 300);
+  const std::string png = tessatest::MediaFixturePath(tessatest::MediaFixture::Png);
+  const std::string before = tessatest::DescribeProject(*w);
+  const int32_t steps = w->undo->undocount();
+
+  tessatest::RunInJob during([&] {
+    c->btnPicture.Push();
+    Now() += 10000;  // clip IDs come from the clock
+  });
+  Interaction::AnswerOpen({png});
+  ASSERT_TRUE(tessatest::ClickMenuItem(*w, *MenuBar1::Instance().FindItem("FileImport")));
+  ASSERT_TRUE(during.Ran());
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Shot 1.jpg"));
+  EXPECT_EQ(c->efFilename.Text(), "Shot 2") << "the fields count on at the shot";
+  EXPECT_EQ(list->ListCount(), 1) << "the still waits for the import";
+  const std::string imported = tessatest::DescribeProject(*w);
+
+  Run(c, 300);
+  ASSERT_EQ(list->ListCount(), 2);
+  SpotClassPtr still = LastClip();
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->mediatype, SpotClass::kPicture);
+  EXPECT_EQ(still->spottitle, "Beach");
+  ASSERT_EQ(w->undo->undocount(), steps + 2);
+  w->_EditUndo_Action();
+  tessatest::ExpectSameProject(imported, tessatest::DescribeProject(*w));
+  w->_EditUndo_Action();
+  tessatest::ExpectSameProject(before, tessatest::DescribeProject(*w));
+  w->_EditRedo_Action();
+  w->_EditRedo_Action();
+  EXPECT_EQ(list->ListCount(), 2);
 }
 
 TEST_F(CaptureWindowTest, AShotWithoutAPictureBeepsAndCountsNothing) {

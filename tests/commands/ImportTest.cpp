@@ -749,6 +749,19 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
       {"the Delete key in the list", [this] { tessatest::PressKeys(*w, "Backspace"); }, true},
       {"a click on a check box", [&] { tessatest::ListClick(*list, 6, y); }, true},
       {"files dropped on the list", [&] { tessatest::FileManagerDrop(*list, {a}, 20, 5); }, true},
+      // The ways into the clip editor (its OK would change the project): refused, so no editor
+      // opens (an editor that opened here would be an unscripted window and fail the test).
+      {"a click in the current row's edit corner",
+       [&] { tessatest::ListClick(*list, list->Width() - 10, 10); }, true},
+      {"the viewer's Edit button",
+       [&] {
+         wndViewerPtr viewer = ExistingViewer();
+         ASSERT_NE(viewer, nullptr);
+         viewer->bvlEdit.Push();
+       },
+       true},
+      // A path that changes the project without asking first still records no step inside the run.
+      {"an undo step recorded by a path that did not ask", [this] { w->UndoSaveFull("Stray", true); }, true},
   };
   for (const bool build : {false, true}) {
     for (const auto& c : commands) {
@@ -773,6 +786,7 @@ TEST_F(Import, NoCommandChangesTheProjectInsideAnImportOrABuild) {
       }
       EXPECT_TRUE(during.Ran());
       EXPECT_EQ(beeps, c.beeps ? 1 : 0);
+      EXPECT_FALSE(w->Editing) << "no editor opened";
       const std::string after = tessatest::DescribeProject(*w);
       if (build) {
         tessatest::ExpectSameProject(before, after);

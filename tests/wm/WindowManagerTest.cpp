@@ -31,6 +31,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Toolbar1.h"
+#include "assembly/wndExport.h"
 #include "capture/wndAutoCapture.h"
 #include "capture/wndCaptureLarge.h"
 #include "capture/wndCapturePrompt.h"
@@ -41,13 +42,16 @@
 #include "platform/media/CaptureEngine.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditField.h"
+#include "platform/ui/ExportSettingsWindow.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/JobProgressWindow.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Native.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
+#include "services/Language.h"
 #include "services/Prefs.h"
 #include "services/wndInput.h"
 #include "services/wndProgress.h"
@@ -761,6 +765,79 @@ TEST_F(WindowManagerTest, MinimisingAProjectWindowTakesItsDrawerOrSheetAlong) {
   }
   ThroughMenu(*w, "mnuCreateAnimationSequence",
               [&](platform::Window& sheet) { minimiseAndRestore(sheet, "animation sheet"); });
+}
+
+// Ctrl+Q typed in the "Exporting..." window of a converted export: the quit waits for the export,
+// and its question comes only once that window is gone, so nothing covers it. Cancel keeps the
+// program running, with the file whole.
+TEST_F(WindowManagerTest, AQuitDuringAnExportAsksOnceTheExportWindowIsGone) {
+  auto w = Project({tessatest::MediaFixture::MjpegMovStereo});
+  w->AskedAspect = true;
+  w->CalcOutputDimensions();
+  w->SetProjectDirty(true);
+  const std::string folder = tessatest::MakeTempFolder("wm-export");
+  tessatest::DialogScript script;
+  Interaction::AnswerWindow([](const DialogRequest& request) {
+    auto* dialog = dynamic_cast<wndExport*>(request.ModalWindow);
+    ASSERT_NE(dialog, nullptr);
+    dialog->radConvSelf.SetValue(true);
+    dialog->PushButton1.Push();
+  });
+  Interaction::AnswerWindow([](const DialogRequest& request) {
+    auto* settings = dynamic_cast<platform::ExportSettingsWindow*>(request.ModalWindow);
+    ASSERT_NE(settings, nullptr);
+    settings->popFormat.SetListIndex(4);  // WebM
+    settings->btnOK.Push();
+  });
+  Interaction::AnswerSave(folder + "/conv");
+  std::shared_ptr<platform::JobProgressWindow> progress;
+  auto exportWindowUp = [&] {
+    for (int32_t k = 0; k < app_->WindowCount(); ++k) {
+      auto p = std::dynamic_pointer_cast<platform::JobProgressWindow>(app_->WindowAt(k));
+      if (p && !p->IsClosed() && p->Visible()) return p;
+    }
+    return std::shared_ptr<platform::JobProgressWindow>();
+  };
+  bool asked = false;
+  std::string shownOverQuestion;
+  Interaction::AnswerMessage(platform::DialogButton::Cancel, Language::LNG_SAVEDIRTYPROJECT1(),
+                             [&](const DialogRequest&) {
+                               asked = true;
+                               if (auto p = exportWindowUp()) shownOverQuestion = p->Title();
+                               if (progress && !progress->IsClosed()) {
+                                 // What the X server says of it, beside what Qt says.
+                                 const std::string info = RunTool("xwininfo", {"-id", WindowId(*progress)});
+                                 if (info.find("IsViewable") != std::string::npos)
+                                   shownOverQuestion += " (mapped)";
+                               }
+                             });
+  bool pressed = false;
+  bool quitWaited = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    progress = exportWindowUp();
+    if (!progress || progress->Title() != "Exporting...") return;
+    watch.stop();
+    WaitUntilManaged(*progress);
+    progress->Activate();
+    Settle(100);
+    RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+    pressed = true;
+    Settle(300);
+    quitWaited = app_->QuitPending();
+  });
+  watch.start();
+  w->ExportMovie();
+  EXPECT_TRUE(pressed) << "the export window never came up";
+  EXPECT_TRUE(quitWaited) << "the quit did not wait for the export";
+  EXPECT_TRUE(asked) << "the quit asked nothing";
+  EXPECT_EQ(shownOverQuestion, "") << "the export window was still up";
+  EXPECT_FALSE(app_->Quitting());
+  EXPECT_FALSE(w->IsClosed());
+  tessatest::FfprobeReport report;
+  ASSERT_TRUE(tessatest::RunFfprobe(folder + "/conv.webm", report));
+  EXPECT_GT(report.duration, 0.5);
 }
 
 }  // namespace

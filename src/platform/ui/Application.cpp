@@ -421,7 +421,16 @@ Application& App() {
   return *instance;
 }
 
+int32_t& YieldDepth() {
+  static int32_t depth = 0;
+  return depth;
+}
+
 void YieldToEventLoop() {
+  struct Depth {
+    Depth() { ++YieldDepth(); }
+    ~Depth() { --YieldDepth(); }
+  } depth;
   // Deferred deletions wait for the outer loop: a window is never deleted under a running handler.
   QApplication::sendPostedEvents();
   QApplication::processEvents(QEventLoop::AllEvents);

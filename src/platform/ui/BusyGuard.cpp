@@ -13,16 +13,22 @@ std::map<std::string, int32_t>& RunningCommands() {
   static auto* running = new std::map<std::string, int32_t>;
   return *running;
 }
-// Per window: how many marks of a change in progress are held.
-std::map<const Window*, int32_t>& ChangingWindows() {
-  static auto* changing = new std::map<const Window*, int32_t>;
+// Per window: how many marks of a change in progress are held, and how deep in yields the first of
+// them was made (what runs deeper runs inside the change's yields).
+struct ChangeMarks {
+  int32_t count = 0;
+  int32_t yieldDepth = 0;
+};
+std::map<const Window*, ChangeMarks>& ChangingWindows() {
+  static auto* changing = new std::map<const Window*, ChangeMarks>;
   return *changing;
 }
 }  // namespace
 
 BusyGuard::BusyGuard(Window& window, Marks /*marks*/) : window_(&window), acquired_(true), changes_(true) {
   ++window.Private().busyCount;
-  ++ChangingWindows()[&window];
+  ChangeMarks& marks = ChangingWindows()[&window];
+  if (marks.count++ == 0) marks.yieldDepth = YieldDepth();
 }
 
 BusyGuard::BusyGuard(Window& window) : window_(&window), acquired_(true) {
@@ -51,7 +57,7 @@ BusyGuard::~BusyGuard() {
   }
   if (changes_) {
     auto it = ChangingWindows().find(window_);
-    if (it != ChangingWindows().end() && --it->second <= 0) ChangingWindows().erase(it);
+    if (it != ChangingWindows().end() && --it->second.count <= 0) ChangingWindows().erase(it);
   }
   if (window_) {
     Window::Impl& impl = window_->Private();
@@ -72,6 +78,11 @@ bool BusyGuard::IsRunning(const std::string& command) {
 
 bool BusyGuard::ChangeRunning(const Window& window) {
   return ChangingWindows().count(&window) > 0;
+}
+
+bool BusyGuard::InsideChange(const Window& window) {
+  auto it = ChangingWindows().find(&window);
+  return it != ChangingWindows().end() && YieldDepth() > it->second.yieldDepth;
 }
 
 }  // namespace platform

@@ -38,6 +38,9 @@ class BusyGuard {
   static bool IsRunning(const std::string& command);
   // True while a command marked as changing the window's content runs.
   static bool ChangeRunning(const Window& window);
+  // True when the code that asks runs inside the yields of such a command (an event it let run),
+  // rather than in the command itself: whatever it would change is not the command's own.
+  static bool InsideChange(const Window& window);
 
  private:
   Window* window_ = nullptr;

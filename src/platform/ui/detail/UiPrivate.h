@@ -118,6 +118,9 @@ QObject* InstallLockFollower(QWidget* content, std::function<const std::vector<C
                              std::function<void()> resized);
 
 // The application's window registry (kept by Application::Impl).
+// How many YieldToEventLoop calls are running, one inside another.
+int32_t& YieldDepth();
+
 void RegisterWindow(platform::Window* window);
 void UnregisterWindow(platform::Window* window);
 void BringWindowToFront(platform::Window* window);
