@@ -19,7 +19,10 @@
 //    16 beside sixteen threads that spin for the whole run. Ten runs each. "clip_runs" is the share of
 //    runs that gave the clip, of the file's own length (target 1: a file is never refused for being
 //    slow); "stall_ms" is the longest time between two turns of the event loop over the ten runs (a
-//    1 ms timer notes each turn; target < 100 ms); "import_s" is an import's time. The files are made
+//    1 ms timer notes each turn; target < 100 ms), "stall_cpu_ms" the most CPU time the GUI thread
+//    itself spent between two turns (what remains of a stall when the machine is shared with more
+//    runnable threads than it has cores, and the scheduler alone keeps the GUI thread waiting);
+//    "import_s" is an import's time. The files are made
 //    with ffmpeg at the start (the 2-hour one by repeating a 10 s piece, at a low bitrate) and removed
 //    at exit.
 //  - BM_PictureTestHugeSparsePng: IsPictureFileMBS on a 2 GiB sparse file that starts like a PNG;
@@ -363,11 +366,32 @@ class BusyThreads {
 void BM_ImportLargeFile(benchmark::State& state) {
   LargeFiles& files = SharedLargeFiles();
   const std::string& path = state.range(0) == 0 ? files.LongPath() : files.HevcPath();
+  // ffmpeg's own pieces make the long one a few seconds longer than 7,200 s.
   const double expectedLength = state.range(0) == 0 ? 7200.0 : 2.0;
+  const auto isTheClip = [&](const SpotClassPtr& clip) {
+    return clip && std::abs(clip->length - expectedLength) < 0.01 * expectedLength;
+  };
+  // One import first, not counted: the process's first windows load fonts and caches, a cost of
+  // the program's start rather than of an import.
+  {
+    auto w = ProjectOfClips(0);
+    auto progress = platform::NewWindow<class wndProgress>();
+    w->ImportFolderitemArray({platform::FolderItem::FromPath(path)}, -1, progress);
+    progress->progclose();
+    w->SetProjectDirty(false);
+    w->Close();
+    platform::YieldToEventLoop();
+  }
   BusyThreads busy(state.range(1));
   using Clock = std::chrono::steady_clock;
   int32_t clips = 0;
   double worstStall = 0;
+  double worstStallCpu = 0;
+  const auto threadCpuSeconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  };
   double imported = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -375,10 +399,14 @@ void BM_ImportLargeFile(benchmark::State& state) {
     auto w = ProjectOfClips(0);
     state.ResumeTiming();
     Clock::time_point lastTurn = Clock::now();
+    double lastTurnCpu = threadCpuSeconds();
     const auto noteTurn = [&] {
       const Clock::time_point now = Clock::now();
       worstStall = std::max(worstStall, std::chrono::duration<double>(now - lastTurn).count());
       lastTurn = now;
+      const double cpu = threadCpuSeconds();
+      worstStallCpu = std::max(worstStallCpu, cpu - lastTurnCpu);
+      lastTurnCpu = cpu;
     };
     platform::Timer turns;
     turns.OnAction = noteTurn;
@@ -394,7 +422,7 @@ void BM_ImportLargeFile(benchmark::State& state) {
     imported += std::chrono::duration<double>(Clock::now() - start).count();
     state.PauseTiming();
     const SpotClassPtr clip = w->spots->Count() == 1 ? w->lb2spot(w->lbLibSpots.get(), 0) : nullptr;
-    if (clip && std::abs(clip->length - expectedLength) < 0.5) ++clips;
+    if (isTheClip(clip)) ++clips;
     w->SetProjectDirty(false);
     w->Close();
     platform::YieldToEventLoop();
@@ -403,6 +431,7 @@ void BM_ImportLargeFile(benchmark::State& state) {
   const auto runs = static_cast<double>(state.iterations());
   state.counters["clip_runs"] = clips / runs;
   state.counters["stall_ms"] = 1000.0 * worstStall;
+  state.counters["stall_cpu_ms"] = 1000.0 * worstStallCpu;
   state.counters["import_s"] = imported / runs;
 }
 BENCHMARK(BM_ImportLargeFile)
