@@ -13,6 +13,18 @@
 //    holds N clips (0, 1,000, 5,000), with its progress window closed so that the project window is
 //    in front and each new clip runs its menu enabling too. "ms_per_file" is the import's time per
 //    file; the cost of a file must not grow with the project: the three stay within 1.5 x.
+//  - BM_ImportLargeFile/kind/busy: one large file imported as File > Import does after its dialog,
+//    under its progress window, into a shown project window: kind 0 is a 2-hour 1080p H.264 + AAC MP4
+//    whose index (moov, 6 MB) is at its end, kind 1 a 4K HEVC movie; busy 0 runs on a quiet machine,
+//    16 beside sixteen threads that spin for the whole run. Ten runs each. "clip_runs" is the share of
+//    runs that gave the clip, of the file's own length (target 1: a file is never refused for being
+//    slow); "stall_ms" is the longest time between two turns of the event loop over the ten runs (a
+//    1 ms timer notes each turn; target < 100 ms), "stall_cpu_ms" the most CPU time the GUI thread
+//    itself spent between two turns (what remains of a stall when the machine is shared with more
+//    runnable threads than it has cores, and the scheduler alone keeps the GUI thread waiting);
+//    "import_s" is an import's time. The files are made
+//    with ffmpeg at the start (the 2-hour one by repeating a 10 s piece, at a low bitrate) and removed
+//    at exit.
 //  - BM_PictureTestHugeSparsePng: IsPictureFileMBS on a 2 GiB sparse file that starts like a PNG;
 //    "peak_rss_MB" is how much the call raised the process's peak memory. Targets: well under
 //    0.1 s per call, less than 64 MB.
@@ -22,13 +34,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -40,6 +56,7 @@
 #include "platform/media/Movie.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
 #include "project_window/wndProject.h"
 #include "services/Globals.h"
 #include "services/wndProgress.h"
@@ -274,6 +291,154 @@ BENCHMARK(BM_ImportIntoProject)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
+    ->UseRealTime();
+
+// The two large files of BM_ImportLargeFile, made once in a private folder removed at exit.
+class LargeFiles {
+ public:
+  LargeFiles() {
+    tessabench::StartOffscreenApplication();
+    std::string pattern = "/tmp/tessaplay-bench-large-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    folder_ = pattern;
+    const std::string ffmpeg = Tool("TESSAPLAY_FFMPEG", "ffmpeg");
+    const std::vector<std::string> quiet = {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    const auto run = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), quiet.begin(), quiet.end());
+      if (!tessabench::RunProgram(args, true))
+        throw std::runtime_error("ffmpeg could not make " + args.back());
+    };
+    // 720 copies of a 10 s piece: the mp4 muxer writes the index of 216,000 frames at the end.
+    const std::string piece = folder_ + "/piece.mp4";
+    run({"-f",        "lavfi",   "-i",      "testsrc2=size=1920x1080:rate=30:duration=10",
+         "-f",        "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000:duration=10",
+         "-c:v",      "libx264", "-preset", "ultrafast",
+         "-b:v",      "100k",    "-g",      "300",
+         "-c:a",      "aac",     "-b:a",    "32k",
+         "-shortest", piece});
+    longPath_ = folder_ + "/two hours.mp4";
+    run({"-stream_loop", "719", "-i", piece, "-c", "copy", longPath_});
+    fs::remove(piece);
+    hevcPath_ = folder_ + "/uhd.mp4";
+    run({"-f", "lavfi", "-i", "testsrc2=size=3840x2160:rate=25:duration=2", "-c:v", "libx265", "-preset",
+         "ultrafast", "-b:v", "2M", "-x265-params", "log-level=error", hevcPath_});
+  }
+  ~LargeFiles() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  const std::string& LongPath() const { return longPath_; }
+  const std::string& HevcPath() const { return hevcPath_; }
+
+ private:
+  std::string folder_;
+  std::string longPath_;
+  std::string hevcPath_;
+};
+
+LargeFiles& SharedLargeFiles() {
+  static LargeFiles files;
+  return files;
+}
+
+// Threads that keep every core they get busy until the object goes.
+class BusyThreads {
+ public:
+  explicit BusyThreads(int64_t count) {
+    for (int64_t i = 0; i < count; ++i)
+      threads_.emplace_back([this] {
+        uint64_t x = 1;
+        while (!stop_.load(std::memory_order_relaxed))
+          for (int j = 0; j < 100000; ++j) x = x * 6364136223846793005u + 1442695040888963407u;
+        benchmark::DoNotOptimize(x);
+      });
+  }
+  ~BusyThreads() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+void BM_ImportLargeFile(benchmark::State& state) {
+  LargeFiles& files = SharedLargeFiles();
+  const std::string& path = state.range(0) == 0 ? files.LongPath() : files.HevcPath();
+  // ffmpeg's own pieces make the long one a few seconds longer than 7,200 s.
+  const double expectedLength = state.range(0) == 0 ? 7200.0 : 2.0;
+  const auto isTheClip = [&](const SpotClassPtr& clip) {
+    return clip && std::abs(clip->length - expectedLength) < 0.01 * expectedLength;
+  };
+  // One import first, not counted: the process's first windows load fonts and caches, a cost of
+  // the program's start rather than of an import.
+  {
+    auto w = ProjectOfClips(0);
+    auto progress = platform::NewWindow<class wndProgress>();
+    w->ImportFolderitemArray({platform::FolderItem::FromPath(path)}, -1, progress);
+    progress->progclose();
+    w->SetProjectDirty(false);
+    w->Close();
+    platform::YieldToEventLoop();
+  }
+  BusyThreads busy(state.range(1));
+  using Clock = std::chrono::steady_clock;
+  int32_t clips = 0;
+  double worstStall = 0;
+  double worstStallCpu = 0;
+  const auto threadCpuSeconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  };
+  double imported = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::ClearProbeCache();  // the file is read for the first time, as on a real import
+    auto w = ProjectOfClips(0);
+    state.ResumeTiming();
+    Clock::time_point lastTurn = Clock::now();
+    double lastTurnCpu = threadCpuSeconds();
+    const auto noteTurn = [&] {
+      const Clock::time_point now = Clock::now();
+      worstStall = std::max(worstStall, std::chrono::duration<double>(now - lastTurn).count());
+      lastTurn = now;
+      const double cpu = threadCpuSeconds();
+      worstStallCpu = std::max(worstStallCpu, cpu - lastTurnCpu);
+      lastTurnCpu = cpu;
+    };
+    platform::Timer turns;
+    turns.OnAction = noteTurn;
+    turns.SetPeriod(1);
+    turns.SetRunMode(platform::Timer::Mode::Multiple);
+    const Clock::time_point start = Clock::now();
+    auto progress = platform::NewWindow<class wndProgress>();
+    progress->Show();
+    w->ImportFolderitemArray({platform::FolderItem::FromPath(path)}, -1, progress);
+    progress->progclose();
+    noteTurn();
+    turns.SetRunMode(platform::Timer::Mode::Off);
+    imported += std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    const SpotClassPtr clip = w->spots->Count() == 1 ? w->lb2spot(w->lbLibSpots.get(), 0) : nullptr;
+    if (isTheClip(clip)) ++clips;
+    w->SetProjectDirty(false);
+    w->Close();
+    platform::YieldToEventLoop();
+    state.ResumeTiming();
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["clip_runs"] = clips / runs;
+  state.counters["stall_ms"] = 1000.0 * worstStall;
+  state.counters["stall_cpu_ms"] = 1000.0 * worstStallCpu;
+  state.counters["import_s"] = imported / runs;
+}
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgsProduct({{0, 1}, {0, 16}})
+    ->ArgNames({"kind", "busy"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
     ->UseRealTime();
 
 using tessabench::PeakRssKb;

@@ -9,9 +9,12 @@
 // an appending import does not scroll. Each file that gives no clip is passed over without a
 // message. The loop yields to the event loop after every file (painting each window at most about
 // thirty times a second meanwhile), and the files are read ahead on the media workers
-// (platform::MediaReadAhead) while it makes clips of those before them; the clips are the same. With row -1
-// the clips are appended in list order and the list scrolls to the last one; with row r each clip is inserted
-// at r, above the ones before it, so the block at r holds them in reverse order.
+// (platform::MediaReadAhead) while it makes clips of those before them; the clips are the same. The
+// file being made into a clip is read beside the event loop (ReadSpotFromFile), so the windows
+// repaint and a cancel is noted however long one file takes; the cancel ends the run before the next
+// file. With row -1 the clips are appended in list order and the list scrolls to the last one; with
+// row r each clip is inserted at r, above the ones before it, so the block at r holds them in
+// reverse order.
 #include <cstdint>
 #include <memory>
 #include <vector>

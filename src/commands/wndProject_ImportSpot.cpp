@@ -11,6 +11,8 @@
 #include "platform/core/Text.h"
 #include "platform/media/MediaReadAhead.h"
 #include "platform/media/MovieFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/ListBox.h"
 #include "project_window/wndProject.h"
 #include "services/Extensions.h"
@@ -85,21 +87,35 @@ SpotClassPtr wndProject::ReadSpotFromFile(const platform::FolderItemPtr& file,
   const double posterOffset = platform::Val(Prefs::GetAppPrefStr(kPrefThumbnailOffset, "0"));
   if (!file) return nullptr;
 
+  // Reading a file takes as long as its disk and the machine allow (seconds for a large movie on a
+  // slow or sleeping disk): it runs beside the event loop, so the windows repaint and a cancel is
+  // noted meanwhile. The window counts as changing its content for that time, so no other command
+  // runs inside the wait.
+  platform::BusyGuard changing(*this, platform::BusyGuard::Marks::ChangesContent);
   platform::PicturePtr picture;
   platform::MoviePtr movie;
   int32_t rotation = 0;
-  platform::MediaReadAhead::Reading ahead;
-  if (importReadAhead) ahead = importReadAhead->Take(file->NativePath());
   // Only a regular file is read as a picture: a named pipe would block the reading for ever.
-  if (commands::IsRegularFile(file) && (ahead.read ? ahead.picture : platform::IsPictureFileMBS(file))) {
-    picture = ahead.read ? ahead.image : file->OpenAsPicture();
+  const bool regular = commands::IsRegularFile(file);
+  bool isPicture = false;
+  platform::MediaReadAhead* readAhead = importReadAhead;
+  platform::RunWhileAnswering([&] {
+    platform::MediaReadAhead::Reading ahead;
+    if (readAhead) ahead = readAhead->Take(file->NativePath());
+    isPicture = regular && (ahead.read ? ahead.picture : platform::IsPictureFileMBS(file));
+    if (isPicture) {
+      picture = ahead.read ? ahead.image : file->OpenAsPicture();
+    } else if (!file->Directory() && file->Length() > 0) {
+      // Only plain files can be movies: a device or a pipe would be read for ever.
+      movie = platform::OpenAsMovie(file);
+    }
+  });
+  if (isPicture) {
     ReportFile(progress, file);
     PicOrientationClass orientation;
     rotation = PicOrientationClass::QuarterTurns(orientation.GetOrientation(file));
-  } else {
-    // Only plain files can be movies: a device or a pipe would be read for ever.
-    if (!file->Directory() && file->Length() > 0) movie = platform::OpenAsMovie(file);
-    if (movie) ReportFile(progress, file);
+  } else if (movie) {
+    ReportFile(progress, file);
   }
   if (!picture && !movie) return nullptr;
 
@@ -132,8 +148,10 @@ SpotClassPtr wndProject::ReadSpotFromFile(const platform::FolderItemPtr& file,
     spot->volume = platform::VolumeMBS(movie);
     if (spot->mediatype == SpotClass::kMovie) {
       const double t = posterOffset < duration ? posterOffset : duration;
-      if (platform::PicturePtr frame = platform::MoviePictureMBS(movie, Globals::PosterTime(movie, t)))
-        spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
+      const double posterTime = Globals::PosterTime(movie, t);
+      platform::PicturePtr frame;
+      platform::RunWhileAnswering([&] { frame = platform::MoviePictureMBS(movie, posterTime); });
+      if (frame) spot->posterpic = Globals::FrameToPoster(frame, PosterWidth, PosterHeight, 0, false);
     }
   }
 

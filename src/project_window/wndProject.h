@@ -508,7 +508,8 @@ class wndProject : public platform::Window {
   bool _mnuLB_RevealInFinder_Action();
   // A clip made of the media file as import reads it (kind, size, dates, description, duration,
   // volume, poster, Exif rotation; label = the file's name), without an ID and not entered anywhere;
-  // nullptr when the file is neither a picture nor a movie or sound.
+  // nullptr when the file is neither a picture nor a movie or sound. The file is read beside the event
+  // loop (the window marked as changing its content meanwhile), so a slow disk never freezes it.
   SpotClassPtr ReadSpotFromFile(const platform::FolderItemPtr& file,
                                 const std::shared_ptr<class wndProgress>& progress);
   // What the import running now has read ahead of its files (set by MediaImport for its run, nil

@@ -21,10 +21,13 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Picture.h"
 #include "platform/core/System.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/MenuBar.h"
+#include "platform/ui/Timer.h"
 #include "project_window/ProjectWindowFixture.h"
 #include "services/Language.h"
 #include "services/PillTextDisplay.h"
@@ -867,6 +870,38 @@ TEST_F(Import, FilesOfZerosAfterARealHeaderDoNotBecomeClips) {
     if (c.length > 0) EXPECT_NEAR(it->second->length, c.length, 0.01) << name;
   }
   EXPECT_EQ(clips.size(), 3u);
+}
+
+// ---- Disks that answer late --------------------------------------------------------------------------
+
+// A valid movie on a disk that answers late (a sleeping USB drive, a network share) still becomes its
+// clip, and the windows go on answering while it is read: the event loop turns during the wait.
+TEST_F(Import, AFileThatAnswersLateBecomesItsClipWhileTheWindowsAnswer) {
+  const std::string late = Copy(RedMov(true), "late.mov");
+  platform::ClearProbeCache();
+  int32_t turnsWhileReading = 0;
+  platform::Timer ticker;
+  ticker.OnAction = [&] {
+    if (platform::BusyGuard::ChangeRunning(*w) && RowIDs().empty()) ++turnsWhileReading;
+  };
+  ticker.SetPeriod(10);
+  ticker.SetRunMode(platform::Timer::Mode::Multiple);
+  platform::SetOpenDelayForTesting(1500000);
+  platform::Interaction::AnswerOpen({late});
+  const bool clicked = tessatest::ClickMenuItem(*w, *platform::MenuBarOf(*w)->FindItem("FileImport"));
+  platform::SetOpenDelayForTesting(0);
+  ticker.SetRunMode(platform::Timer::Mode::Off);
+  ASSERT_TRUE(clicked);
+  script.Verify();
+
+  const Ids ids = RowIDs();
+  ASSERT_EQ(ids.size(), 1u);
+  const SpotClassPtr clip = Clip(ids[0]);
+  EXPECT_EQ(clip->mediatype, SpotClass::kMovie);
+  EXPECT_NEAR(clip->length, 2.0, 0.05);
+  EXPECT_NE(clip->posterpic, nullptr);
+  // A 10 ms timer over a 1.5 s wait: a wait that holds the event loop lets it fire once or twice.
+  EXPECT_GE(turnsWhileReading, 10);
 }
 
 // ---- The picture test -----------------------------------------------------------------------------

@@ -11,11 +11,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/FolderItem.h"
 #include "platform/core/ResourceFork.h"
@@ -434,6 +438,38 @@ void YieldToEventLoop() {
   // Deferred deletions wait for the outer loop: a window is never deleted under a running handler.
   QApplication::sendPostedEvents();
   QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RunWhileAnswering(const std::function<void()>& work) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;  // rethrown on the GUI thread
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread thread([&work, shared] {
+    try {
+      work();
+    } catch (...) {
+      shared->failure = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->done = true;
+    shared->ended.notify_all();
+  });
+  // A turn of the event loop every few milliseconds: the windows repaint and the keys are read
+  // while the file is read.
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->done) {
+    lock.unlock();
+    YieldToEventLoop();
+    lock.lock();
+    shared->ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return shared->done; });
+  }
+  lock.unlock();
+  thread.join();
+  if (shared->failure) std::rethrow_exception(shared->failure);
 }
 
 bool UserCancelled() {

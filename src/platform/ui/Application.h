@@ -122,6 +122,11 @@ Application& App();
 
 // Lets waiting events run (input, timers, repaints); for long loops on the GUI thread.
 void YieldToEventLoop();
+// Runs `work` on a thread of its own and lets events run on the GUI thread (repaints, input, timers,
+// a cancel key noted for UserCancelled) until it ends; for reading a file the user waits on, which
+// may take seconds on a slow disk or a busy machine. The work calls no subsystem code and touches no
+// window; the caller keeps its window busy (BusyGuard) so that no command runs inside the wait.
+void RunWhileAnswering(const std::function<void()>& work);
 // True when Esc or Ctrl+. was pressed since the last call (the flag is cleared by reading it).
 bool UserCancelled();
 

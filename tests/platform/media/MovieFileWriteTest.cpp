@@ -32,8 +32,11 @@ MoviePtr OpenPath(const std::string& path) {
 }
 
 // A movie of the fixture as the file layer opens it.
+// A fixture that cannot be read fails the test that asked for it; the caller stops on nil.
 EditableMoviePtr Source(MediaFixture fixture) {
-  return OpenMovieFile(tessatest::MediaFixturePath(fixture));
+  EditableMoviePtr movie = OpenMovieFile(tessatest::MediaFixturePath(fixture));
+  EXPECT_NE(movie, nullptr) << "fixture not read: " << tessatest::MediaFixturePath(fixture);
+  return movie;
 }
 
 // The picture a media shows at a media time, through the one decoder.
@@ -170,6 +173,7 @@ EditableMoviePtr FullComposition() {
   const auto h264 = Source(MediaFixture::H264AacMp4);
   const auto wav = Source(MediaFixture::Wav);
   const auto mpeg = Source(MediaFixture::MpegProgramStream);
+  if (!redGreen || !stereo || !h264 || !wav || !mpeg) return nullptr;
 
   // 1: video, a cut span, an empty span and a scaled span; boxed, masked, addPin, named.
   const auto v1 = movie->NewVideoTrack(160, 120);
@@ -257,6 +261,7 @@ int CountOf(const std::string& text, const std::string& what) {
 
 TEST(MovieFileWrite, FullCompositionReopensAsTheSameModelAndFrames) {
   const auto movie = FullComposition();
+  ASSERT_NE(movie, nullptr);
   const std::string path = TempPath("full.mov");
   movie->SetFilePath(path);
   ASSERT_EQ(movie->Save(), 0);
@@ -323,6 +328,7 @@ bool FfmpegColourAt(const std::string& path, double seconds, Color& colour, std:
 TEST(MovieFileWrite, FfmpegReadsATrackOfOneQuickTimeSourceThroughItsAlias) {
   // Red for a second, then green; the track shows 0.5..1.5 s of it after half a second of nothing.
   const auto source = Source(MediaFixture::RedGreenMov);
+  ASSERT_NE(source, nullptr);
   auto movie = EditableMovie::New();
   const auto track = movie->NewVideoTrack(160, 120);
   track->AppendTrackSegment(source->Track(1), 0.5, 1.0);

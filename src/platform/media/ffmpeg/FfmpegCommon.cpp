@@ -1,11 +1,15 @@
 #include "platform/media/ffmpeg/FfmpegCommon.h"
 
 #include "platform/core/Picture.h"
+#include "platform/media/MediaProbe.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -22,23 +26,79 @@ namespace platform::ffmpeg {
 namespace {
 
 std::atomic<int64_t> inputOpens{0};
+std::atomic<int64_t> openDelayMicroseconds{0};
 
-// What an input may still spend before FindStreamInfo ends: read from FFmpeg's reading thread
-// through the interrupt callback.
+// What an input may still read before FindStreamInfo ends, and the file it reads. The file is read
+// through our own calls rather than FFmpeg's file protocol, so that every request counts: a
+// demuxer can walk a file of zeros a few bytes at a time, asking for the file's size at each step,
+// and read little while it does. Bytes and requests are counted, never time.
 struct ReadBudget {
   const AVFormatContext* input = nullptr;  // null until avformat_open_input made the context
-  int64_t deadline = 0;                    // av_gettime_relative() microseconds
+  int fd = -1;                             // the file, when read through `io`
+  AVIOContext* io = nullptr;               // ours to free (FFmpeg leaves a custom context alone)
+  int64_t bytes = 0;                       // read through `io`
+  int64_t requests = 0;                    // reads, seeks and size queries through `io`
   bool active = true;
-  bool spent = false;  // a read was interrupted: what FFmpeg made of the file so far is not trusted
+  bool spent = false;    // a read was interrupted: what FFmpeg made of the file so far is not trusted
+  bool delayed = false;  // the test delay of the first read was served
+
+  ~ReadBudget() {
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+    if (fd >= 0) ::close(fd);
+  }
+
+  // Counts one request; false once the budget is spent.
+  bool Spend(int64_t requestBytes) {
+    if (!active) return true;
+    if (!delayed) {
+      delayed = true;
+      if (const int64_t delay = openDelayMicroseconds.load()) av_usleep(static_cast<unsigned>(delay));
+    }
+    bytes += requestBytes;
+    if (++requests > kReadBudgetRequests || bytes > kReadBudgetBytes) spent = true;
+    return !spent;
+  }
 };
 
+// FFmpeg asks whether to stop before each read of a file it opens itself (an image, a file a
+// container refers to) and before each packet it reads for the stream information: each counts as
+// a request.
 int BudgetSpent(void* opaque) {
   auto* budget = static_cast<ReadBudget*>(opaque);
-  if (!budget || !budget->active) return 0;
-  const AVIOContext* pb = budget->input ? budget->input->pb : nullptr;
-  if (av_gettime_relative() > budget->deadline || (pb && pb->bytes_read > kReadBudgetBytes))
-    budget->spent = true;
-  return budget->spent ? 1 : 0;
+  return budget && !budget->Spend(0) ? 1 : 0;
+}
+
+int ReadFile(void* opaque, uint8_t* buffer, int size) {
+  auto* budget = static_cast<ReadBudget*>(opaque);
+  if (!budget->Spend(size)) return AVERROR_EXIT;
+  ssize_t n;
+  do {
+    n = ::read(budget->fd, buffer, static_cast<size_t>(size));
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) return AVERROR_EOF;
+  return n < 0 ? AVERROR(errno) : static_cast<int>(n);
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+  auto* budget = static_cast<ReadBudget*>(opaque);
+  if (!budget->Spend(0)) return AVERROR_EXIT;
+  if (whence & AVSEEK_SIZE) {
+    struct stat st {};
+    return ::fstat(budget->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+  }
+  const off_t at = ::lseek(budget->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+// Whether FFmpeg takes the file by its name for a format that opens the file itself (an image):
+// then it is opened as FFmpeg would, with its own file protocol.
+bool OpensItself(const std::string& url) {
+  AVProbeData byName{};
+  byName.filename = url.c_str();
+  int score = AVPROBE_SCORE_RETRY;
+  const AVInputFormat* format = av_probe_input_format2(&byName, 0, &score);
+  return format && (format->flags & AVFMT_NOFILE);
 }
 
 ReadBudget* BudgetOf(const AVFormatContext* ic) {
@@ -64,12 +124,25 @@ FormatContext OpenInput(const std::string& path) {
   av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
   av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationMicroseconds, 0);
   auto budget = std::make_unique<ReadBudget>();
-  budget->deadline = av_gettime_relative() + kReadBudgetMicroseconds;
+  if (!OpensItself(url)) {
+    budget->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    constexpr int kBufferBytes = 32768;  // FFmpeg's own file reading uses the same
+    auto* buffer = static_cast<unsigned char*>(budget->fd >= 0 ? av_malloc(kBufferBytes) : nullptr);
+    budget->io =
+        buffer ? avio_alloc_context(buffer, kBufferBytes, 0, budget.get(), &ReadFile, nullptr, &SeekFile)
+               : nullptr;
+    if (!budget->io) {
+      av_free(buffer);
+      av_dict_free(&options);
+      return nullptr;
+    }
+  }
   AVFormatContext* ic = avformat_alloc_context();
   if (!ic) {
     av_dict_free(&options);
     return nullptr;
   }
+  ic->pb = budget->io;
   ic->interrupt_callback.callback = &BudgetSpent;
   ic->interrupt_callback.opaque = budget.get();
   budget->input = ic;
@@ -195,3 +268,11 @@ Frame NewScalerDestination(int width, int height, AVPixelFormat format) {
 }
 
 }  // namespace platform::ffmpeg
+
+namespace platform {
+
+void SetOpenDelayForTesting(int64_t microseconds) {
+  ffmpeg::openDelayMicroseconds = std::max<int64_t>(0, microseconds);
+}
+
+}  // namespace platform

@@ -46,13 +46,16 @@ inline bool ReadAsBt709(AVColorSpace space) {
   return space == AVCOL_SPC_BT709;
 }
 
-// Opening a file and reading its stream information are bounded in time and in the bytes read:
-// past either budget FFmpeg's reads are interrupted, and the open or FindStreamInfo fails. A real
-// header followed by gigabytes of zeros (a pre-allocated recording, or one cut short by a crash)
-// would otherwise be scanned, or gathered into one packet, to its end. A real file needs a small
-// part of both: its header and index, and a few megabytes of packets (probesize).
-inline constexpr int64_t kReadBudgetMicroseconds = 1000000;
+// Opening a file and reading its stream information are bounded by what they read: the bytes, and
+// the requests (reads, seeks, size queries and packets). Past either budget FFmpeg's reads are
+// interrupted, and the open or FindStreamInfo fails. A real header followed by gigabytes of zeros
+// (a pre-allocated recording, or one cut short by a crash) would otherwise be scanned, or gathered
+// into one packet, to its end; some demuxers walk such zeros a few bytes per request. A real file
+// needs a small part of both: its header and index, and a few megabytes of packets (probesize).
+// Time is not counted: a valid file on a slow disk, a sleeping drive or a busy machine takes as
+// long as it takes, and is never refused for that.
 inline constexpr int64_t kReadBudgetBytes = int64_t(64) << 20;
+inline constexpr int64_t kReadBudgetRequests = 200000;
 inline constexpr int64_t kProbeSizeBytes = 5000000;               // packets read for stream info
 inline constexpr int64_t kAnalyzeDurationMicroseconds = 5000000;  // media time read for stream info
 
