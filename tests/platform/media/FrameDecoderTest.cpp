@@ -325,7 +325,7 @@ TEST(FrameDecoder, AStalledOpenHoldsUpOnlyItsOwnFile) {
   auto first = decode(stalled, 0);
   for (int i = 0; i < 10000 && opens() == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(opens(), before + 1);
+  EXPECT_EQ(opens(), before + 1);  // the test goes on, so that the pipe is released
   auto second = decode(stalled, 0);
   auto other = decode(*info, 1.5);
   EXPECT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready)

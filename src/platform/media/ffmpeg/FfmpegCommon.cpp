@@ -124,6 +124,7 @@ FormatContext OpenInput(const std::string& path) {
   av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
   av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationMicroseconds, 0);
   auto budget = std::make_unique<ReadBudget>();
+  ++inputOpens;  // counted as it begins: opening a file can wait (a pipe, a sleeping disk)
   if (!OpensItself(url)) {
     budget->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     constexpr int kBufferBytes = 32768;  // FFmpeg's own file reading uses the same
@@ -146,7 +147,6 @@ FormatContext OpenInput(const std::string& path) {
   ic->interrupt_callback.callback = &BudgetSpent;
   ic->interrupt_callback.opaque = budget.get();
   budget->input = ic;
-  ++inputOpens;
   // A failed open frees the context; the budget is still ours.
   const int rc = avformat_open_input(&ic, url.c_str(), nullptr, &options);
   av_dict_free(&options);
