@@ -594,7 +594,13 @@ class VideoReader {
     ++picturesConverted;
     const ffmpeg::ColourSet colours =
         ffmpeg::ColoursAsRead(f, stream_ ? stream_->codecpar->codec_id : AV_CODEC_ID_NONE);
-    Frame rgb = colours.NeedsColourConversion() ? colourGraph_.Convert(f, colours) : Scale(f, colours);
+    Frame rgb;
+    if (colours.NeedsColourConversion()) {
+      rgb = PooledDestination(f->width, f->height);
+      if (rgb && !colourGraph_.Convert(f, colours, rgb.get())) rgb.reset();
+    } else {
+      rgb = Scale(f, colours);
+    }
     if (!rgb) return QImage();
     AVFrame* owner = rgb.release();
     QImage image(
