@@ -14,6 +14,7 @@
 
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
+#include "platform/media/WorkerThreads.h"
 #include "platform/media/ffmpeg/FfmpegColourGraph.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
 
@@ -625,7 +626,15 @@ class VideoReader {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
     const bool deep = desc && desc->comp[0].depth > 8;
     const int flags = SWS_BICUBIC | (deep ? SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT : 0);
-    const int threads = int64_t(f->width) * f->height >= kBandedPixels ? ConversionThreads(f->height) : 1;
+    const bool large = int64_t(f->width) * f->height >= kBandedPixels;
+    // 8-bit planar 4:2:0, 4:2:2 and 4:4:4 convert row group by row group (libswscale's unscaled
+    // paths), so bands that start on a chroma row give one conversion's pixels, on the media
+    // library's worker threads with no pool of their own; every other layout interpolates chroma
+    // across rows and goes to libswscale's slice threads.
+    if (large && !deep &&
+        (source == AV_PIX_FMT_YUV420P || source == AV_PIX_FMT_YUV422P || source == AV_PIX_FMT_YUV444P))
+      return ScaleInBands(f, source, desc, colours);
+    const int threads = large ? ConversionThreads(f->height) : 1;
     if (!scaler_ || scalerWidth_ != f->width || scalerHeight_ != f->height || scalerFormat_ != source ||
         scalerThreads_ != threads) {
       scaler_.reset(sws_alloc_context());
@@ -667,6 +676,43 @@ class VideoReader {
     return rgb;
   }
 
+  Frame ScaleInBands(const AVFrame* f, AVPixelFormat source, const AVPixFmtDescriptor* desc,
+                     const ffmpeg::ColourSet& colours) {
+    const int chromaRows = 1 << desc->log2_chroma_h;
+    const int bands = ConversionThreads(f->height);
+    const int per = (f->height / bands + chromaRows - 1) / chromaRows * chromaRows;
+    const int count = (f->height + per - 1) / per;
+    if (bandScalers_.size() < size_t(count)) bandScalers_.resize(size_t(count));
+    for (int b = 0; b < count; ++b) {
+      const int rows = std::min(per, f->height - b * per);
+      SwsContext* context =
+          sws_getCachedContext(bandScalers_[size_t(b)].release(), f->width, rows, source, f->width, rows,
+                               AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      bandScalers_[size_t(b)].reset(context);
+      if (!context) return nullptr;
+      sws_setColorspaceDetails(context, sws_getCoefficients(colours.matrix), colours.fullRange ? 1 : 0,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    Frame rgb = PooledDestination(f->width, f->height);
+    if (!rgb) return nullptr;
+    std::atomic<bool> failed{false};
+    WorkerThreads::ForStripes(count, count, [&](int32_t first, int32_t end) {
+      for (int b = first; b < end; ++b) {
+        const int y = b * per, rows = std::min(per, f->height - y);
+        const uint8_t* planes[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          planes[p] = f->data[p] + int64_t(y >> shift) * f->linesize[p];
+        }
+        uint8_t* out[4] = {rgb->data[0] + int64_t(y) * rgb->linesize[0], nullptr, nullptr, nullptr};
+        if (sws_scale(bandScalers_[size_t(b)].get(), planes, f->linesize, 0, rows, out, rgb->linesize) <= 0)
+          failed = true;
+      }
+    });
+    if (failed) return nullptr;
+    return rgb;
+  }
+
   // A buffer for a converted picture, from the reader's pool: a picture let go of gives its buffer
   // back for the next, so playing does not allocate (and fault in) a frame's pages each frame.
   Frame PooledDestination(int width, int height) {
@@ -703,7 +749,8 @@ class VideoReader {
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
-  Scaler scaler_;  // for pictures a matrix converts, with what it was made for
+  std::vector<Scaler> bandScalers_;  // one for each band of rows (ScaleInBands)
+  Scaler scaler_;                    // for pictures a matrix converts, with what it was made for
   int scalerWidth_ = 0, scalerHeight_ = 0, scalerThreads_ = 0;
   AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
   AVColorSpace scalerMatrix_ = AVCOL_SPC_NB;
