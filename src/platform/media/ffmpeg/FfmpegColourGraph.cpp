@@ -18,6 +18,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace platform::ffmpeg {
@@ -224,6 +225,47 @@ void LookUpRow(const float* t, const uint8_t* codes, const uint16_t* luma, const
   }
 }
 
+// Row y of a planar YUV picture as 16-bit Y, Cb and Cr for every pixel: chroma sited on even
+// columns (as MPEG and H.26x site it) is interpolated between them, rows take their chroma row's.
+template <typename Sample>
+void WidenRow(const AVFrame* f, const AVPixFmtDescriptor* d, int y, uint16_t* luma, uint16_t* cb,
+              uint16_t* cr) {
+  const int up = 16 - d->comp[0].depth;
+  const int cy = y >> d->log2_chroma_h;
+  const auto* ys = reinterpret_cast<const Sample*>(f->data[0] + size_t(y) * f->linesize[0]);
+  const auto* us = reinterpret_cast<const Sample*>(f->data[1] + size_t(cy) * f->linesize[1]);
+  const auto* vs = reinterpret_cast<const Sample*>(f->data[2] + size_t(cy) * f->linesize[2]);
+  for (int x = 0; x < f->width; ++x) luma[x] = uint16_t(ys[x] << up);
+  if (d->log2_chroma_w == 0) {
+    for (int x = 0; x < f->width; ++x) {
+      cb[x] = uint16_t(us[x] << up);
+      cr[x] = uint16_t(vs[x] << up);
+    }
+    return;
+  }
+  const int last = (f->width - 1) >> 1;
+  for (int x = 0; x < f->width; ++x) {
+    const int c = x >> 1, next = std::min(c + 1, last);
+    if (x & 1) {
+      cb[x] = uint16_t(((us[c] + us[next]) << up) / 2);
+      cr[x] = uint16_t(((vs[c] + vs[next]) << up) / 2);
+    } else {
+      cb[x] = uint16_t(us[c] << up);
+      cr[x] = uint16_t(vs[c] << up);
+    }
+  }
+}
+
+// Whether WidenRow reads pictures of this layout: planar YUV, up to 16 bits, chroma halved across
+// at most.
+bool Widens(const AVPixFmtDescriptor* d) {
+  return d && (d->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+         !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_BE | AV_PIX_FMT_FLAG_PAL |
+                       AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT)) &&
+         d->nb_components >= 3 && d->comp[0].plane == 0 && d->comp[1].plane == 1 && d->comp[2].plane == 2 &&
+         d->comp[0].shift == 0 && d->comp[0].depth >= 8 && d->comp[0].depth <= 16 && d->log2_chroma_w <= 1;
+}
+
 }  // namespace
 
 std::string LinearFilters(const ColourSet& colours) {
@@ -251,7 +293,26 @@ bool ColourGraph::Convert(const AVFrame* f, const ColourSet& colours, AVFrame* r
   const std::vector<uint8_t>& codes = Codes();
   if (!table || codes.empty()) return false;
   // Chroma to every pixel, every value to 16 bits, nothing else: the same range and matrix out as in.
+  // Planar layouts are widened row by row as they are looked up; others go through libswscale.
   AVPixelFormat source = static_cast<AVPixelFormat>(f->format);
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(source);
+  const float* t = table->rgb.data();
+  const int stripes = std::clamp(f->height / 64, 1, 32);
+  if (Widens(d)) {
+    const bool wide = d->comp[0].depth > 8;
+    WorkerThreads::ForStripes(f->height, stripes, [&](int32_t first, int32_t end) {
+      std::vector<uint16_t> row(size_t(f->width) * 3);
+      uint16_t *luma = row.data(), *cb = luma + f->width, *cr = cb + f->width;
+      for (int y = first; y < end; ++y) {
+        if (wide)
+          WidenRow<uint16_t>(f, d, y, luma, cb, cr);
+        else
+          WidenRow<uint8_t>(f, d, y, luma, cb, cr);
+        LookUpRow(t, codes.data(), luma, cb, cr, f->width, rgb->data[0] + size_t(y) * rgb->linesize[0]);
+      }
+    });
+    return true;
+  }
   switch (source) {
     case AV_PIX_FMT_YUVJ420P:
       source = AV_PIX_FMT_YUV420P;
@@ -296,8 +357,7 @@ bool ColourGraph::Convert(const AVFrame* f, const ColourSet& colours, AVFrame* r
   in->format = source;
   AVFrame* full = full_.get();
   if (sws_scale_frame(toFull_.get(), full, in.get()) < 0) return false;
-  const float* t = table->rgb.data();
-  WorkerThreads::ForStripes(f->height, std::clamp(f->height / 128, 1, 16), [&](int32_t first, int32_t end) {
+  WorkerThreads::ForStripes(f->height, stripes, [&](int32_t first, int32_t end) {
     for (int y = first; y < end; ++y)
       LookUpRow(t, codes.data(),
                 reinterpret_cast<const uint16_t*>(full->data[0] + size_t(y) * full->linesize[0]),
