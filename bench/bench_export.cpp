@@ -1,9 +1,9 @@
-// The self-contained copy of ten clips (720p, then 1080p) against the ffmpeg command doing the same
+// The self-contained copy of ten clips (720p, then 1080p; then 10-bit HEVC BT.2020 HLG at 1080p and
+// 4K, tone-mapped to SDR BT.709 by both sides) against the ffmpeg command doing the same
 // work with the same encoder settings (H.264 CRF 18, AAC 48 kHz stereo, index first). The clips
-// come twice: without colour tags, which the program reads by BT.601 and so recodes into the BT.709
-// it writes (ffmpeg passes them on as they are, untagged), and tagged BT.709, whose pictures both
-// pass to the encoder as decoded. The two sides
-// run alternately, several pairs, so that a change in the machine's load falls on both; each pair
+// come twice: without colour tags, which the program reads by BT.709 as HD pictures (ffmpeg passes
+// them on as they are, untagged), and tagged BT.709; both pass to the encoder as decoded. The two
+// sides run alternately, several pairs, so that a change in the machine's load falls on both; each pair
 // gives a ratio of wall time and of CPU time (ours / ffmpeg's), and the medians are reported with
 // each side's median times and peak resident memory. The target is a CPU ratio of at most 1.0 and
 // a peak no higher than ffmpeg's. The clips are made once in a private folder removed at exit.
@@ -46,16 +46,22 @@ struct Side {
   double heldMb = 0;  // the most an export left held, its decoders closed, above what was held before it
 };
 
-void Run(benchmark::State& state, tessabench::ExportClips& clips) {
+// `perClip`: what ffmpeg does to each clip's pictures before they are joined ("" nothing).
+void Run(benchmark::State& state, tessabench::ExportClips& clips, const std::string& perClip = "") {
   const std::string ours = (clips.folder / "ours.mov").string();
   const std::string theirs = (clips.folder / "theirs.mov").string();
   std::vector<std::string> ffmpeg = {tessabench::FfmpegCommand(), "-v", "error", "-nostdin", "-y"};
-  std::string graph;
+  std::string graph, pre;
   for (int i = 0; i < tessabench::ExportClips::kCount; ++i) {
     ffmpeg.insert(ffmpeg.end(), {"-i", clips.paths[size_t(i)]});
-    graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
+    if (perClip.empty()) {
+      graph += "[" + std::to_string(i) + ":v][" + std::to_string(i) + ":a]";
+    } else {
+      pre += "[" + std::to_string(i) + ":v]" + perClip + "[p" + std::to_string(i) + "];";
+      graph += "[p" + std::to_string(i) + "][" + std::to_string(i) + ":a]";
+    }
   }
-  graph += "concat=n=" + std::to_string(tessabench::ExportClips::kCount) + ":v=1:a=1[v][a]";
+  graph = pre + graph + "concat=n=" + std::to_string(tessabench::ExportClips::kCount) + ":v=1:a=1[v][a]";
   ffmpeg.insert(
       ffmpeg.end(),
       {"-filter_complex", graph,        "-map", "[v]", "-map", "[a]",  "-c:v", "libx264", "-crf", "18",
@@ -147,5 +153,22 @@ void BM_SelfContained1080pBt709AgainstFfmpeg(benchmark::State& state) {
   Run(state, clips);
 }
 BENCHMARK(BM_SelfContained1080pBt709AgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+// HLG clips tone-mapped to SDR BT.709; ffmpeg does it with zscale and tonemap, the same curve.
+const char* const kToneMapToBt709 =
+    "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=709,tonemap=tonemap=mobius:desat=0:peak=10,"
+    "zscale=t=709:m=709:r=tv,format=yuv420p";
+
+void BM_SelfContained1080pHlgAgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-1080-hlg", 1920, 1080, false, true);
+  Run(state, clips, kToneMapToBt709);
+}
+BENCHMARK(BM_SelfContained1080pHlgAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SelfContained4KHlgAgainstFfmpeg(benchmark::State& state) {
+  static tessabench::ExportClips clips("export-clips-4k-hlg", 3840, 2160, false, true, 1);
+  Run(state, clips, kToneMapToBt709);
+}
+BENCHMARK(BM_SelfContained4KHlgAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -7,12 +7,14 @@
 // the play and is not counted), the largest distance between the sound and the time the frame on
 // screen covers, taken at every tick of the player (under one frame, frame_ms), the run's wall time
 // (real time: about 10 s), the CPU time the whole program spent on it, and its resident memory at
-// the end of the play and at its peak during it (the window shows frames at 960 x 540). One more case plays
-// the 1080p composition backwards from its end.
+// the end of the play and at its peak during it (the window shows frames at 960 x 540). One more
+// case plays the 1080p composition backwards from its end. Two more play one layer of 10-bit HEVC in
+// BT.2020 with HLG, at 1080p30 and 4K30, which every picture is tone-mapped to SDR BT.709 for (no
+// drops at 1080p; the share of frames presented at 4K).
 //
 // Anchor in the same run: ffmpeg making the same pictures (the same overlay and blend; the 4K clip
-// decoded to RGB) as fast as it can, with its frames per second (the headroom over real time) and
-// its CPU time for the same 10 s of movie.
+// decoded to RGB; the HLG clips tone-mapped by zscale and tonemap) as fast as it can, with its frames per
+// second (the headroom over real time) and its CPU time for the same 10 s of movie.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,7 +41,24 @@ namespace {
 
 constexpr int kSeconds = 10;
 
-enum Kind { kTwo1080pLayers = 0, kOne4KLayer = 1 };
+enum Kind { kTwo1080pLayers = 0, kOne4KLayer = 1, kOne1080pHlgLayer = 2, kOne4KHlgLayer = 3 };
+
+bool Hlg(int kind) {
+  return kind == kOne1080pHlgLayer || kind == kOne4KHlgLayer;
+}
+
+std::string KindName(int kind) {
+  switch (kind) {
+    case kOne4KLayer:
+      return "one 4K layer";
+    case kOne1080pHlgLayer:
+      return "one 1080p 10-bit BT.2020 HLG layer";
+    case kOne4KHlgLayer:
+      return "one 4K 10-bit BT.2020 HLG layer";
+    default:
+      return "two 1080p layers";
+  }
+}
 
 // The clips of each kind and frame rate, made on first use in a private folder: 10 s of H.264
 // moving test patterns, the first with AAC sound.
@@ -58,40 +77,36 @@ class Fixture {
 
   // The clip under (with sound) and, for two layers, the clip over it.
   std::pair<std::string, std::string> Clips(int kind, int fps) {
-    const std::string name = (kind == kOne4KLayer ? "4k" : "hd") + std::to_string(fps);
+    const std::string name = std::to_string(kind) + "-" + std::to_string(fps);
     const std::string under = folder_ + "/" + name + "-under.mp4";
-    const std::string over = kind == kOne4KLayer ? "" : folder_ + "/" + name + "-over.mp4";
+    const std::string over = kind != kTwo1080pLayers ? "" : folder_ + "/" + name + "-over.mp4";
     if (!std::filesystem::exists(under)) {
-      const std::string size = kind == kOne4KLayer ? "3840x2160" : "1920x1080";
+      const std::string size = kind == kOne4KLayer || kind == kOne4KHlgLayer ? "3840x2160" : "1920x1080";
       const std::string secs = std::to_string(kSeconds);
       const std::string video = "=size=" + size + ":rate=" + std::to_string(fps) + ":duration=" + secs;
-      if (!tessabench::RunProgram({tessabench::FfmpegCommand(),
-                                   "-hide_banner",
-                                   "-nostdin",
-                                   "-loglevel",
-                                   "error",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "testsrc2" + video,
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "sine=frequency=440:sample_rate=48000:duration=" + secs,
-                                   "-c:v",
-                                   "libx264",
-                                   "-preset",
-                                   "veryfast",
-                                   "-crf",
-                                   "20",
-                                   "-pix_fmt",
-                                   "yuv420p",
-                                   "-c:a",
-                                   "aac",
-                                   "-ac",
-                                   "2",
-                                   "-y",
-                                   under}) ||
+      std::vector<std::string> codec = {"-c:v", "libx264", "-preset",  "veryfast",
+                                        "-crf", "20",      "-pix_fmt", "yuv420p"};
+      if (Hlg(kind))
+        codec = {"-c:v",        "libx265",      "-preset",          "ultrafast", "-crf",
+                 "20",          "-x265-params", "log-level=0",      "-pix_fmt",  "yuv420p10le",
+                 "-colorspace", "bt2020nc",     "-color_primaries", "bt2020",    "-color_trc",
+                 "arib-std-b67"};
+      std::vector<std::string> command = {tessabench::FfmpegCommand(),
+                                          "-hide_banner",
+                                          "-nostdin",
+                                          "-loglevel",
+                                          "error",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2" + video,
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=" + secs};
+      command.insert(command.end(), codec.begin(), codec.end());
+      command.insert(command.end(), {"-c:a", "aac", "-ac", "2", "-y", under});
+      if (!tessabench::RunProgram(command) ||
           (!over.empty() &&
            !tessabench::RunProgram({tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel",
                                     "error", "-f", "lavfi", "-i", "testsrc" + video, "-c:v", "libx264",
@@ -141,8 +156,8 @@ class PlayerWindow : public platform::Window {
 void BM_PlayInRealTime(benchmark::State& state) {
   tessabench::StartOffscreenApplication();
   const int kind = static_cast<int>(state.range(0)), fps = static_cast<int>(state.range(1));
-  state.SetLabel(std::string(kind == kOne4KLayer ? "one 4K layer" : "two 1080p layers") + " at " +
-                 std::to_string(fps) + " fps" + (state.range(2) < 0 ? ", backwards" : ""));
+  state.SetLabel(KindName(kind) + " at " + std::to_string(fps) + " fps" +
+                 (state.range(2) < 0 ? ", backwards" : ""));
   for (auto _ : state) {
     auto movie = SharedFixture().Composition(kind, fps);
     if (!movie) {
@@ -184,6 +199,8 @@ BENCHMARK(BM_PlayInRealTime)
     ->Args({kTwo1080pLayers, 60, 1})
     ->Args({kOne4KLayer, 30, 1})
     ->Args({kOne4KLayer, 60, 1})
+    ->Args({kOne1080pHlgLayer, 30, 1})
+    ->Args({kOne4KHlgLayer, 30, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -191,8 +208,7 @@ BENCHMARK(BM_PlayInRealTime)
 // The anchor: ffmpeg making the same pictures as RGB as fast as it can.
 void BM_Anchor_FfmpegMakesTheSamePictures(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), fps = static_cast<int>(state.range(1));
-  state.SetLabel(std::string(kind == kOne4KLayer ? "one 4K layer" : "two 1080p layers") + " at " +
-                 std::to_string(fps) + " fps");
+  state.SetLabel(KindName(kind) + " at " + std::to_string(fps) + " fps");
   const auto [under, over] = SharedFixture().Clips(kind, fps);
   std::vector<std::string> command = {
       tessabench::FfmpegCommand(), "-hide_banner", "-nostdin", "-loglevel", "error", "-i", under};
@@ -202,6 +218,11 @@ void BM_Anchor_FfmpegMakesTheSamePictures(benchmark::State& state) {
                     "[1:v]scale=960:540[o];[0:v]split[u][c];[c]crop=960:540:960:0[uc];"
                     "[o][uc]blend=all_mode=normal:all_opacity=0.6275[b];[u][b]overlay=960:0,format=bgra[v]",
                     "-map", "[v]"});
+  } else if (Hlg(kind)) {
+    command.insert(command.end(),
+                   {"-map", "0:v", "-vf",
+                    "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=709,tonemap=tonemap=mobius:"
+                    "desat=0:peak=10,zscale=t=709:r=pc,format=gbrp,format=bgra"});
   } else {
     command.insert(command.end(), {"-map", "0:v", "-pix_fmt", "bgra"});
   }
@@ -216,6 +237,8 @@ BENCHMARK(BM_Anchor_FfmpegMakesTheSamePictures)
     ->Args({kTwo1080pLayers, 60})
     ->Args({kOne4KLayer, 30})
     ->Args({kOne4KLayer, 60})
+    ->Args({kOne1080pHlgLayer, 30})
+    ->Args({kOne4KHlgLayer, 30})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -22,9 +22,15 @@
 // a group of pictures is decoded about once rather than once per step. The pictures are those
 // decoding forward gives.
 //
-// Conversion to RGB. A picture of 1080p or more is converted in bands of rows side by side on the
-// media library's worker threads (WorkerThreads.h), each band as its own whole picture; the
-// pixels are those of one conversion. Converted pictures reuse the buffers of ones let go of.
+// Conversion to RGB. Each picture is read as its clip means it (the matrix, range, primaries and
+// transfer its tags say, or for untagged ones the convention players follow: BT.709 for HD,
+// BT.601 for SD, BT.601 full range for JPEG) and shown in BT.709: wide primaries are converted to
+// BT.709's and HDR pictures tone-mapped to SDR. Pictures deeper than 8 bits convert with accurate
+// rounding and full chroma interpolation. A picture of 1080p or more is converted by several
+// threads: 8-bit planar ones in bands of rows on the media library's worker threads
+// (WorkerThreads.h), each band from its own rows, which their conversion needs no more of; others
+// by libswscale's slice threads, each writing its band from the whole source. The pixels are those
+// of one conversion, whatever the pixel format. Converted pictures reuse the buffers of ones let go of.
 //
 // Memory. At most 4 decoders are open. Each keeps at most 48 MB of decoded frames for stepping
 // back (15 frames of 1080p 4:2:0), so 192 MB in all, besides what its decoding needs anyway (the

@@ -53,9 +53,11 @@ struct MediaStreamInfo {
   std::string language;    // ISO 639 code as stored in the file, or ""
   std::string name;        // the stream's title or handler name, or ""
   int32_t rotation = 0;    // display rotation in degrees clockwise (0, 90, 180, 270)
-  // Video: the pictures are coded by BT.709, as their tags say. Every other picture is read by
-  // BT.601, the convention for untagged video.
+  // Video: the pictures are read by the BT.709 matrix (tagged so, or untagged HD), or by BT.601's
+  // (tagged so, untagged SD, JPEG), with no conversion of primaries or tone mapping. Neither: by
+  // another matrix (BT.2020, SMPTE 240M, FCC), or wide-gamut or HDR pictures.
   bool bt709 = false;
+  bool bt601 = false;
 };
 
 // A chapter mark stored in the file's container.

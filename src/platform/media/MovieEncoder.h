@@ -33,9 +33,10 @@ struct MovieEncoderSettings {
   int32_t sampleRate = 48000;
   int32_t channels = 2;
   bool fastStart = false;  // the index at the front of MOV and MP4 files
-  // Pictures coded and tagged by BT.601 in place of BT.709 (YUV codecs in video range; JPEG-range
-  // ones are BT.601 anyway). The colours shown are the same either way; an export whose movie
-  // pictures are all BT.601 writes them so, to hand them over without recoding.
+  // Pictures coded and tagged by BT.601 (SMPTE 170M matrix, primaries and transfer) in place of
+  // BT.709, at SD sizes only: HD files are BT.709 whatever this says (YUV codecs in video range;
+  // JPEG-range ones are BT.601 anyway). The colours shown are the same either way; an export whose
+  // movie pictures are all BT.601 writes them so, to hand them over without recoding.
   bool bt601 = false;
 };
 
@@ -68,7 +69,8 @@ class MovieEncoder {
   // The next frame.
   bool AddFrame(const Picture& picture);
   // Whether AddFrame takes this decoded picture (FrameDecoder.h) without going through RGB: one of
-  // the encoded size, in the encoder's own pixel layout (8-bit 4:2:0, video range). Its colours come
+  // the encoded size, in the encoder's own pixel layout (8-bit 4:2:0, video range), read by the BT.601 or
+  // BT.709 matrix with nothing more to convert (no wide primaries, no HDR). Its colours come
   // out as AddFrame(Picture) gives those of the decoder's RGB picture of it: where the decoder reads
   // the picture with other colour coefficients than the file is written with, the picture is
   // recoded from one to the other in place of the round trip. Safe to call while another thread adds

@@ -80,7 +80,8 @@ struct Snapshot {
   std::shared_ptr<const std::atomic<int32_t>> movieVolume;
   double frameRate = 30;
   bool hasSound = false;
-  // Movie files' pictures shown: some coded by BT.601 (untagged, mostly), some by BT.709.
+  // Movie files' pictures shown: some read by BT.601 (untagged SD, mostly), some by BT.709 or in
+  // colours that only an RGB picture in BT.709 shows.
   bool bt601Pictures = false, bt709Pictures = false;
   int32_t sampleRate = 0;
   int32_t channels = 0;
@@ -113,7 +114,7 @@ std::shared_ptr<const Snapshot> TakeSnapshot(const Movie& movie) {
         if (!stream || s.media->GetKind() != Media::Kind::FileStream) continue;
         highest = std::max(highest, stream->frameRate);
         if (!t->Hidden() && stream->kind == MediaStreamInfo::Kind::Video)
-          (stream->bt709 ? snap->bt709Pictures : snap->bt601Pictures) = true;
+          (stream->bt601 ? snap->bt601Pictures : snap->bt709Pictures) = true;
       }
       if (t->Hidden()) continue;
       VideoShot v{i,

@@ -534,13 +534,14 @@ TEST(FrameDecoder, LargeFramesMatchWhatFfmpegDecodesInEveryRow) {
     SCOPED_TRACE(c.name);
     const std::string path = tessatest::MakeTempFolder("large") + "/" + c.name;
     std::string errors;
-    ASSERT_EQ(
-        tessatest::RunProgram(tessatest::FfmpegPath(),
-                              {"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                               std::string("testsrc2=size=") + c.size + ":rate=25:duration=0.2", "-c:v",
-                               "libx264", "-preset", "ultrafast", "-pix_fmt", c.pixelFormat, "-y", path},
-                              nullptr, &errors),
-        0)
+    ASSERT_EQ(tessatest::RunProgram(tessatest::FfmpegPath(),
+                                    {"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                     std::string("testsrc2=size=") + c.size + ":rate=25:duration=0.2", "-c:v",
+                                     "libx264", "-preset", "ultrafast", "-pix_fmt", c.pixelFormat,
+                                     // Tagged, so that ffmpeg reads these HD pictures by BT.709 too.
+                                     "-colorspace", "bt709", "-y", path},
+                                    nullptr, &errors),
+              0)
         << errors;
     const auto info = platform::ProbeMedia(path);
     ASSERT_NE(info, nullptr);

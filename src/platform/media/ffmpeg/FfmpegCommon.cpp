@@ -108,6 +108,52 @@ ReadBudget* BudgetOf(const AVFormatContext* ic) {
 
 }  // namespace
 
+ColourSet ColoursAsRead(AVColorSpace matrix, AVColorRange range, AVColorPrimaries primaries,
+                        AVColorTransferCharacteristic transfer, int width, int height, AVPixelFormat format,
+                        AVCodecID codec) {
+  const bool jpegFormat = format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+                          format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P ||
+                          format == AV_PIX_FMT_YUVJ411P;
+  // A yuvj format says full range, and JPEG only where the codec is not known: FFmpeg's H.264
+  // decoder gives full-range pictures in yuvj formats too.
+  const bool jpeg = (jpegFormat && codec == AV_CODEC_ID_NONE) || codec == AV_CODEC_ID_MJPEG ||
+                    codec == AV_CODEC_ID_JPEGLS || codec == AV_CODEC_ID_MJPEGB || codec == AV_CODEC_ID_LJPEG;
+  ColourSet set;
+  switch (matrix) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_BT2020_NCL:
+      set.matrix = matrix;
+      break;
+    case AVCOL_SPC_BT2020_CL:  // read by its non-constant luminance coefficients, as libswscale has them
+      set.matrix = AVCOL_SPC_BT2020_NCL;
+      break;
+    default:
+      set.matrix = jpeg ? AVCOL_SPC_BT470BG : IsHdSize(width, height) ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+  }
+  set.fullRange = jpegFormat || range == AVCOL_RANGE_JPEG || (jpeg && range != AVCOL_RANGE_MPEG);
+  if (primaries > AVCOL_PRI_RESERVED0 && primaries < AVCOL_PRI_NB && primaries != AVCOL_PRI_UNSPECIFIED &&
+      primaries != AVCOL_PRI_RESERVED)
+    set.primaries = primaries;
+  else if (set.matrix == AVCOL_SPC_BT2020_NCL)
+    set.primaries = AVCOL_PRI_BT2020;
+  else if (set.matrix == AVCOL_SPC_SMPTE170M || set.matrix == AVCOL_SPC_SMPTE240M)
+    set.primaries = AVCOL_PRI_SMPTE170M;
+  else if (set.matrix == AVCOL_SPC_BT470BG)
+    set.primaries = AVCOL_PRI_BT470BG;
+  else
+    set.primaries = AVCOL_PRI_BT709;
+  if (transfer > AVCOL_TRC_RESERVED0 && transfer < AVCOL_TRC_NB && transfer != AVCOL_TRC_UNSPECIFIED &&
+      transfer != AVCOL_TRC_RESERVED)
+    set.transfer = transfer;
+  else
+    set.transfer = AVCOL_TRC_BT709;
+  return set;
+}
+
 void SetUpMediaLibraries() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });

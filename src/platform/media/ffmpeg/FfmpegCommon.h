@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/ffmpeg/FfmpegFields.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -40,10 +42,52 @@ using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 // Keeps FFmpeg's own console messages to real errors (probing garbage is expected, not an error).
 void SetUpMediaLibraries();
 
-// Whether pictures of this colour space are read by BT.709: only those tagged so. Every other one,
-// untagged above all, is read by BT.601.
-inline bool ReadAsBt709(AVColorSpace space) {
-  return space == AVCOL_SPC_BT709;
+// How a clip's pictures are read: their matrix, range, primaries and transfer. One rule for the
+// probe, the decoder, the renderer and the encoder, the one players follow:
+// - what a clip is tagged with is what it is (matrix BT.601/SMPTE 170M/BT.470BG, BT.709, BT.2020,
+//   SMPTE 240M or FCC; range; primaries; transfer);
+// - JPEG-family pictures (MJPEG, JPEG stills; yuvj formats of an unknown codec) are BT.601, full
+//   range (a yuvj format is full range whatever the codec);
+// - any other untagged picture is BT.709 when it is HD (at least 1280 wide or taller than 576),
+//   BT.601 when smaller, in video range. Untagged primaries are those of its matrix's standard
+//   and untagged transfer that of BT.709 (which BT.601 and BT.2020 SDR share).
+struct ColourSet {
+  AVColorSpace matrix = AVCOL_SPC_BT709;
+  bool fullRange = false;
+  AVColorPrimaries primaries = AVCOL_PRI_BT709;
+  AVColorTransferCharacteristic transfer = AVCOL_TRC_BT709;
+
+  bool Bt709() const { return matrix == AVCOL_SPC_BT709; }
+  bool Bt601() const { return matrix == AVCOL_SPC_SMPTE170M || matrix == AVCOL_SPC_BT470BG; }
+  // PQ or HLG: shown and written by tone mapping to SDR.
+  bool Hdr() const { return transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67; }
+  // Primaries wider than BT.709's (BT.2020, DCI-P3, film): converted to BT.709's. SD primaries
+  // (SMPTE 170M, BT.470) are shown as they are, as players show them.
+  bool WidePrimaries() const {
+    return primaries == AVCOL_PRI_BT2020 || primaries == AVCOL_PRI_SMPTE431 ||
+           primaries == AVCOL_PRI_SMPTE432 || primaries == AVCOL_PRI_FILM || primaries == AVCOL_PRI_SMPTE428;
+  }
+  // Needs more than a matrix to become BT.709 RGB.
+  bool NeedsColourConversion() const { return Hdr() || WidePrimaries(); }
+};
+
+// Whether a picture of this size is HD, by the convention for untagged pictures.
+inline bool IsHdSize(int width, int height) {
+  return width >= 1280 || height > 576;
+}
+
+ColourSet ColoursAsRead(AVColorSpace matrix, AVColorRange range, AVColorPrimaries primaries,
+                        AVColorTransferCharacteristic transfer, int width, int height, AVPixelFormat format,
+                        AVCodecID codec);
+// A decoded frame's colours; `codec` is its stream's.
+inline ColourSet ColoursAsRead(const AVFrame* f, AVCodecID codec) {
+  return ColoursAsRead(ColorSpaceOf(f), ColorRangeOf(f), ColorPrimariesOf(f), ColorTransferOf(f), f->width,
+                       f->height, static_cast<AVPixelFormat>(f->format), codec);
+}
+// A stream's colours, as its parameters say.
+inline ColourSet ColoursAsRead(const AVCodecParameters* par) {
+  return ColoursAsRead(ColorSpaceOf(par), ColorRangeOf(par), ColorPrimariesOf(par), ColorTransferOf(par),
+                       par->width, par->height, static_cast<AVPixelFormat>(par->format), par->codec_id);
 }
 
 // Opening a file and reading its stream information are bounded by what they read: the bytes, and

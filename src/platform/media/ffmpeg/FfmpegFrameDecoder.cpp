@@ -17,11 +17,13 @@
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
 #include "platform/media/WorkerThreads.h"
+#include "platform/media/ffmpeg/FfmpegColourGraph.h"
 #include "platform/media/ffmpeg/FfmpegCommon.h"
 #include "platform/media/ffmpeg/FfmpegFields.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -158,10 +160,15 @@ constexpr int64_t kKeptFrameBytes = int64_t(48) << 20;
 // Threads that decode one video stream. More than this gains little on 1080p H.264 and costs a
 // set of reference frames each.
 constexpr int kMaxDecoderThreads = 8;
-// Pictures of this many pixels or more (1080p) are converted to RGB in bands side by side, at most
-// this many.
+// Pictures of this many pixels or more (1080p) are converted to RGB by several threads, one for
+// each 256 rows, at most this many.
 constexpr int64_t kBandedPixels = int64_t(1920) * 1080;
 constexpr int kMaxBands = 8;
+
+int ConversionThreads(int height) {
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return std::clamp(height / 256, 1, std::min(kMaxBands, cores));
+}
 
 int DecoderThreads() {
   static const int threads =
@@ -615,53 +622,16 @@ class VideoReader {
   QImage Convert(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return QImage();
     ++picturesConverted;
-    bool fullRange = ffmpeg::ColorRangeOf(f) == AVCOL_RANGE_JPEG;
-    const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRange);
-    // A large picture is converted in bands of rows side by side, each by a scaler of its own that
-    // sees its band as a whole picture (the same size in and out, so no row looks past its band's
-    // edge once bands start on a chroma row). Other pictures in one piece.
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
-    const bool bandable =
-        desc && (desc->flags & AV_PIX_FMT_FLAG_PLANAR) &&
-        !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL));
-    const int chromaRows = bandable ? 1 << desc->log2_chroma_h : 1;
-    const int64_t pixels = int64_t(f->width) * f->height;
-    const int bands = bandable && pixels >= kBandedPixels ? std::clamp(f->height / 256, 1, kMaxBands) : 1;
-    const int per = (f->height / bands + chromaRows - 1) / chromaRows * chromaRows;
-    const int count = (f->height + per - 1) / per;
-    if (scalers_.size() < size_t(count)) scalers_.resize(size_t(count));
-    const int* coefficients =
-        sws_getCoefficients(ffmpeg::ReadAsBt709(ffmpeg::ColorSpaceOf(f)) ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-    for (int b = 0; b < count; ++b) {
-      const int rows = std::min(per, f->height - b * per);
-      SwsContext* context =
-          sws_getCachedContext(scalers_[size_t(b)].release(), f->width, rows, source, f->width, rows,
-                               AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-      scalers_[size_t(b)].reset(context);
-      if (!context) return QImage();
-      sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                               1, 0, 1 << 16, 1 << 16);
+    const ffmpeg::ColourSet colours =
+        ffmpeg::ColoursAsRead(f, stream_ ? stream_->codecpar->codec_id : AV_CODEC_ID_NONE);
+    Frame rgb;
+    if (colours.NeedsColourConversion()) {
+      rgb = PooledDestination(f->width, f->height);
+      if (rgb && !colourGraph_.Convert(f, colours, rgb.get())) rgb.reset();
+    } else {
+      rgb = Scale(f, colours);
     }
-    // The picture keeps the scaler's padded buffer (its rows are a little longer than the
-    // picture is wide) rather than a copy of it.
-    Frame rgb = PooledDestination(f->width, f->height);
     if (!rgb) return QImage();
-    std::atomic<bool> failed{false};
-    WorkerThreads::ForStripes(count, count, [&](int32_t first, int32_t end) {
-      for (int b = first; b < end; ++b) {
-        const int y = b * per, rows = std::min(per, f->height - y);
-        const uint8_t* planes[4] = {};
-        for (int p = 0; p < 4 && f->data[p]; ++p) {
-          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
-          planes[p] = f->data[p] + int64_t(y >> shift) * f->linesize[p];
-        }
-        uint8_t* out[4] = {rgb->data[0] + int64_t(y) * rgb->linesize[0], nullptr, nullptr, nullptr};
-        if (sws_scale(scalers_[size_t(b)].get(), count == 1 ? f->data : planes, f->linesize, 0, rows, out,
-                      rgb->linesize) <= 0)
-          failed = true;
-      }
-    });
-    if (failed) return QImage();
     AVFrame* owner = rgb.release();
     QImage image(
         owner->data[0], owner->width, owner->height, owner->linesize[0], QImage::Format_RGB32,
@@ -672,6 +642,104 @@ class VideoReader {
         owner);
     if (image.isNull()) av_frame_free(&owner);
     return image;
+  }
+
+  // `f` as an RGB32 picture by its matrix and range. Pictures deeper than 8 bits are converted with
+  // accurate rounding and chroma interpolated along the whole row, so that greys stay grey; 8-bit
+  // 4:2:0 and 4:2:2 ones take libswscale's fast path, within a code or two of it. A large picture is
+  // converted by libswscale's own slice threads, each of which writes its band of rows from the
+  // whole source picture, so the pixels are those of one conversion whatever the format.
+  Frame Scale(const AVFrame* f, const ffmpeg::ColourSet& colours) {
+    bool fullRangeAlias = false;
+    const AVPixelFormat source = WithoutFullRangeAlias(static_cast<AVPixelFormat>(f->format), fullRangeAlias);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+    const bool deep = desc && desc->comp[0].depth > 8;
+    const int flags = SWS_BICUBIC | (deep ? SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT : 0);
+    const bool large = int64_t(f->width) * f->height >= kBandedPixels;
+    // 8-bit planar 4:2:0, 4:2:2 and 4:4:4 convert row group by row group (libswscale's unscaled
+    // paths), so bands that start on a chroma row give one conversion's pixels, on the media
+    // library's worker threads with no pool of their own; every other layout interpolates chroma
+    // across rows and goes to libswscale's slice threads.
+    if (large && !deep &&
+        (source == AV_PIX_FMT_YUV420P || source == AV_PIX_FMT_YUV422P || source == AV_PIX_FMT_YUV444P))
+      return ScaleInBands(f, source, desc, colours);
+    const int threads = large ? ConversionThreads(f->height) : 1;
+    if (!scaler_ || scalerWidth_ != f->width || scalerHeight_ != f->height || scalerFormat_ != source ||
+        scalerThreads_ != threads) {
+      scaler_.reset(sws_alloc_context());
+      if (!scaler_) return nullptr;
+      SwsContext* c = scaler_.get();
+      av_opt_set_int(c, "srcw", f->width, 0);
+      av_opt_set_int(c, "srch", f->height, 0);
+      av_opt_set_pixel_fmt(c, "src_format", source, 0);
+      av_opt_set_int(c, "dstw", f->width, 0);
+      av_opt_set_int(c, "dsth", f->height, 0);
+      av_opt_set_pixel_fmt(c, "dst_format", AV_PIX_FMT_RGB32, 0);
+      av_opt_set_int(c, "sws_flags", flags, 0);
+      av_opt_set_int(c, "threads", threads, 0);
+      if (sws_init_context(c, nullptr, nullptr) < 0) {
+        scaler_.reset();
+        return nullptr;
+      }
+      scalerWidth_ = f->width;
+      scalerHeight_ = f->height;
+      scalerFormat_ = source;
+      scalerThreads_ = threads;
+      scalerMatrix_ = AVCOL_SPC_NB;
+    }
+    if (scalerMatrix_ != colours.matrix || scalerFullRange_ != colours.fullRange) {
+      sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colours.matrix), colours.fullRange ? 1 : 0,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+      scalerMatrix_ = colours.matrix;
+      scalerFullRange_ = colours.fullRange;
+    }
+    // The picture keeps the scaler's padded buffer (its rows are a little longer than the
+    // picture is wide) rather than a copy of it.
+    Frame rgb = PooledDestination(f->width, f->height);
+    if (!rgb) return nullptr;
+    // The source's own layout is the scaler's (a yuvj format is its yuv twin in full range).
+    Frame in(av_frame_alloc());
+    if (!in || av_frame_ref(in.get(), f) < 0) return nullptr;
+    in->format = source;
+    if (sws_scale_frame(scaler_.get(), rgb.get(), in.get()) < 0) return nullptr;
+    return rgb;
+  }
+
+  Frame ScaleInBands(const AVFrame* f, AVPixelFormat source, const AVPixFmtDescriptor* desc,
+                     const ffmpeg::ColourSet& colours) {
+    const int chromaRows = 1 << desc->log2_chroma_h;
+    const int bands = ConversionThreads(f->height);
+    const int per = (f->height / bands + chromaRows - 1) / chromaRows * chromaRows;
+    const int count = (f->height + per - 1) / per;
+    if (bandScalers_.size() < size_t(count)) bandScalers_.resize(size_t(count));
+    for (int b = 0; b < count; ++b) {
+      const int rows = std::min(per, f->height - b * per);
+      SwsContext* context =
+          sws_getCachedContext(bandScalers_[size_t(b)].release(), f->width, rows, source, f->width, rows,
+                               AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      bandScalers_[size_t(b)].reset(context);
+      if (!context) return nullptr;
+      sws_setColorspaceDetails(context, sws_getCoefficients(colours.matrix), colours.fullRange ? 1 : 0,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    Frame rgb = PooledDestination(f->width, f->height);
+    if (!rgb) return nullptr;
+    std::atomic<bool> failed{false};
+    WorkerThreads::ForStripes(count, count, [&](int32_t first, int32_t end) {
+      for (int b = first; b < end; ++b) {
+        const int y = b * per, rows = std::min(per, f->height - y);
+        const uint8_t* planes[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          planes[p] = f->data[p] + int64_t(y >> shift) * f->linesize[p];
+        }
+        uint8_t* out[4] = {rgb->data[0] + int64_t(y) * rgb->linesize[0], nullptr, nullptr, nullptr};
+        if (sws_scale(bandScalers_[size_t(b)].get(), planes, f->linesize, 0, rows, out, rgb->linesize) <= 0)
+          failed = true;
+      }
+    });
+    if (failed) return nullptr;
+    return rgb;
   }
 
   // A buffer for a converted picture, from the reader's pool: a picture let go of gives its buffer
@@ -710,7 +778,13 @@ class VideoReader {
   AVStream* stream_ = nullptr;
   int32_t streamIndex_ = -1;
   Packet packet_;
-  std::vector<Scaler> scalers_;  // one for each band of rows
+  std::vector<Scaler> bandScalers_;  // one for each band of rows (ScaleInBands)
+  Scaler scaler_;                    // for pictures a matrix converts, with what it was made for
+  int scalerWidth_ = 0, scalerHeight_ = 0, scalerThreads_ = 0;
+  AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
+  AVColorSpace scalerMatrix_ = AVCOL_SPC_NB;
+  bool scalerFullRange_ = false;
+  ffmpeg::ColourGraph colourGraph_;  // for wide-gamut and HDR pictures
   std::unique_ptr<AVBufferPool, PoolCloser> rgbPool_;
   size_t rgbPoolBytes_ = 0;
   bool still_ = false;

@@ -361,13 +361,25 @@ struct MovieEncoder::Impl {
     c->sample_aspect_ratio = AVRational{1, 1};
     c->thread_count = 0;
     if (c->pix_fmt == AV_PIX_FMT_YUVJ420P) c->color_range = AVCOL_RANGE_JPEG;
-    // JPEG pictures are read as BT.601 by convention; everything else is tagged BT.709, or by the
-    // settings BT.601 (the matrix alone: the colours are still BT.709's, as the RGB pictures are).
+    // JPEG pictures are read as BT.601 by convention. Everything else is coded and tagged with the
+    // whole BT.709 set, or, at SD sizes when the settings ask, with the whole SMPTE 170M set: the
+    // RGB pictures are shown as BT.709's either way, and SD primaries are shown as they are.
     jpegColours = c->pix_fmt == AV_PIX_FMT_YUVJ420P;
-    bt709 = !jpegColours && !s.bt601;
-    c->colorspace = jpegColours ? AVCOL_SPC_BT470BG : bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-    c->color_primaries = jpegColours ? AVCOL_PRI_BT470BG : AVCOL_PRI_BT709;
-    c->color_trc = jpegColours ? AVCOL_TRC_GAMMA22 : AVCOL_TRC_BT709;
+    bt709 = !jpegColours && !(s.bt601 && !ffmpeg::IsHdSize(c->width, c->height));
+    if (jpegColours) {
+      c->colorspace = AVCOL_SPC_BT470BG;
+      c->color_primaries = AVCOL_PRI_BT470BG;
+      c->color_trc = AVCOL_TRC_GAMMA22;
+    } else if (bt709) {
+      c->colorspace = AVCOL_SPC_BT709;
+      c->color_primaries = AVCOL_PRI_BT709;
+      c->color_trc = AVCOL_TRC_BT709;
+    } else {
+      c->colorspace = AVCOL_SPC_SMPTE170M;
+      c->color_primaries = AVCOL_PRI_SMPTE170M;
+      c->color_trc = AVCOL_TRC_SMPTE170M;
+    }
+    if (c->color_range == AVCOL_RANGE_UNSPECIFIED) c->color_range = AVCOL_RANGE_MPEG;
     if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     SetQuality(c, s.videoCodec, s.quality);
     int r = avcodec_open2(c, codec, nullptr);
@@ -632,9 +644,13 @@ bool MovieEncoder::AddFrame(const Picture& picture) {
 bool MovieEncoder::TakesAsItIs(const CodedFrame& coded) const {
   const Impl& d = *impl_;
   const AVFrame* f = coded.frame.get();
-  // Full-range pictures differ from the file's in more than their layout: they go through RGB.
-  return f && d.takesDecoded && f->format == AV_PIX_FMT_YUV420P &&
-         ffmpeg::ColorRangeOf(f) != AVCOL_RANGE_JPEG && f->width == d.width && f->height == d.height;
+  if (!f || !d.takesDecoded || f->format != AV_PIX_FMT_YUV420P || f->width != d.width ||
+      f->height != d.height)
+    return false;
+  // Full-range pictures differ from the file's in more than their layout, and pictures in other
+  // matrices, wider primaries or HDR need more than a recoding: they go through RGB.
+  const ffmpeg::ColourSet colours = ffmpeg::ColoursAsRead(f, AV_CODEC_ID_NONE);
+  return !colours.fullRange && (colours.Bt601() || colours.Bt709()) && !colours.NeedsColourConversion();
 }
 
 bool MovieEncoder::AddFrame(const CodedFrame& coded) {
@@ -642,8 +658,7 @@ bool MovieEncoder::AddFrame(const CodedFrame& coded) {
   if (!d.headerWritten || d.finished || d.error) return false;
   if (!TakesAsItIs(coded)) return d.FailCode(-50, "a picture the encoder does not take as it is");
   const AVFrame* f = coded.frame.get();
-  // The decoder reads BT.709 pictures by BT.709 and every other by BT.601.
-  if (ffmpeg::ReadAsBt709(ffmpeg::ColorSpaceOf(f)) != d.bt709) {
+  if (ffmpeg::ColoursAsRead(f, AV_CODEC_ID_NONE).Bt709() != d.bt709) {
     static const Recoder from601(kBt601, kBt709), from709(kBt709, kBt601);
     int r = av_frame_make_writable(d.yuv.get());
     if (r < 0) return d.Fail(r, "frame buffer");

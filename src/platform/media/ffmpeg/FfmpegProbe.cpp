@@ -337,7 +337,11 @@ std::shared_ptr<MediaInfo> ReadMediaInfo(const std::string& path) {
         else if (info->formatName == "mpegvideo" && par->codec_id == AV_CODEC_ID_MPEG1VIDEO)
           s.mediaType = "m1v ";
         s.rotation = RotationDegrees(st);
-        s.bt709 = ReadAsBt709(ColorSpaceOf(par));
+        {
+          const ColourSet colours = ColoursAsRead(par);
+          s.bt709 = colours.Bt709() && !colours.NeedsColourConversion();
+          s.bt601 = colours.Bt601() && !colours.NeedsColourConversion();
+        }
         SetDisplaySize(s, av_guess_sample_aspect_ratio(ic, const_cast<AVStream*>(st), nullptr));
         if (info->isStillPicture) {
           s.start = 0;
