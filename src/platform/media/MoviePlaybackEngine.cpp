@@ -34,6 +34,8 @@ constexpr int64_t kReadAheadBytes = 256LL << 20;
 // where the first batch is decoded from its key frame before any of it can be shown.
 constexpr double kMostPreroll = 0.5;
 constexpr double kMostBackwardPreroll = 1.5;
+// Backwards, longest wait, in seconds, with the sound held for a batch that is not made yet.
+constexpr double kMostBackwardHold = 5.0;
 // Backwards, a batch is at most this many frames and this many bytes of them, at the size they are
 // kept at (the view's, once it is known). The first batch after a start, seek or change of rate
 // covers at most this long of playing, so that the picture comes soon.
@@ -510,6 +512,41 @@ struct MoviePlaybackEngine::Impl {
     return queue.size() >= (dir > 0 ? AheadFrames(speed) : 1) || !StepInSpan(workerNext, start, end);
   }
 
+  // Backwards, the frames come a batch at a time, each batch whole before the first of it can be
+  // shown; when the next frame is due and its batch is still being made, the sound (and with it
+  // the clock) stops until the batch is there, rather than running on seconds ahead of a picture
+  // that stands still. It goes on from the time the frame on screen ends, as it starts a play once
+  // the first frames are made. True when it stopped.
+  bool HoldSound(double pos, int64_t step) {
+    if (kind == OutputKind::Test || !output || (measuring && step >= shownStep)) return false;
+    double start, end;
+    {
+      std::lock_guard t(timeMutex);
+      if (rate >= 0) return false;
+      start = spanStart;
+      end = spanEnd;
+    }
+    {
+      std::lock_guard q(queueMutex);
+      if (dir >= 0 || !queue.empty() || !StepInSpan(workerNext, start, end)) return false;
+    }
+    // A frame of this play on screen: the sound goes on from where that frame ends, unless the
+    // ticks came too far apart to take back that much of it.
+    const double at = measuring && shownStep - step <= 2 ? static_cast<double>(shownStep) / fps : pos;
+    StopOutput();
+    output.reset();
+    silent = nullptr;
+    {
+      std::lock_guard t(timeMutex);
+      audioFrame = 0;
+      anchorPos = at;
+      anchorSeconds = 0;
+    }
+    clockRunning = false;
+    prerollUntil = Microseconds() + kMostBackwardHold * 1e6;
+    return true;
+  }
+
   void NewGeneration(int64_t step) {
     ++restarts;
     {
@@ -828,7 +865,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture, view;
-  bool reduced = false;
+  bool reduced = false, held = false;  // held: a frame made ahead came due, whether it has a picture
   int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
@@ -840,6 +877,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     d.wantedStep = step;
     const int dir = d.dir;
     while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
+      held = true;
       picture = d.queue.front().picture;
       view = d.queue.front().view;
       reduced = d.queue.front().reduced;
@@ -848,6 +886,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     }
   }
   d.Wake();
+  if (!picture && !held && d.HoldSound(pos, step)) return TickResult::Nothing;
   if (!picture) return TickResult::Nothing;
   if (pictureStep == step) {
     d.lastDueShown = true;
