@@ -37,10 +37,11 @@ constexpr double kMostBackwardPreroll = 1.5;
 // Backwards, longest wait, in seconds, with the sound held for a batch that is not made yet.
 constexpr double kMostBackwardHold = 5.0;
 // Backwards, a batch is at most this many frames and this many bytes of them, at the size they are
-// kept at (the view's, once it is known). The first batch after a start, seek or change of rate
-// covers at most this long of playing, so that the picture comes soon.
+// kept at (the view's, once it is known): enough for a group of pictures of a few seconds, so that
+// each is decoded once rather than again from its key frame for each part of it. The first batch after a
+// start, seek or change of rate covers at most this long of playing, so that the picture comes soon.
 constexpr size_t kBackwardBatch = 300;
-constexpr int64_t kBackwardBatchBytes = 256LL << 20;
+constexpr int64_t kBackwardBatchBytes = 512LL << 20;
 constexpr double kFirstBackwardSeconds = 2.0;
 
 int64_t GridStep(double seconds, double fps) {
@@ -83,14 +84,11 @@ struct MoviePlaybackEngine::Impl {
   std::mutex audioMutex;
 
   // Read-ahead.
-  int64_t poolId = 0;             // registered with the read-ahead pool while a movie plays
-  size_t aheadMost = kReadAhead;  // forwards, at most this many frames ahead (their bytes)
-  int64_t savedCacheBytes = -1;   // the renderer's frame cache while the read-ahead is off
-  int64_t backwardBatches = 0;    // batches made since the read-ahead last started over
-  double lastBatchSeconds = 0;    // how long the last backward batch took
-  // What a frame costs in a backward batch (running means; 0: not known yet): rendered, and only
-  // decoded on the way from the key frame.
-  double backRenderSeconds = 0, backDecodeSeconds = 0;
+  int64_t poolId = 0;                     // registered with the read-ahead pool while a movie plays
+  size_t aheadMost = kReadAhead;          // forwards, at most this many frames ahead (their bytes)
+  int64_t savedCacheBytes = -1;           // the renderer's frame cache while the read-ahead is off
+  int64_t backwardBatches = 0;            // batches made since the read-ahead last started over
+  double lastBatchSeconds = 0;            // how long the last backward batch took
   double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
   std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
   std::atomic<bool> clockRunning{false};  // the sound, and with it the clock, has started
@@ -331,9 +329,6 @@ struct MoviePlaybackEngine::Impl {
     if (workDir < 0 && firstBatch)
       most = std::clamp<int64_t>(ToInt64(std::ceil(kFirstBackwardSeconds * fps * speed)),
                                  static_cast<int64_t>(kReadAhead), most);
-    // Backwards, how long the frames queued before this batch's play.
-    const double leadSeconds =
-        static_cast<double>(std::max<int64_t>(0, wantedStep - workerNext)) / (fps * speed);
     lock.unlock();
     int64_t keyStep = INT64_MIN;
     if (workDir < 0) {
@@ -344,25 +339,7 @@ struct MoviePlaybackEngine::Impl {
         key = rend->DecodeStartBefore(last / fps);
       }
       if (key >= 0) keyStep = std::clamp(ToInt64(std::ceil(key * fps - 1e-6)), low, last);
-      int64_t size = std::min(most, last - std::max(low, keyStep) + 1);
-      if (!firstBatch && backRenderSeconds > 0) {
-        // As many frames as are made before the ones queued have played, or the most when not
-        // even a few are: a machine that cannot keep up then decodes each group of pictures the
-        // fewest times.
-        const int64_t span = keyStep != INT64_MIN ? last - keyStep + 1 : size;
-        const auto cost = [&](int64_t n) {
-          return backDecodeSeconds * static_cast<double>(span - n) +
-                 backRenderSeconds * static_cast<double>(n);
-        };
-        const double budget = 0.8 * leadSeconds;
-        const int64_t least = std::min(
-            size, std::max(static_cast<int64_t>(kReadAhead), ToInt64(std::ceil(0.25 * fps * speed))));
-        if (cost(least) <= budget && backRenderSeconds > backDecodeSeconds) {
-          const double n = (budget - backDecodeSeconds * static_cast<double>(span)) /
-                           (backRenderSeconds - backDecodeSeconds);
-          size = std::clamp(ToInt64(std::floor(std::min(n, 1e15))), least, size);
-        }
-      }
+      const int64_t size = std::min(most, last - std::max(low, keyStep) + 1);
       first = last - size + 1;
     }
     std::vector<Ready> made;
@@ -374,15 +351,12 @@ struct MoviePlaybackEngine::Impl {
       int running = 0;
     } scalings;
     const auto began = std::chrono::steady_clock::now();
-    double firstSeconds = 0;  // the first frame's render, with the decoding on the way to it
     for (int64_t step = first; step <= last; ++step) {
       PicturePtr picture;
       {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
-      if (step == first)
-        firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
       // Drawing into the frame ends here, before another thread reads it (ScaleStep).
       if (picture) detail::NativeImage(*picture);
       if (picture && keepWidth > 0 && keepHeight > 0) {
@@ -421,14 +395,6 @@ struct MoviePlaybackEngine::Impl {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0) {
       lastBatchSeconds = took;
-      if (made.size() >= 2 && last - first + 1 == static_cast<int64_t>(made.size())) {
-        const double render = (took - firstSeconds) / static_cast<double>(made.size() - 1);
-        backRenderSeconds = backRenderSeconds > 0 ? 0.5 * backRenderSeconds + 0.5 * render : render;
-        if (keyStep != INT64_MIN && first > keyStep) {
-          const double decode = std::max(0.0, firstSeconds - render) / static_cast<double>(first - keyStep);
-          backDecodeSeconds = backDecodeSeconds > 0 ? 0.5 * backDecodeSeconds + 0.5 * decode : decode;
-        }
-      }
     } else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
                first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
