@@ -43,6 +43,8 @@ constexpr double kMostBackwardHold = 5.0;
 constexpr size_t kBackwardBatch = 300;
 constexpr int64_t kBackwardBatchBytes = 512LL << 20;
 constexpr double kFirstBackwardSeconds = 2.0;
+// Backwards, at most this many whole frames of a batch wait for their scaling to the view's size.
+constexpr int kMostScalings = 8;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
@@ -374,13 +376,17 @@ struct MoviePlaybackEngine::Impl {
               r.reduced = true;
             }
             std::lock_guard s(scalings.mutex);
-            if (--scalings.running == 0) scalings.done.notify_all();
+            if (--scalings.running <= kMostScalings) scalings.done.notify_all();
           };
           {
             std::lock_guard s(scalings.mutex);
             ++scalings.running;
           }
           if (!WorkerThreads::Post(scale)) scale();
+          // Whole frames waiting for their scaling are bounded: on a busy machine the workers fall
+          // behind, and a batch of a group of pictures would otherwise hold hundreds of them.
+          std::unique_lock s(scalings.mutex);
+          scalings.done.wait(s, [&] { return scalings.running <= kMostScalings; });
         }
       } else {
         made.push_back({step, picture, nullptr, 0, 0});
