@@ -34,12 +34,17 @@ constexpr int64_t kReadAheadBytes = 256LL << 20;
 // where the first batch is decoded from its key frame before any of it can be shown.
 constexpr double kMostPreroll = 0.5;
 constexpr double kMostBackwardPreroll = 1.5;
+// Backwards, longest wait, in seconds, with the sound held for a batch that is not made yet.
+constexpr double kMostBackwardHold = 5.0;
 // Backwards, a batch is at most this many frames and this many bytes of them, at the size they are
-// kept at (the view's, once it is known). The first batch after a start, seek or change of rate
-// covers at most this long of playing, so that the picture comes soon.
+// kept at (the view's, once it is known): enough for a group of pictures of a few seconds, so that
+// each is decoded once rather than again from its key frame for each part of it. The first batch after a
+// start, seek or change of rate covers at most this long of playing, so that the picture comes soon.
 constexpr size_t kBackwardBatch = 300;
-constexpr int64_t kBackwardBatchBytes = 256LL << 20;
+constexpr int64_t kBackwardBatchBytes = 512LL << 20;
 constexpr double kFirstBackwardSeconds = 2.0;
+// Backwards, at most this many whole frames of a batch wait for their scaling to the view's size.
+constexpr int kMostScalings = 8;
 
 int64_t GridStep(double seconds, double fps) {
   double k = std::floor(seconds * fps + 1e-6);
@@ -81,14 +86,11 @@ struct MoviePlaybackEngine::Impl {
   std::mutex audioMutex;
 
   // Read-ahead.
-  int64_t poolId = 0;             // registered with the read-ahead pool while a movie plays
-  size_t aheadMost = kReadAhead;  // forwards, at most this many frames ahead (their bytes)
-  int64_t savedCacheBytes = -1;   // the renderer's frame cache while the read-ahead is off
-  int64_t backwardBatches = 0;    // batches made since the read-ahead last started over
-  double lastBatchSeconds = 0;    // how long the last backward batch took
-  // What a frame costs in a backward batch (running means; 0: not known yet): rendered, and only
-  // decoded on the way from the key frame.
-  double backRenderSeconds = 0, backDecodeSeconds = 0;
+  int64_t poolId = 0;                     // registered with the read-ahead pool while a movie plays
+  size_t aheadMost = kReadAhead;          // forwards, at most this many frames ahead (their bytes)
+  int64_t savedCacheBytes = -1;           // the renderer's frame cache while the read-ahead is off
+  int64_t backwardBatches = 0;            // batches made since the read-ahead last started over
+  double lastBatchSeconds = 0;            // how long the last backward batch took
   double prerollUntil = 0;                // microseconds: the sound starts by then even without a frame
   std::atomic<bool> soundPrimed{false};   // the sound of the start was made once (its files are open)
   std::atomic<bool> clockRunning{false};  // the sound, and with it the clock, has started
@@ -329,9 +331,6 @@ struct MoviePlaybackEngine::Impl {
     if (workDir < 0 && firstBatch)
       most = std::clamp<int64_t>(ToInt64(std::ceil(kFirstBackwardSeconds * fps * speed)),
                                  static_cast<int64_t>(kReadAhead), most);
-    // Backwards, how long the frames queued before this batch's play.
-    const double leadSeconds =
-        static_cast<double>(std::max<int64_t>(0, wantedStep - workerNext)) / (fps * speed);
     lock.unlock();
     int64_t keyStep = INT64_MIN;
     if (workDir < 0) {
@@ -342,25 +341,7 @@ struct MoviePlaybackEngine::Impl {
         key = rend->DecodeStartBefore(last / fps);
       }
       if (key >= 0) keyStep = std::clamp(ToInt64(std::ceil(key * fps - 1e-6)), low, last);
-      int64_t size = std::min(most, last - std::max(low, keyStep) + 1);
-      if (!firstBatch && backRenderSeconds > 0) {
-        // As many frames as are made before the ones queued have played, or the most when not
-        // even a few are: a machine that cannot keep up then decodes each group of pictures the
-        // fewest times.
-        const int64_t span = keyStep != INT64_MIN ? last - keyStep + 1 : size;
-        const auto cost = [&](int64_t n) {
-          return backDecodeSeconds * static_cast<double>(span - n) +
-                 backRenderSeconds * static_cast<double>(n);
-        };
-        const double budget = 0.8 * leadSeconds;
-        const int64_t least = std::min(
-            size, std::max(static_cast<int64_t>(kReadAhead), ToInt64(std::ceil(0.25 * fps * speed))));
-        if (cost(least) <= budget && backRenderSeconds > backDecodeSeconds) {
-          const double n = (budget - backDecodeSeconds * static_cast<double>(span)) /
-                           (backRenderSeconds - backDecodeSeconds);
-          size = std::clamp(ToInt64(std::floor(std::min(n, 1e15))), least, size);
-        }
-      }
+      const int64_t size = std::min(most, last - std::max(low, keyStep) + 1);
       first = last - size + 1;
     }
     std::vector<Ready> made;
@@ -372,15 +353,12 @@ struct MoviePlaybackEngine::Impl {
       int running = 0;
     } scalings;
     const auto began = std::chrono::steady_clock::now();
-    double firstSeconds = 0;  // the first frame's render, with the decoding on the way to it
     for (int64_t step = first; step <= last; ++step) {
       PicturePtr picture;
       {
         std::lock_guard v(videoMutex);
         picture = rend->FrameAt(step / fps);
       }
-      if (step == first)
-        firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
       // Drawing into the frame ends here, before another thread reads it (ScaleStep).
       if (picture) detail::NativeImage(*picture);
       if (picture && keepWidth > 0 && keepHeight > 0) {
@@ -398,13 +376,17 @@ struct MoviePlaybackEngine::Impl {
               r.reduced = true;
             }
             std::lock_guard s(scalings.mutex);
-            if (--scalings.running == 0) scalings.done.notify_all();
+            if (--scalings.running <= kMostScalings) scalings.done.notify_all();
           };
           {
             std::lock_guard s(scalings.mutex);
             ++scalings.running;
           }
           if (!WorkerThreads::Post(scale)) scale();
+          // Whole frames waiting for their scaling are bounded: on a busy machine the workers fall
+          // behind, and a batch of a group of pictures would otherwise hold hundreds of them.
+          std::unique_lock s(scalings.mutex);
+          scalings.done.wait(s, [&] { return scalings.running <= kMostScalings; });
         }
       } else {
         made.push_back({step, picture, nullptr, 0, 0});
@@ -419,14 +401,6 @@ struct MoviePlaybackEngine::Impl {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (workDir < 0) {
       lastBatchSeconds = took;
-      if (made.size() >= 2 && last - first + 1 == static_cast<int64_t>(made.size())) {
-        const double render = (took - firstSeconds) / static_cast<double>(made.size() - 1);
-        backRenderSeconds = backRenderSeconds > 0 ? 0.5 * backRenderSeconds + 0.5 * render : render;
-        if (keyStep != INT64_MIN && first > keyStep) {
-          const double decode = std::max(0.0, firstSeconds - render) / static_cast<double>(first - keyStep);
-          backDecodeSeconds = backDecodeSeconds > 0 ? 0.5 * backDecodeSeconds + 0.5 * decode : decode;
-        }
-      }
     } else if (measured && renderedStep != INT64_MIN && first > renderedStep &&
                first - renderedStep <= ToInt64(2 * fps)) {
       // The time a frame on costs, whether rendered or only decoded on the way to a later one.
@@ -508,6 +482,41 @@ struct MoviePlaybackEngine::Impl {
   bool Primed(double start, double end, double speed) const {
     if (!soundPrimed || queue.empty()) return false;
     return queue.size() >= (dir > 0 ? AheadFrames(speed) : 1) || !StepInSpan(workerNext, start, end);
+  }
+
+  // Backwards, the frames come a batch at a time, each batch whole before the first of it can be
+  // shown; when the next frame is due and its batch is still being made, the sound (and with it
+  // the clock) stops until the batch is there, rather than running on seconds ahead of a picture
+  // that stands still. It goes on from the time the frame on screen ends, as it starts a play once
+  // the first frames are made. True when it stopped.
+  bool HoldSound(double pos, int64_t step) {
+    if (kind == OutputKind::Test || !output || (measuring && step >= shownStep)) return false;
+    double start, end;
+    {
+      std::lock_guard t(timeMutex);
+      if (rate >= 0) return false;
+      start = spanStart;
+      end = spanEnd;
+    }
+    {
+      std::lock_guard q(queueMutex);
+      if (dir >= 0 || !queue.empty() || !StepInSpan(workerNext, start, end)) return false;
+    }
+    // A frame of this play on screen: the sound goes on from where that frame ends, unless the
+    // ticks came too far apart to take back that much of it.
+    const double at = measuring && shownStep - step <= 2 ? static_cast<double>(shownStep) / fps : pos;
+    StopOutput();
+    output.reset();
+    silent = nullptr;
+    {
+      std::lock_guard t(timeMutex);
+      audioFrame = 0;
+      anchorPos = at;
+      anchorSeconds = 0;
+    }
+    clockRunning = false;
+    prerollUntil = Microseconds() + kMostBackwardHold * 1e6;
+    return true;
   }
 
   void NewGeneration(int64_t step) {
@@ -828,7 +837,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
   d.MeasureOffset(pos);
   if (step == d.shownStep) return TickResult::Nothing;
   PicturePtr picture, view;
-  bool reduced = false;
+  bool reduced = false, held = false;  // held: a frame made ahead came due, whether it has a picture
   int64_t pictureStep = step;
   if (d.kind == Impl::OutputKind::Test) {
     std::lock_guard lock(d.videoMutex);
@@ -840,6 +849,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     d.wantedStep = step;
     const int dir = d.dir;
     while (!d.queue.empty() && dir * (d.queue.front().step - step) <= 0) {
+      held = true;
       picture = d.queue.front().picture;
       view = d.queue.front().view;
       reduced = d.queue.front().reduced;
@@ -848,6 +858,7 @@ MoviePlaybackEngine::TickResult MoviePlaybackEngine::Tick() {
     }
   }
   d.Wake();
+  if (!picture && !held && d.HoldSound(pos, step)) return TickResult::Nothing;
   if (!picture) return TickResult::Nothing;
   if (pictureStep == step) {
     d.lastDueShown = true;

@@ -14,6 +14,7 @@
 #include "platform/core/Picture.h"
 #include "platform/core/detail/NativePicture.h"
 #include "platform/media/FrameDecoder.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MoviePlaybackEngine.h"
 #include "platform/media/MovieRenderer.h"
@@ -378,4 +379,57 @@ TEST(EngineRealTime, BackwardsShowsEachFrameInReverseDecodingEachGroupOnce) {
   ASSERT_NE(engine.CurrentFrame(), nullptr);
   EXPECT_EQ(engine.CurrentFrame()->Width(), 64);
   EXPECT_EQ(frameOf(engine.CurrentFrame()), onScreen);
+}
+
+// Backwards, a batch that comes late (here: its file answers its first read 1.5 s late, as a
+// sleeping disk does, while the frames queued before it last 0.4 s) holds the sound until it is
+// there: the sound never runs far from the frame on screen, and the frames the sound waited for
+// are shown rather than passed over.
+TEST(EngineRealTime, BackwardsTheSoundWaitsForALateBatch) {
+  const std::string folder = tessatest::MakeTempFolder("late-batch");
+  // Two clips whose frames are each a grey of their own, frame n of the movie luma 16 + 2n: 50
+  // frames, then 10.
+  const auto make = [&](const std::string& name, int firstFrame, double seconds) {
+    std::string errors;
+    const std::string path = folder + "/" + name;
+    const std::string source = "nullsrc=size=64x48:rate=25:duration=" + std::to_string(seconds) +
+                               ",geq=lum='" + std::to_string(16 + 2 * firstFrame) + "+2*N':cb=128:cr=128";
+    const std::vector<std::string> arguments = {
+        "-hide_banner", "-nostdin", "-loglevel", "error",   "-f",   "lavfi", "-i",
+        source,         "-c:v",     "libx264",   "-preset", "fast", "-qp",   "0",
+        "-bf",          "0",        "-pix_fmt",  "yuv420p", "-y",   path};
+    EXPECT_EQ(tessatest::RunProgram(tessatest::FfmpegPath(), arguments, nullptr, &errors), 0) << errors;
+    return path;
+  };
+  const std::string early = make("early.mp4", 0, 2.0), later = make("later.mp4", 50, 0.4);
+  EditableMoviePtr movie = OpenMovieFile(early);
+  EditableMoviePtr tail = OpenMovieFile(later);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(tail, nullptr);
+  ASSERT_TRUE(movie->AppendMovieSegment(tail, 0, tail->Duration()));
+  const auto frameOf = [](const PicturePtr& picture) {
+    const Color c = picture->Pixel(picture->Width() / 2, picture->Height() / 2);
+    return static_cast<int>(std::lround(c.Red * 219.0 / 255.0 / 2.0));
+  };
+  MoviePlaybackEngine engine;
+  engine.UseSilentOutput();
+  engine.SetMovie(movie);
+  ASSERT_EQ(frameOf(engine.FrameAt(engine.Duration())), 59);
+  engine.SetViewSize(32, 24);
+  CloseFrameDecoders(early);  // the first clip's file is opened again once the play reaches it
+
+  SetOpenDelayForTesting(1'500'000);
+  engine.Start(engine.Duration(), -1.0);
+  std::vector<int> shown;
+  auto result = MoviePlaybackEngine::TickResult::Nothing;
+  for (int i = 0; i < 20000 && result != MoviePlaybackEngine::TickResult::Ended; ++i) {
+    result = engine.Tick();
+    if (result == MoviePlaybackEngine::TickResult::NewFrame) shown.push_back(frameOf(engine.CurrentFrame()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  SetOpenDelayForTesting(0);
+  ASSERT_EQ(result, MoviePlaybackEngine::TickResult::Ended);
+  EXPECT_LT(engine.MaxPictureSoundOffset(), 0.5);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 49), 1);  // the first frame of the late batch
+  engine.SetMovie(nullptr);
 }
