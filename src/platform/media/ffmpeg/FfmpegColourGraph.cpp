@@ -234,6 +234,8 @@ void LookUpRow(const int16_t* t, const uint8_t* codes, const uint16_t* luma, con
                const uint16_t* cr, int width, uint8_t* out) {
   constexpr int sv = 3, su = kChromaNodes * 3, sy = kChromaNodes * kChromaNodes * 3;
   constexpr int one = 1 << kPlaceBits;
+  constexpr int kStrideBits = 17, kStrideMask = (1 << kStrideBits) - 1;
+  static_assert(sy <= kStrideMask && kStrideBits + kPlaceBits + 1 < 31);
   for (int x = 0; x < width; ++x) {
     int y0, u0, v0, dy, du, dv;
     Place<kLumaNodes>(luma[x], y0, dy);
@@ -241,25 +243,16 @@ void LookUpRow(const int16_t* t, const uint8_t* codes, const uint16_t* luma, con
     Place<kChromaNodes>(cr[x], v0, dv);
     const int16_t* c000 = t + y0 * sy + u0 * su + v0 * sv;
     const int16_t* c111 = c000 + sy + su + sv;
-    const int16_t *a, *b;  // the tetrahedron's two middle corners
-    int w0, wa, wb, w1;
-    if (dy >= du) {
-      if (du >= dv) {
-        a = c000 + sy, b = c000 + sy + su, w0 = one - dy, wa = dy - du, wb = du - dv, w1 = dv;
-      } else if (dy >= dv) {
-        a = c000 + sy, b = c000 + sy + sv, w0 = one - dy, wa = dy - dv, wb = dv - du, w1 = du;
-      } else {
-        a = c000 + sv, b = c000 + sy + sv, w0 = one - dv, wa = dv - dy, wb = dy - du, w1 = du;
-      }
-    } else {
-      if (dv >= du) {
-        a = c000 + sv, b = c000 + su + sv, w0 = one - dv, wa = dv - du, wb = du - dy, w1 = dy;
-      } else if (dv >= dy) {
-        a = c000 + su, b = c000 + su + sv, w0 = one - du, wa = du - dv, wb = dv - dy, w1 = dy;
-      } else {
-        a = c000 + su, b = c000 + sy + su, w0 = one - du, wa = du - dy, wb = dy - dv, w1 = dv;
-      }
-    }
+    // The tetrahedron holding the point: from c000 along the axes in order of the point's place
+    // on them, largest first. Each place is sorted with its axis's stride below it, by min and max
+    // rather than branches, which colours that change every few pixels would mispredict.
+    const int ky = dy << kStrideBits | sy, ku = du << kStrideBits | su, kv = dv << kStrideBits | sv;
+    const int k1 = std::max(std::max(ky, ku), kv), k3 = std::min(std::min(ky, ku), kv);
+    const int k2 = ky + ku + kv - k1 - k3;
+    const int d1 = k1 >> kStrideBits, d2 = k2 >> kStrideBits, d3 = k3 >> kStrideBits;
+    const int16_t* a = c000 + (k1 & kStrideMask);
+    const int16_t* b = a + (k2 & kStrideMask);
+    const int w0 = one - d1, wa = d1 - d2, wb = d2 - d3, w1 = d3;
     uint8_t* p = out + x * 4;
     p[2] = Code(codes, w0 * c000[0] + wa * a[0] + wb * b[0] + w1 * c111[0]);
     p[1] = Code(codes, w0 * c000[1] + wa * a[1] + wb * b[1] + w1 * c111[1]);
