@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/media/WorkerThreads.h"
+
+#include <sys/mman.h>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -25,15 +28,38 @@ namespace platform::ffmpeg {
 
 namespace {
 
-// Grid nodes along Y (denser: the transfer curves bend most along it) and along each of Cb and Cr.
+// Grid nodes along Y and along each of Cb and Cr, one more than a power of two so that a 16-bit
+// value's place between nodes is a shift, and so that neutral chroma (32768) falls on a node and
+// greys are interpolated along Y alone.
 constexpr int kLumaNodes = 129;
 constexpr int kChromaNodes = 129;
 constexpr size_t kTablesKept = 2;
 
-// Linear-light BT.709 RGB (1 is SDR white) at each node, Y slowest, then Cb, then Cr: unclipped
-// linear light has no bend where a colour leaves the gamut, where coded values would.
+// Linear light in a table entry: 13 fractional bits, so -4 to 4 with steps well under a code of
+// BT.709 where its curve is steepest.
+constexpr int kLinearBits = 13;
+// Where a 16-bit value falls between nodes: 8 fractional bits, an eighth of a 10-bit code at most.
+constexpr int kPlaceBits = 8;
+
+// Linear-light BT.709 RGB (1 is SDR white) at each node, Y slowest, then Cb, then Cr, as R, G and B:
+// unclipped linear light has no bend where a colour leaves the gamut, where coded values would.
+// Nodes next to each other in Y lie far apart in memory, so the table is asked for huge pages, which
+// spare a picture's look-ups most of their address translations.
 struct Table {
-  std::vector<float> rgb;
+  struct Freer {
+    void operator()(int16_t* p) const { std::free(p); }
+  };
+  static constexpr size_t kAlign = size_t(2) << 20;
+  static constexpr size_t kValues = size_t(kLumaNodes) * kChromaNodes * kChromaNodes * 3;
+  std::unique_ptr<int16_t[], Freer> rgb;
+
+  bool Allocate() {
+    const size_t bytes = (kValues * sizeof(int16_t) + kAlign - 1) / kAlign * kAlign;
+    rgb.reset(static_cast<int16_t*>(std::aligned_alloc(kAlign, bytes)));
+    if (!rgb) return false;
+    madvise(rgb.get(), bytes, MADV_HUGEPAGE);
+    return true;
+  }
 };
 
 struct GraphFreer {
@@ -77,10 +103,10 @@ Frame RunFilters(const AVFrame* in, const std::string& filters) {
   return out;
 }
 
-// BT.709's transfer by zscale: linear light from 0 to kGammaTop in kGammaSteps steps, to its
-// coded value (0..1). Fine steps: the curve is steep near black.
-constexpr int kGammaSteps = 65536;
-constexpr float kGammaTop = 1;
+// BT.709's transfer by zscale: linear light i / kGammaSteps, from 0 up to 1, to its coded value
+// (0..1). Fine steps: the curve is steep near black.
+constexpr int kGammaBits = 16;
+constexpr int kGammaSteps = 1 << kGammaBits;
 
 std::vector<float> BuildGamma() {
   Frame ramp(av_frame_alloc());
@@ -95,8 +121,7 @@ std::vector<float> BuildGamma() {
   for (int y = 0; y < ramp->height; ++y)
     for (int p = 0; p < 3; ++p) {
       auto* row = reinterpret_cast<float*>(ramp->data[p] + size_t(y) * ramp->linesize[p]);
-      for (int x = 0; x < ramp->width; ++x)
-        row[x] = kGammaTop * float(y * ramp->width + x) / (kGammaSteps - 1);
+      for (int x = 0; x < ramp->width; ++x) row[x] = float(y * ramp->width + x) / kGammaSteps;
     }
   const Frame out = RunFilters(ramp.get(), "zscale=pin=709:tin=linear:rin=pc:t=709:r=pc,format=gbrpf32le");
   if (!out || out->format != AV_PIX_FMT_GBRPF32LE || out->width != ramp->width || out->height != ramp->height)
@@ -147,16 +172,19 @@ std::shared_ptr<const Table> BuildTable(const ColourSet& colours) {
   if (!rgb || rgb->format != AV_PIX_FMT_GBRPF32LE || rgb->width != grid->width || rgb->height != grid->height)
     return nullptr;
   auto table = std::make_shared<Table>();
-  table->rgb.resize(size_t(kLumaNodes) * kChromaNodes * kChromaNodes * 3);
-  float* to = table->rgb.data();
+  if (!table->Allocate()) return nullptr;
+  int16_t* to = table->rgb.get();
+  auto fixed = [](float v) {
+    return int16_t(std::lround(std::clamp(v * float(1 << kLinearBits), -32768.0f, 32767.0f)));
+  };
   for (int y = 0; y < kLumaNodes; ++y) {
     const auto* g = reinterpret_cast<const float*>(rgb->data[0] + size_t(y) * rgb->linesize[0]);
     const auto* b = reinterpret_cast<const float*>(rgb->data[1] + size_t(y) * rgb->linesize[1]);
     const auto* r = reinterpret_cast<const float*>(rgb->data[2] + size_t(y) * rgb->linesize[2]);
     for (int x = 0; x < rgb->width; ++x) {
-      *to++ = r[x];
-      *to++ = g[x];
-      *to++ = b[x];
+      *to++ = fixed(r[x]);
+      *to++ = fixed(g[x]);
+      *to++ = fixed(b[x]);
     }
   }
   return table;
@@ -182,41 +210,49 @@ std::shared_ptr<const Table> TableFor(const ColourSet& colours) {
   return table;
 }
 
-inline uint8_t Code(const uint8_t* codes, float v) {
-  return codes[int(std::clamp(v, 0.0f, kGammaTop) * ((kGammaSteps - 1) / kGammaTop) + 0.5f)];
+// A 16-bit value's node below it (at most the last but one) and its place towards the next, of
+// 1 << kPlaceBits: nodes sit at i * 65535 / (nodes - 1).
+template <int kNodes>
+inline void Place(uint32_t v, int& node, int& place) {
+  constexpr uint32_t kIntervals = kNodes - 1;
+  const uint32_t scaled = v * kIntervals;
+  const uint32_t at = (scaled + (scaled >> 16)) >> (16 - kPlaceBits);  // v * intervals / 65535
+  node = int(at >> kPlaceBits);
+  place = int(at & ((1u << kPlaceBits) - 1));
+  if (node == kNodes - 1) node = kNodes - 2, place = 1 << kPlaceBits;
 }
 
-// One row of 16-bit Y, Cb and Cr to BGRA through the table, by tetrahedral interpolation.
-void LookUpRow(const float* t, const uint8_t* codes, const uint16_t* luma, const uint16_t* cb,
+// An interpolated table value (linear light of kLinearBits + kPlaceBits fractional bits) to its code.
+inline uint8_t Code(const uint8_t* codes, int32_t v) {
+  constexpr int shift = kLinearBits + kPlaceBits - kGammaBits;
+  return codes[std::clamp((v + (1 << (shift - 1))) >> shift, 0, kGammaSteps - 1)];
+}
+
+// One row of 16-bit Y, Cb and Cr to BGRA through the table, by tetrahedral interpolation in
+// integers.
+void LookUpRow(const int16_t* t, const uint8_t* codes, const uint16_t* luma, const uint16_t* cb,
                const uint16_t* cr, int width, uint8_t* out) {
-  constexpr float ly = (kLumaNodes - 1) / 65535.0f, lc = (kChromaNodes - 1) / 65535.0f;
   constexpr int sv = 3, su = kChromaNodes * 3, sy = kChromaNodes * kChromaNodes * 3;
+  constexpr int one = 1 << kPlaceBits;
+  constexpr int kStrideBits = 17, kStrideMask = (1 << kStrideBits) - 1;
+  static_assert(sy <= kStrideMask && kStrideBits + kPlaceBits + 1 < 31);
   for (int x = 0; x < width; ++x) {
-    const float fy = luma[x] * ly, fu = cb[x] * lc, fv = cr[x] * lc;
-    const int y0 = std::min(int(fy), kLumaNodes - 2), u0 = std::min(int(fu), kChromaNodes - 2),
-              v0 = std::min(int(fv), kChromaNodes - 2);
-    const float dy = fy - y0, du = fu - u0, dv = fv - v0;
-    const float* c000 = t + y0 * sy + u0 * su + v0 * sv;
-    const float* c111 = c000 + sy + su + sv;
-    const float *a, *b;  // the tetrahedron's two middle corners
-    float w0, wa, wb, w1;
-    if (dy >= du) {
-      if (du >= dv) {
-        a = c000 + sy, b = c000 + sy + su, w0 = 1 - dy, wa = dy - du, wb = du - dv, w1 = dv;
-      } else if (dy >= dv) {
-        a = c000 + sy, b = c000 + sy + sv, w0 = 1 - dy, wa = dy - dv, wb = dv - du, w1 = du;
-      } else {
-        a = c000 + sv, b = c000 + sy + sv, w0 = 1 - dv, wa = dv - dy, wb = dy - du, w1 = du;
-      }
-    } else {
-      if (dv >= du) {
-        a = c000 + sv, b = c000 + su + sv, w0 = 1 - dv, wa = dv - du, wb = du - dy, w1 = dy;
-      } else if (dv >= dy) {
-        a = c000 + su, b = c000 + su + sv, w0 = 1 - du, wa = du - dv, wb = dv - dy, w1 = dy;
-      } else {
-        a = c000 + su, b = c000 + sy + su, w0 = 1 - du, wa = du - dy, wb = dy - dv, w1 = dv;
-      }
-    }
+    int y0, u0, v0, dy, du, dv;
+    Place<kLumaNodes>(luma[x], y0, dy);
+    Place<kChromaNodes>(cb[x], u0, du);
+    Place<kChromaNodes>(cr[x], v0, dv);
+    const int16_t* c000 = t + y0 * sy + u0 * su + v0 * sv;
+    const int16_t* c111 = c000 + sy + su + sv;
+    // The tetrahedron holding the point: from c000 along the axes in order of the point's place
+    // on them, largest first. Each place is sorted with its axis's stride below it, by min and max
+    // rather than branches, which colours that change every few pixels would mispredict.
+    const int ky = dy << kStrideBits | sy, ku = du << kStrideBits | su, kv = dv << kStrideBits | sv;
+    const int k1 = std::max(std::max(ky, ku), kv), k3 = std::min(std::min(ky, ku), kv);
+    const int k2 = ky + ku + kv - k1 - k3;
+    const int d1 = k1 >> kStrideBits, d2 = k2 >> kStrideBits, d3 = k3 >> kStrideBits;
+    const int16_t* a = c000 + (k1 & kStrideMask);
+    const int16_t* b = a + (k2 & kStrideMask);
+    const int w0 = one - d1, wa = d1 - d2, wb = d2 - d3, w1 = d3;
     uint8_t* p = out + x * 4;
     p[2] = Code(codes, w0 * c000[0] + wa * a[0] + wb * b[0] + w1 * c111[0]);
     p[1] = Code(codes, w0 * c000[1] + wa * a[1] + wb * b[1] + w1 * c111[1]);
@@ -296,7 +332,7 @@ bool ColourGraph::Convert(const AVFrame* f, const ColourSet& colours, AVFrame* r
   // Planar layouts are widened row by row as they are looked up; others go through libswscale.
   AVPixelFormat source = static_cast<AVPixelFormat>(f->format);
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(source);
-  const float* t = table->rgb.data();
+  const int16_t* t = table->rgb.get();
   const int stripes = std::clamp(f->height / 64, 1, 32);
   if (Widens(d)) {
     const bool wide = d->comp[0].depth > 8;

@@ -8,10 +8,10 @@
 // rendering, where hable would dim it to 75 %.
 //
 // The filters run once per colour set, on a grid of every few Y, Cb and Cr values: the linear RGB
-// they give is kept as a table (a few MB, for the few sets last used), and each picture is looked up in it on
-// the media library's worker threads (its chroma first brought to every pixel), a
-// small part of the filters' work at 4K; zscale's BT.709 transfer, kept as a table too, encodes it. Private
-// to src/platform/media/ffmpeg/.
+// they give is kept as a table in 16-bit fixed point (13 MB, for the few sets last used), and each picture is
+// looked up in it on the media library's worker threads (its chroma brought to every pixel a row at a time)
+// by integer tetrahedral interpolation, a small part of the filters' work at 4K; zscale's BT.709 transfer,
+// kept as a table too, encodes it. Private to src/platform/media/ffmpeg/.
 #include <string>
 
 #include "platform/media/ffmpeg/FfmpegCommon.h"
