@@ -364,22 +364,14 @@ bool ColourGraph::Convert(const AVFrame* f, const ColourSet& colours, AVFrame* r
   }
   const int threads = std::clamp(f->height / 256, 1, 8);
   if (!toFull_ || width_ != f->width || height_ != f->height || format_ != source || threads_ != threads) {
-    toFull_.reset(sws_alloc_context());
+    toFull_ = NewLayoutConverter(f->width, f->height, source, AV_PIX_FMT_YUV444P16LE,
+                                 SWS_BICUBIC | SWS_ACCURATE_RND, threads);
     full_.reset(av_frame_alloc());
     if (!toFull_ || !full_) return false;
-    SwsContext* c = toFull_.get();
-    av_opt_set_int(c, "srcw", f->width, 0);
-    av_opt_set_int(c, "srch", f->height, 0);
-    av_opt_set_pixel_fmt(c, "src_format", source, 0);
-    av_opt_set_int(c, "dstw", f->width, 0);
-    av_opt_set_int(c, "dsth", f->height, 0);
-    av_opt_set_pixel_fmt(c, "dst_format", AV_PIX_FMT_YUV444P16LE, 0);
-    av_opt_set_int(c, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(c, "threads", threads, 0);
     full_->format = AV_PIX_FMT_YUV444P16LE;
     full_->width = f->width;
     full_->height = f->height;
-    if (sws_init_context(c, nullptr, nullptr) < 0 || av_frame_get_buffer(full_.get(), 64) < 0) {
+    if (av_frame_get_buffer(full_.get(), 64) < 0) {
       toFull_.reset();
       return false;
     }

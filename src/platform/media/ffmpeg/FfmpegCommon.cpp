@@ -18,6 +18,7 @@
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 #include <libavutil/time.h>
 }
 
@@ -157,6 +158,23 @@ ColourSet ColoursAsRead(AVColorSpace matrix, AVColorRange range, AVColorPrimarie
 void SetUpMediaLibraries() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+Scaler NewLayoutConverter(int width, int height, AVPixelFormat source, AVPixelFormat destination, int flags,
+                          int threads) {
+  Scaler scaler(sws_alloc_context());
+  if (!scaler) return nullptr;
+  SwsContext* c = scaler.get();
+  av_opt_set_int(c, "srcw", width, 0);
+  av_opt_set_int(c, "srch", height, 0);
+  av_opt_set_pixel_fmt(c, "src_format", source, 0);
+  av_opt_set_int(c, "dstw", width, 0);
+  av_opt_set_int(c, "dsth", height, 0);
+  av_opt_set_pixel_fmt(c, "dst_format", destination, 0);
+  av_opt_set_int(c, "sws_flags", flags, 0);
+  av_opt_set_int(c, "threads", threads, 0);
+  if (sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
+  return scaler;
 }
 
 FormatContext OpenInput(const std::string& path) {

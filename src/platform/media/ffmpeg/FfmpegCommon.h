@@ -103,6 +103,11 @@ inline constexpr int64_t kReadBudgetRequests = 200000;
 inline constexpr int64_t kProbeSizeBytes = 5000000;               // packets read for stream info
 inline constexpr int64_t kAnalyzeDurationMicroseconds = 5000000;  // media time read for stream info
 
+// A converter of pictures of one size from one pixel layout to another, without scaling, run on
+// `threads` slice threads of libswscale's own; nullptr when libswscale cannot make it.
+Scaler NewLayoutConverter(int width, int height, AVPixelFormat source, AVPixelFormat destination, int flags,
+                          int threads);
+
 // Opens a local file for demuxing, under the read budget. The path is always a plain file: no
 // protocol prefix in it and no image-sequence pattern ("%d") is interpreted. nullptr when FFmpeg
 // does not recognise it, or when the budget ran out.

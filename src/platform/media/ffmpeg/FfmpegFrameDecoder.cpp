@@ -666,21 +666,8 @@ class VideoReader {
     const int threads = large ? ConversionThreads(f->height) : 1;
     if (!scaler_ || scalerWidth_ != f->width || scalerHeight_ != f->height || scalerFormat_ != source ||
         scalerThreads_ != threads) {
-      scaler_.reset(sws_alloc_context());
+      scaler_ = ffmpeg::NewLayoutConverter(f->width, f->height, source, AV_PIX_FMT_RGB32, flags, threads);
       if (!scaler_) return nullptr;
-      SwsContext* c = scaler_.get();
-      av_opt_set_int(c, "srcw", f->width, 0);
-      av_opt_set_int(c, "srch", f->height, 0);
-      av_opt_set_pixel_fmt(c, "src_format", source, 0);
-      av_opt_set_int(c, "dstw", f->width, 0);
-      av_opt_set_int(c, "dsth", f->height, 0);
-      av_opt_set_pixel_fmt(c, "dst_format", AV_PIX_FMT_RGB32, 0);
-      av_opt_set_int(c, "sws_flags", flags, 0);
-      av_opt_set_int(c, "threads", threads, 0);
-      if (sws_init_context(c, nullptr, nullptr) < 0) {
-        scaler_.reset();
-        return nullptr;
-      }
       scalerWidth_ = f->width;
       scalerHeight_ = f->height;
       scalerFormat_ = source;
