@@ -180,16 +180,22 @@ void RunInterruptedSaves(const InterruptedSaves& run) {
         << "the writer did not start";
     ASSERT_EQ(message.kind, kReady);
   };
+  // How long saves took, those left to finish and those that ended before their kill: the kills
+  // aim at the middle of their median, which a few saves slowed by a busy machine do not move
+  // (an average did, and then nearly every save ended before its moment came).
+  std::vector<Clock::duration> saveTimes;
+  auto medianSaveTime = [&] {
+    std::vector<Clock::duration> sorted = saveTimes;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
+  };
   // One save left to finish: the file is that version afterwards and nothing stands beside it.
-  Clock::duration completedTime{};
-  int32_t completed = 0;
   auto completeSave = [&] {
     const int32_t version = saved + 1;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(writer->Request(version));
     ASSERT_TRUE(writer->Next(message, start + std::chrono::seconds(60), watch)) << "the save did not end";
-    completedTime += Clock::now() - start;
-    ++completed;
+    saveTimes.push_back(Clock::now() - start);
     ASSERT_EQ(message.kind, kSaved);
     ASSERT_EQ(message.version, version);
     EXPECT_EQ(beside(), 0u) << "left beside the target after a completed save";
@@ -213,11 +219,12 @@ void RunInterruptedSaves(const InterruptedSaves& run) {
     const int32_t version = saved + 1;
     // A moment within about the time a save takes (saves vary: some end before theirs comes).
     const auto delay = std::chrono::duration_cast<Clock::duration>(
-        completedTime / completed * std::uniform_real_distribution<double>(0.0, 1.2)(random));
+        medianSaveTime() * std::uniform_real_distribution<double>(0.0, 1.2)(random));
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(writer->Request(version));
     if (writer->Next(message, start + delay, watch)) {
       // The save ended before its moment came.
+      saveTimes.push_back(Clock::now() - start);
       ASSERT_EQ(message.kind, kSaved);
       EXPECT_EQ(beside(), 0u);
       ASSERT_EQ(run.versionOf(run.target), version);
