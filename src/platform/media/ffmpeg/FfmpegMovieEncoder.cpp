@@ -75,25 +75,6 @@ int ConversionThreads() {
   return int(std::clamp(cores / 2, 1u, 8u));
 }
 
-// A colour converter between two pictures of one size, working on `threads` bands of rows.
-SwsContext* NewConverter(int width, int height, AVPixelFormat from, AVPixelFormat to, int threads) {
-  SwsContext* c = sws_alloc_context();
-  if (!c) return nullptr;
-  av_opt_set_int(c, "srcw", width, 0);
-  av_opt_set_int(c, "srch", height, 0);
-  av_opt_set_pixel_fmt(c, "src_format", from, 0);
-  av_opt_set_int(c, "dstw", width, 0);
-  av_opt_set_int(c, "dsth", height, 0);
-  av_opt_set_pixel_fmt(c, "dst_format", to, 0);
-  av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
-  av_opt_set_int(c, "threads", threads, 0);
-  if (sws_init_context(c, nullptr, nullptr) < 0) {
-    sws_freeContext(c);
-    return nullptr;
-  }
-  return c;
-}
-
 void DoNotFree(void*, uint8_t*) {}
 
 // Y, Pb and Pr from R, G and B (all 0..1, Pb and Pr -0.5..0.5) for the luma weights kr and kb, and
@@ -402,7 +383,8 @@ struct MovieEncoder::Impl {
     // Both frames come with the alignment and padding that libswscale's vector code reads and writes.
     if ((r = av_frame_get_buffer(rgb.get(), 64)) < 0 || (r = av_frame_get_buffer(yuv.get(), 64)) < 0)
       return Fail(r, "frame buffers");
-    toYuv.reset(NewConverter(c->width, c->height, AV_PIX_FMT_RGB32, c->pix_fmt, ConversionThreads()));
+    toYuv = ffmpeg::NewLayoutConverter(c->width, c->height, AV_PIX_FMT_RGB32, c->pix_fmt, SWS_BICUBIC,
+                                       ConversionThreads());
     if (!toYuv) return FailCode(-50, "no colour conversion");
     takesDecoded =
         !jpegColours && c->pix_fmt == AV_PIX_FMT_YUV420P && c->width == s.width && c->height == s.height;
